@@ -1,0 +1,28 @@
+// The toolbar's dispatch on button keys.
+#include "app/Commands.h"
+
+#include <array>
+#include <utility>
+
+namespace kvx {
+
+std::optional<Command> toolbarCommand(std::string_view key)
+{
+    static constexpr std::array<std::pair<std::string_view, Command>, 7> kKeys{{
+        {"New", Command::NewFileKeepStepY},
+        {"Open", Command::OpenParameterFile},
+        {"Make", Command::MakeFileNames},
+        {"Save", Command::SaveParameterFile},
+        {"FindFileName", Command::FindFileNameDropExt},
+        {"Overview", Command::OverviewDrawOnly},
+        {"Help", Command::HelpContents},
+    }};
+    for (const auto& [name, command] : kKeys) {
+        if (name == key) {
+            return command;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace kvx

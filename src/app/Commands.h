@@ -1,0 +1,29 @@
+// The commands of the menu bar and toolbar, and the toolbar's dispatch on
+// button keys.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace kvx {
+
+enum class Command {
+    NewFile, // "New... (&N)"
+    NewFileKeepStepY, // toolbar "New"
+    OpenParameterFile, // "Open... (&O)", toolbar "Open"
+    SaveParameterFile, // "Save (&S)", toolbar "Save"
+    Exit, // "Exit (&X)"
+    FindFileNameKeepExt, // "Find File Name (&F)" and the window's button
+    FindFileNameDropExt, // toolbar "FindFileName"
+    MakeFileNames, // toolbar "Make" and the window's button
+    OverviewDrawOnly, // "Overview (&O)", toolbar "Overview"
+    OverviewWithOutput, // the window's "Overview" button
+    HelpContents, // "Contents (&T)", toolbar "Help"
+    About, // "About (&B)"
+};
+
+// The command of a toolbar button key, compared exactly and with letter case;
+// nothing for a key that matches none (the gaps).
+[[nodiscard]] std::optional<Command> toolbarCommand(std::string_view key);
+
+} // namespace kvx

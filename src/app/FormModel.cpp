@@ -1,0 +1,152 @@
+// The main window's field model and its field rules.
+#include "app/FormModel.h"
+
+#include "app/StatusReporter.h"
+#include "app/StepX.h"
+#include "text/LeadingNumber.h"
+#include "text/NarrowForm.h"
+
+namespace kvx {
+
+FormModel::FormModel(StatusReporter& status)
+    : m_status(status)
+{
+    m_options[indexOf(OptionButton::View3D)] = true;
+    m_options[indexOf(OptionButton::TwoFigures)] = true;
+    m_options[indexOf(OptionButton::Amplitude)] = true;
+}
+
+const std::string& FormModel::text(TextField field) const
+{
+    return m_texts[indexOf(field)];
+}
+
+void FormModel::setText(TextField field, std::string_view text)
+{
+    std::string& stored = m_texts[indexOf(field)];
+    const bool changed = stored != text;
+    stored = text;
+    runTextRule(field);
+    if (changed && m_observer != nullptr) {
+        m_observer->textChanged(field);
+    }
+}
+
+bool FormModel::isChecked(CheckBox box) const
+{
+    return m_checks[indexOf(box)];
+}
+
+void FormModel::setChecked(CheckBox box, bool checked)
+{
+    if (m_checks[indexOf(box)] == checked) {
+        return;
+    }
+    m_checks[indexOf(box)] = checked;
+    runCheckRule(box);
+    if (m_observer != nullptr) {
+        m_observer->checkChanged(box);
+    }
+}
+
+bool FormModel::isSelected(OptionButton option) const
+{
+    return m_options[indexOf(option)];
+}
+
+void FormModel::select(OptionButton option)
+{
+    for (OptionButton other : kAllOptionButtons) {
+        if (other != option && frameOf(other) == frameOf(option)) {
+            setOption(other, false);
+        }
+    }
+    setOption(option, true);
+}
+
+void FormModel::deselect(OptionButton option)
+{
+    setOption(option, false);
+}
+
+void FormModel::setOption(OptionButton option, bool selected)
+{
+    if (m_options[indexOf(option)] == selected) {
+        return;
+    }
+    m_options[indexOf(option)] = selected;
+    if (m_observer != nullptr) {
+        m_observer->optionChanged(option);
+    }
+}
+
+void FormModel::runTextRule(TextField field)
+{
+    ParameterSet& p = m_parameters;
+    const auto number = [this](TextField source) { return LeadingNumber(text(source)); };
+    switch (field) {
+    case TextField::DataX:
+        // Data Y is taken along with Data X; its own edits run no rule.
+        p.DataX = number(TextField::DataX);
+        p.DataY = number(TextField::DataY);
+        break;
+    case TextField::StepX:
+        runStepXRule();
+        break;
+    case TextField::StepY:
+        p.StepY = number(field);
+        break;
+    case TextField::Contour:
+        p.Contour = number(field);
+        break;
+    case TextField::LowerCutoff:
+        p.LowerCutoff = number(field);
+        break;
+    case TextField::HeightFactor:
+        p.HeightFactor = number(field);
+        break;
+    case TextField::Azimuthal:
+        p.Azimuthal = number(field);
+        break;
+    case TextField::Elevation:
+        p.Elevation = number(field);
+        break;
+    case TextField::LegendX:
+        p.PlotLegendX = narrowForm(text(field));
+        break;
+    case TextField::LegendY:
+        p.PlotLegendY = narrowForm(text(field));
+        break;
+    default:
+        break; // the other fields reach the parameter set at Save and Open only
+    }
+}
+
+void FormModel::runStepXRule()
+{
+    const StepXReading step = readStepX(text(TextField::StepX));
+    if (step.ok) {
+        m_parameters.StepX = step.value;
+        if (m_showsStepXMessage) {
+            m_showsStepXMessage = false;
+            m_status.showStatus({});
+        }
+        return;
+    }
+    // StepX keeps its last value in range.
+    m_showsStepXMessage = true;
+    m_status.showStatus(step.message);
+}
+
+void FormModel::runCheckRule(CheckBox box)
+{
+    const int state = isChecked(box) ? 1 : 0;
+    if (box == CheckBox::Normalization) {
+        m_parameters.Normalization = state;
+    } else if (box == CheckBox::DBTransformation) {
+        m_parameters.DBTransformation = state;
+    }
+    // "Hidden Line" and "Write" are read from the window when needed.
+}
+
+} // namespace kvx

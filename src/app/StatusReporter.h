@@ -1,0 +1,15 @@
+// Where commands and field rules say, in one line, what went wrong.
+#pragma once
+
+#include <string>
+
+namespace kvx {
+
+class StatusReporter {
+public:
+    virtual ~StatusReporter() = default;
+    // Replaces the status line; an empty message clears it.
+    virtual void showStatus(const std::string& message) = 0;
+};
+
+} // namespace kvx

@@ -1,0 +1,19 @@
+// Step X as a 16-bit whole number.
+#include "app/StepX.h"
+
+#include "text/LeadingNumber.h"
+#include "text/NumberText.h"
+#include "text/Rounding.h"
+
+namespace kvx {
+
+StepXReading readStepX(std::string_view text)
+{
+    const double whole = roundHalfEven(LeadingNumber(text));
+    if (!isInInt16Range(whole)) {
+        return {false, 0, "Step X " + numberText(whole) + " is outside the range -32768 to 32767"};
+    }
+    return {true, static_cast<std::int16_t>(whole), {}};
+}
+
+} // namespace kvx

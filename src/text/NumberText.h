@@ -1,0 +1,21 @@
+// Text forms of numbers: up to 15 significant digits, as the output files and
+// the window's fields show them.
+#pragma once
+
+#include <string>
+
+namespace kvx {
+
+// Digits of printf's "%.15G": trailing zeros dropped, no point for whole
+// values, exponent form (E, sign, two or more digits) below 1E-04 or from
+// 1E+15 on; a leading 0 before the point; negative zero as "0".
+[[nodiscard]] std::string numberText(double value);
+
+// numberText with one blank in the sign's place for a non-negative value
+// (" 41", "-3"), the form numeric fields and plot data numbers use.
+[[nodiscard]] std::string signSlotText(double value);
+
+// Appends numberText(value) to out without allocating for the digits.
+void appendNumberText(std::string& out, double value);
+
+} // namespace kvx

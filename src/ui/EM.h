@@ -1,0 +1,70 @@
+// The main window: the form's frames and controls bound to the field model,
+// the menu bar, the toolbar and the status line.
+#pragma once
+
+#include "app/Commands.h"
+#include "app/FormFields.h"
+#include "ui/StatusLine.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <map>
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QToolBar;
+
+namespace kvx {
+class FormModel;
+}
+
+namespace kvx::ui {
+
+class FormAdapter;
+class FrameBox;
+enum class FrameId;
+
+class EM : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit EM(QWidget* parent = nullptr);
+    ~EM() override;
+
+    [[nodiscard]] FormModel& form();
+    [[nodiscard]] QString statusText() const { return m_status.text(); }
+
+signals:
+    // Exit, or the window closed by its frame: the program ends.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildClientArea();
+    void buildFrames(QWidget* client);
+    void buildControls(QWidget* client);
+    void buildToolbar(QWidget* client);
+    void buildMenus();
+    void bindModel();
+    void syncAll();
+
+    void runCommand(Command command);
+    void runToolbarKey(const QString& key);
+    [[nodiscard]] static bool isWired(Command command);
+
+    StatusLine m_status;
+    FormAdapter* m_adapter = nullptr;
+    std::map<FrameId, FrameBox*> m_frames;
+    std::array<QLineEdit*, kTextFieldCount> m_fields{};
+    std::array<QCheckBox*, kCheckBoxCount> m_checkBoxes{};
+    std::array<QRadioButton*, kOptionButtonCount> m_options{};
+    std::vector<QAction*> m_shortcutActions;
+};
+
+} // namespace kvx::ui

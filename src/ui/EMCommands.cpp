@@ -1,0 +1,157 @@
+// The main window's menu bar, toolbar and the commands behind them.
+#include "ui/EM.h"
+
+#include "app/FormCommands.h"
+#include "ui/FormAdapter.h"
+#include "ui/Icons.h"
+#include "ui/MainWindowLayout.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <optional>
+
+namespace kvx::ui {
+namespace {
+
+struct MenuItemSpec {
+    const char* name;
+    const char* text; // nullptr for a separator
+    const char* shortcut;
+    Command command;
+};
+
+struct MenuSpec {
+    const char* name;
+    const char* title;
+    std::vector<MenuItemSpec> items;
+};
+
+const std::vector<MenuSpec>& menuSpecs()
+{
+    static const std::vector<MenuSpec> menus{
+        {"menFile", "File (&F)",
+            {{"miNewFile", "New... (&N)", "Ctrl+N", Command::NewFile},
+                {"miOpenFile", "Open... (&O)", "Ctrl+O", Command::OpenParameterFile},
+                {"miSave", "Save (&S)", "Ctrl+S", Command::SaveParameterFile},
+                {"miLine2", nullptr, nullptr, Command::NewFile},
+                {"miQuit", "Exit (&X)", "Ctrl+X", Command::Exit}}},
+        {"menFIndOverview", "Find/Overview(&O)",
+            {{"miFindFileName", "Find File Name (&F)", "Ctrl+U", Command::FindFileNameKeepExt},
+                {"miLine3", nullptr, nullptr, Command::NewFile},
+                {"miOverview", "Overview (&O)", "Ctrl+M", Command::OverviewDrawOnly}}},
+        {"menHelp", "Help(&H)",
+            {{"miContents", "Contents (&T)", "F1", Command::HelpContents},
+                {"miAbout", "About (&B)", "Ctrl+B", Command::About}}},
+    };
+    return menus;
+}
+
+struct ToolbarButtonSpec {
+    const char* key; // nullptr for an empty gap
+    const char* tooltip;
+    ToolbarPicture picture;
+};
+
+constexpr ToolbarButtonSpec kToolbarButtons[] = {
+    {"New", "New", ToolbarPicture::New},
+    {"Open", "Open", ToolbarPicture::Open},
+    {"Make", "MakeFileName", ToolbarPicture::Make},
+    {"Save", "Save", ToolbarPicture::Save},
+    {nullptr, nullptr, ToolbarPicture::New},
+    {"FindFileName", "FindFileName", ToolbarPicture::Find},
+    {"Overview", "Overview", ToolbarPicture::Overview},
+    {nullptr, nullptr, ToolbarPicture::New},
+    {"Help", "Help", ToolbarPicture::Help},
+};
+
+constexpr int kToolbarHeight = 28;
+constexpr int kToolbarGapWidth = 8;
+
+} // namespace
+
+void EM::buildMenus()
+{
+    for (const MenuSpec& menuSpec : menuSpecs()) {
+        QMenu* menu = menuBar()->addMenu(menuSpec.title);
+        menu->setObjectName(menuSpec.name);
+        for (const MenuItemSpec& item : menuSpec.items) {
+            if (item.text == nullptr) {
+                menu->addSeparator()->setObjectName(item.name);
+                continue;
+            }
+            QAction* action = menu->addAction(item.text);
+            action->setObjectName(item.name);
+            action->setShortcut(QKeySequence(item.shortcut));
+            action->setEnabled(isWired(item.command));
+            const Command command = item.command;
+            connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+            m_shortcutActions.push_back(action);
+        }
+    }
+}
+
+void EM::buildToolbar(QWidget* client)
+{
+    auto* toolbar = new QToolBar(client);
+    toolbar->setObjectName("Toolbar2");
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setIconSize(QSize(16, 16));
+    toolbar->setGeometry(0, 0, kClientWidthTwips / kTwipsPerPixel, kToolbarHeight);
+    for (const ToolbarButtonSpec& spec : kToolbarButtons) {
+        if (spec.key == nullptr) {
+            auto* gap = new QWidget(toolbar);
+            gap->setFixedWidth(kToolbarGapWidth);
+            toolbar->addWidget(gap);
+            continue;
+        }
+        QAction* action = toolbar->addAction(toolbarIcon(spec.picture), QString());
+        const QString key = spec.key;
+        action->setObjectName(key);
+        action->setData(key);
+        action->setToolTip(spec.tooltip);
+        const std::optional<Command> command = toolbarCommand(spec.key);
+        action->setEnabled(command && isWired(*command));
+        connect(action, &QAction::triggered, this, [this, key] { runToolbarKey(key); });
+    }
+}
+
+void EM::runToolbarKey(const QString& key)
+{
+    if (const std::optional<Command> command = toolbarCommand(key.toStdString())) {
+        runCommand(*command);
+    }
+}
+
+bool EM::isWired(Command command)
+{
+    switch (command) {
+    case Command::NewFile:
+    case Command::NewFileKeepStepY:
+    case Command::Exit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void EM::runCommand(Command command)
+{
+    switch (command) {
+    case Command::NewFile:
+        newCommand(form(), NewVariant::MenuItem);
+        break;
+    case Command::NewFileKeepStepY:
+        newCommand(form(), NewVariant::ToolbarKeepStepY);
+        break;
+    case Command::Exit:
+        emit exitRequested();
+        break;
+    default:
+        break; // not built yet; its controls are disabled
+    }
+}
+
+} // namespace kvx::ui
