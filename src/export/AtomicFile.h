@@ -1,0 +1,46 @@
+// An output file written under a temporary name in the target's folder and
+// renamed over the target only when complete, so a failed write never
+// destroys or half-writes the file of that name.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kvx {
+
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile(); // removes the temporary file unless committed
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&& other) noexcept;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file; false with error() set when it cannot.
+    [[nodiscard]] bool open(const std::string& targetPath);
+    // Appends bytes; the first failure is kept and later writes do nothing.
+    void write(std::string_view bytes);
+    // Flushes, syncs, closes and renames over the target. False with error()
+    // set on any failure, the temporary file removed and the target untouched.
+    [[nodiscard]] bool commit();
+    // Closes and removes the temporary file; the target stays as it was.
+    void abandon();
+
+    [[nodiscard]] bool isOpen() const { return m_file != nullptr; }
+    [[nodiscard]] bool failed() const { return !m_error.empty(); }
+    // "Cannot write <target>: <reason>"
+    [[nodiscard]] const std::string& error() const { return m_error; }
+    [[nodiscard]] const std::string& targetPath() const { return m_target; }
+
+private:
+    void fail(const char* what, int errorNumber);
+
+    std::FILE* m_file = nullptr;
+    std::string m_target;
+    std::string m_temporary;
+    std::string m_error;
+};
+
+} // namespace kvx

@@ -1,0 +1,13 @@
+// The run state an Overview run shares with the drawing and writing code.
+#include "figures/OverviewRun.h"
+
+#include "export/PlotDataWriter.h"
+
+namespace kvx {
+
+OverviewRun::OverviewRun() = default;
+OverviewRun::~OverviewRun() = default;
+OverviewRun::OverviewRun(OverviewRun&&) noexcept = default;
+OverviewRun& OverviewRun::operator=(OverviewRun&&) noexcept = default;
+
+} // namespace kvx

@@ -1,0 +1,34 @@
+// The run state an Overview run shares with the drawing and writing code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kvx {
+
+class PlotDataWriter;
+
+struct OverviewRun {
+    OverviewRun();
+    ~OverviewRun();
+    OverviewRun(OverviewRun&&) noexcept;
+    OverviewRun& operator=(OverviewRun&&) noexcept;
+
+    std::int64_t RemainderX = 0; // (DataX − 1) mod StepX
+    std::int64_t RemainderY = 0; // (DataY − 1) mod StepY, wide: Data Y is not limited to 32767
+    int BisectionSteps = 0; // halving steps for partly hidden segments
+    std::int16_t FigureNumber = 0;
+    double SavedHeightFactor = 0.0;
+    double ContourSpacing = 0.0;
+    std::int64_t SegmentCount = 0; // lines after the plot data file's head
+    std::string PlotDataPath;
+    std::string PlotterParameterPath;
+    std::string HeaderLine;
+    bool WritesPlotData = false; // true exactly while a plot data file is open
+
+    // The open plot data file, while WritesPlotData is true.
+    std::unique_ptr<PlotDataWriter> PlotData;
+};
+
+} // namespace kvx

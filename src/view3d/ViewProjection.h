@@ -1,0 +1,50 @@
+// The view projection: rotation coefficients of the view, the projected
+// grid, height scaling and the projection of any point.
+#pragma once
+
+#include "data/GridArray.h"
+
+namespace kvx {
+
+struct ParameterSet;
+struct ValueGrid;
+
+// Degrees to radians with the system's own value of pi, 3.141592654.
+inline constexpr double kDegreesToRadians = 0.017453292522222223;
+
+struct ViewProjection {
+    double SinA = 0.0;
+    double CosA = 0.0;
+    double SinE = 0.0;
+    double CosE = 0.0;
+    double UX = 0.0; // horizontal screen axis
+    double UY = 0.0;
+    double VX = 0.0; // vertical screen axis
+    double VY = 0.0;
+    double VZ = 0.0;
+    double DX = 0.0; // towards the viewer
+    double DY = 0.0;
+    double DZ = 0.0;
+    double XCentre = 0.0;
+    double YCentre = 0.0;
+    double BaseLevel = 0.0;
+    GridArray<double> PX; // projected u of each sampled point
+    GridArray<double> PY; // projected v, pointing up
+};
+
+struct ProjectedPoint {
+    double u = 0.0;
+    double v = 0.0;
+};
+
+// BaseLevel + (z − BaseLevel) × heightFactor.
+[[nodiscard]] double HeightScale(const ViewProjection& view, double heightFactor, double z);
+
+// u = (x − XCentre) × UX + (y − YCentre) × UY;
+// v = (h − BaseLevel) × VZ + ((x − XCentre) × VX + (y − YCentre) × VY).
+[[nodiscard]] ProjectedPoint ProjectPoint(const ViewProjection& view, double x, double y, double h);
+
+// Reads Azimuthal, Elevation and HeightFactor; projects every sampled point.
+[[nodiscard]] ViewProjection ComputeProjection(const ValueGrid& grid, const ParameterSet& parameters);
+
+} // namespace kvx
