@@ -1,0 +1,176 @@
+// Grid preparation: sampling, extremes, transformations, extent, levels.
+#include "data/PrepareGrid.h"
+
+#include "app/ParameterSet.h"
+#include "text/NumberText.h"
+#include "text/Rounding.h"
+
+#include <cmath>
+#include <utility>
+
+namespace kvx {
+namespace {
+
+// Samples every StepX-th column and the rows at (j − 1) × StepY + 1 rounded
+// half to even; the loop conditions stay as written, in doubles.
+void sample(const RawValues& raw, const ParameterSet& p, ValueGrid& g)
+{
+    const double stepX = p.StepX;
+    std::int64_t countX = 0;
+    std::int64_t countY = 0;
+    for (std::int64_t i = 1; static_cast<double>(i - 1) * stepX + 1.0 <= p.DataX; ++i) {
+        const auto a = static_cast<std::size_t>(static_cast<double>(i - 1) * stepX + 1.0);
+        countY = 0;
+        for (std::int64_t j = 1; static_cast<double>(j - 1) * p.StepY + 1.0 <= p.DataY; ++j) {
+            const auto b
+                = static_cast<std::size_t>(roundHalfEven(static_cast<double>(j - 1) * p.StepY + 1.0));
+            g.Z(static_cast<std::size_t>(i), static_cast<std::size_t>(j)) = raw(a, b);
+            countY = j;
+        }
+        countX = i;
+    }
+    g.CountX = countX;
+    g.CountY = countY;
+}
+
+void setExtent(const ParameterSet& p, ValueGrid& g)
+{
+    const auto half = static_cast<std::int64_t>(roundHalfEven(p.DataX / 2.0));
+    g.ExtentHigh = half + 3;
+    g.ExtentLow = -half - 3;
+    g.ExtentHighScaledText = numberText(static_cast<double>(g.ExtentHigh) / 0.714);
+    g.ExtentLowScaledText = numberText(static_cast<double>(g.ExtentLow) / 0.714);
+    g.ExtentHighText = numberText(static_cast<double>(g.ExtentHigh));
+    g.ExtentLowText = numberText(static_cast<double>(g.ExtentLow));
+}
+
+void setCoordinates(const ParameterSet& p, ValueGrid& g)
+{
+    for (std::int64_t i = 1; i <= g.CountX; ++i) {
+        g.X[static_cast<std::size_t>(i)] = static_cast<double>(i - 1) * static_cast<double>(p.StepX);
+    }
+    for (std::int64_t j = 1; j <= g.CountY; ++j) {
+        g.Y[static_cast<std::size_t>(j)] = static_cast<double>(j - 1) * p.StepY;
+    }
+    g.XLast = g.X[static_cast<std::size_t>(g.CountX)];
+    g.YLast = g.Y[static_cast<std::size_t>(g.CountY)];
+}
+
+// Calls visit(value) for every sampled point, i outer, j inner.
+template <typename Visit> void forEachSampled(ValueGrid& g, Visit visit)
+{
+    for (std::int64_t i = 1; i <= g.CountX; ++i) {
+        double* column = g.Z.column(static_cast<std::size_t>(i));
+        for (std::int64_t j = 1; j <= g.CountY; ++j) {
+            visit(column[j], i, j);
+        }
+    }
+}
+
+// Smallest and largest value; strict comparisons keep the first maximum met.
+void searchExtremes(ValueGrid& g, bool setPosition)
+{
+    g.MaxValue = -1e9;
+    g.MinValue = 1e9;
+    forEachSampled(g, [&g, setPosition](double& z, std::int64_t i, std::int64_t j) {
+        if (z > g.MaxValue) {
+            g.MaxValue = z;
+            if (setPosition) {
+                g.MaxI = i;
+                g.MaxJ = j;
+            }
+        }
+        if (z < g.MinValue) {
+            g.MinValue = z;
+        }
+    });
+}
+
+void setLevelCounts(const ParameterSet& p, ValueGrid& g)
+{
+    g.PositiveLevelCount = std::floor(g.MaxValue / p.Contour);
+    g.NegativeLevelCount = std::floor(g.MinValue / p.Contour);
+}
+
+// 20 × ln first, then / ln 10, as every decibel value of the system is formed.
+double decibels(double linear)
+{
+    return 20.0 * std::log(linear) / std::log(10.0);
+}
+
+void transformDecibel(const ParameterSet& p, double cutoff, ValueGrid& g)
+{
+    forEachSampled(g, [cutoff](double& z, std::int64_t, std::int64_t) {
+        const double a = z >= cutoff ? 20.0 * std::log(z) : 20.0 * std::log(cutoff);
+        z = a / std::log(10.0);
+    });
+    g.MaxValue = decibels(g.MaxValue);
+    g.MinValue = decibels(cutoff);
+    setLevelCounts(p, g);
+}
+
+void transformNormalized(const ParameterSet& p, ValueGrid& g)
+{
+    const double maximum = g.MaxValue;
+    forEachSampled(g, [maximum](double& z, std::int64_t, std::int64_t) { z = z / maximum; });
+    searchExtremes(g, false);
+    setLevelCounts(p, g);
+}
+
+void transformNormalizedDecibel(const ParameterSet& p, double cutoff, ValueGrid& g)
+{
+    const double maximum = g.MaxValue;
+    const double cutoffMagnitude = std::fabs(p.LowerCutoff);
+    forEachSampled(g, [maximum](double& z, std::int64_t, std::int64_t) { z = z / maximum; });
+    forEachSampled(g, [cutoff, cutoffMagnitude](double& z, std::int64_t, std::int64_t) {
+        z = z >= cutoff ? (20.0 * std::log(z) / std::log(10.0)) / cutoffMagnitude : -1.0;
+    });
+    g.MaxValue = 0.0;
+    g.MinValue = decibels(cutoff);
+    g.PositiveLevelCount = 0.0;
+    g.NegativeLevelCount = std::floor(g.MinValue / p.Contour);
+}
+
+} // namespace
+
+PrepareOutcome PrepareGrid(RawValues&& raw, const ParameterSet& parameters, const std::string& fileName)
+{
+    const ParameterSet& p = parameters;
+    PrepareOutcome outcome;
+    ValueGrid& g = outcome.grid;
+    const auto maxI = static_cast<std::size_t>(roundHalfEven(p.DataX));
+    const auto maxJ = static_cast<std::size_t>(roundHalfEven(p.DataY));
+    g.Z = GridArray<double>(maxI, maxJ);
+    g.X.assign(maxI + 1, 0.0);
+    g.Y.assign(maxJ + 1, 0.0);
+
+    sample(raw, p, g);
+    raw.release();
+    setExtent(p, g);
+    setCoordinates(p, g);
+    searchExtremes(g, true);
+    setLevelCounts(p, g);
+    const double cutoff = std::pow(10.0, p.LowerCutoff / 20.0);
+
+    if (p.Normalization == 1 && g.MaxValue == 0.0) {
+        outcome.message = "Normalization needs a largest value other than 0, and the largest value of "
+            + fileName + " is 0";
+        return outcome;
+    }
+    if (p.Normalization == 0 && p.DBTransformation == 1 && !(g.MaxValue > 0.0)) {
+        outcome.message = "DB-Transformation needs a positive largest value, and the largest value of "
+            + fileName + " is " + numberText(g.MaxValue);
+        return outcome;
+    }
+    if (p.Normalization == 0 && p.DBTransformation == 1) {
+        transformDecibel(p, cutoff, g);
+    } else if (p.Normalization == 1 && p.DBTransformation == 0) {
+        transformNormalized(p, g);
+    } else if (p.Normalization == 1 && p.DBTransformation == 1) {
+        transformNormalizedDecibel(p, cutoff, g);
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
+} // namespace kvx

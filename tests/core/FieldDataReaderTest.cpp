@@ -1,0 +1,163 @@
+// Reading field data items: separators, number forms, errors and the header.
+#include "data/FieldDataReader.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace kvx {
+namespace {
+
+using testing::TempFolder;
+
+struct ReadResult {
+    std::vector<double> items;
+    std::string error;
+};
+
+ReadResult readAll(const TempFolder& folder, const std::string& content)
+{
+    const std::string path = folder.write("f.dat", content);
+    FieldDataReader reader;
+    ReadResult result;
+    if (!reader.open(path, "f.dat")) {
+        result.error = reader.message();
+        return result;
+    }
+    double value = 0.0;
+    FieldDataReader::Status status = FieldDataReader::Status::Item;
+    while ((status = reader.next(value)) == FieldDataReader::Status::Item) {
+        result.items.push_back(value);
+    }
+    if (status == FieldDataReader::Status::Error) {
+        result.error = reader.message();
+    }
+    return result;
+}
+
+TEST(FieldDataReaderTest, SeparatorsAndLineEndsOfEveryKindReadAlike)
+{
+    TempFolder folder;
+    const std::vector<double> expected{2, 3, 1.5, -2, 3e-3, 4};
+    for (const char* content : {"2 3\n1.5 -2\n3e-3 4\n", "2,3\r\n1.5,-2\r\n3e-3,4\r\n",
+             "2\t3\r1.5\r-2 , 3e-3\r4", "  2 ,\n 3,1.5,-2,3e-3,4,", "2 3 1.5 -2 3e-3 4"}) {
+        const ReadResult result = readAll(folder, content);
+        EXPECT_EQ(result.error, "") << content;
+        EXPECT_EQ(result.items, expected) << content;
+    }
+}
+
+TEST(FieldDataReaderTest, NumberFormsIncludingFortranExponents)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.0D+00", 1.0},
+        {"2d-1", 0.2},
+        {"-3.5E2", -350},
+        {"+5", 5},
+        {"-.5", -0.5},
+        {"5.", 5},
+        {"1e-400", 0},
+        {"4.9E-324", 4.9e-324},
+        {"0.00000", 0},
+        {"1.23456789012345678901234567890", 1.2345678901234568},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.text;
+        const std::optional<double> value = parseFieldItem(text.data(), text.data() + text.size());
+        ASSERT_TRUE(value.has_value()) << c.text;
+        EXPECT_EQ(*value, c.value) << c.text;
+    }
+    for (const char* text : {"nan", "NaN", "inf", "-inf", "Infinity", "1e999", "-1e999", "0x10", "1.2.3",
+             "1e", "1e+", "e5", ".", "-", "+-1", "1E5.0", "12abc", "1,5"}) {
+        const std::string s = text;
+        EXPECT_FALSE(parseFieldItem(s.data(), s.data() + s.size()).has_value()) << text;
+    }
+}
+
+TEST(FieldDataReaderTest, BadItemsAreNamedWithTheirNumberAndLine)
+{
+    TempFolder folder;
+    const struct {
+        const char* content;
+        const char* message;
+    } cases[] = {
+        {"1 2\n3,,4", "f.dat: item 4 on line 2 is empty (two commas with no number between them)"},
+        {"1 2\n3, ,4", "f.dat: item 4 on line 2 is empty (two commas with no number between them)"},
+        {",1 2", "f.dat: item 1 on line 1 is empty (the file starts with a comma)"},
+        {"1\r\n2\r3\n1.2.3", "f.dat: item 4 (\"1.2.3\") on line 4 is not a number"},
+        {"1 2 NaN", "f.dat: item 3 (\"NaN\") on line 1 is not a number"},
+        {"1 2 1e999", "f.dat: item 3 (\"1e999\") on line 1 is beyond the range of a double"},
+        {"1 2\n\n3;4", "f.dat: item 3 (\"3;4\") on line 3 is not a number"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readAll(folder, c.content).error, c.message) << c.content;
+    }
+}
+
+TEST(FieldDataReaderTest, ItemsAcrossBufferBoundariesAndOverlongItems)
+{
+    TempFolder folder;
+    std::string content;
+    double sum = 0.0;
+    for (int k = 0; k < 200000; ++k) {
+        content += std::to_string(k) + ".25 ";
+        sum += k + 0.25;
+    }
+    const ReadResult result = readAll(folder, content);
+    ASSERT_EQ(result.items.size(), 200000u);
+    double readSum = 0.0;
+    for (double v : result.items) {
+        readSum += v;
+    }
+    EXPECT_EQ(readSum, sum);
+
+    const ReadResult longItem = readAll(folder, "1 " + std::string(5000, '7'));
+    EXPECT_EQ(
+        longItem.error, "f.dat: item 2 (\"" + std::string(40, '7') + "...\") on line 1 is not a number");
+}
+
+TEST(FieldDataReaderTest, OnlyRegularFilesOpen)
+{
+    TempFolder folder;
+    FieldDataReader reader;
+    EXPECT_FALSE(reader.open(folder.file("missing.dat"), "missing.dat"));
+    EXPECT_EQ(reader.message(), "Cannot open data file missing.dat: No such file or directory");
+    FieldDataReader forFolder;
+    EXPECT_FALSE(forFolder.open(folder.path().string(), "folder"));
+    EXPECT_EQ(forFolder.message(), "Cannot open data file folder: it is not a regular file");
+}
+
+TEST(FieldDataReaderTest, HeaderGivesWhatItCanRead)
+{
+    TempFolder folder;
+    const DataHeader full = readDataHeader(folder.write("a.dat", "41, 31\n1 2 3"), "a.dat");
+    EXPECT_EQ(full.first, 41.0);
+    EXPECT_EQ(full.second, 31.0);
+    EXPECT_EQ(full.message, "");
+
+    const DataHeader secondBad = readDataHeader(folder.write("b.dat", "41 x"), "b.dat");
+    EXPECT_EQ(secondBad.first, 41.0);
+    EXPECT_FALSE(secondBad.second.has_value());
+    EXPECT_EQ(secondBad.message, "b.dat: item 2 (\"x\") on line 1 is not a number");
+
+    const DataHeader firstBad = readDataHeader(folder.write("c.dat", "x 31"), "c.dat");
+    EXPECT_FALSE(firstBad.first.has_value());
+    EXPECT_FALSE(firstBad.second.has_value());
+
+    const DataHeader oneItem = readDataHeader(folder.write("d.dat", "41\n"), "d.dat");
+    EXPECT_EQ(oneItem.first, 41.0);
+    EXPECT_EQ(oneItem.message, "d.dat ends before its two header items");
+
+    EXPECT_EQ(readDataHeader(folder.file("none.dat"), "none.dat").message,
+        "Cannot open data file none.dat: No such file or directory");
+}
+
+} // namespace
+} // namespace kvx
