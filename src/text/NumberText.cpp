@@ -12,13 +12,16 @@ void appendNumberText(std::string& out, double value)
         out += '0'; // also for negative zero
         return;
     }
-    std::array<char, 32> buffer{};
+    std::array<char, 32> buffer;
     const auto result
         = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 15);
+    // to_chars writes the exponent letter and nan/inf in lower case.
     for (char* p = buffer.data(); p != result.ptr; ++p) {
-        // to_chars writes the exponent letter and nan/inf in lower case.
-        out += (*p >= 'a' && *p <= 'z') ? static_cast<char>(*p - 'a' + 'A') : *p;
+        if (*p >= 'a' && *p <= 'z') {
+            *p = static_cast<char>(*p - 'a' + 'A');
+        }
     }
+    out.append(buffer.data(), result.ptr);
 }
 
 std::string numberText(double value)

@@ -1,0 +1,100 @@
+// Writing plot data files: segment records through the buffered atomic file.
+#include "export/PlotDataFile.h"
+
+#include "figures/OverviewRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace kvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own in /tmp, removed afterwards.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        std::string pattern = "/tmp/kvx-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a folder in /tmp");
+        }
+        m_path = pattern;
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    [[nodiscard]] const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// Coordinates like a projected 1001 x 1001 grid's: fractions with all
+// fifteen digits, both signs.
+void BM_WriteSegmentRecords(benchmark::State& state)
+{
+    const BenchFolder folder;
+    OverviewRun run;
+    run.PlotDataPath = (folder.path() / "run1.xyb").string();
+    run.HeaderLine = plotDataHeaderLine("-500", "500");
+    const auto records = static_cast<int>(state.range(0));
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        if (!OpenPlotDataFile(run, "", "").ok) {
+            state.SkipWithError("cannot open the plot data file");
+            return;
+        }
+        for (int n = 0; n < records; ++n) {
+            const double u = (n % 1001) * 0.7071067811865476 - 353.5;
+            const double v = (n / 1001) * 0.35355339059327373 + (n % 7) * 0.1;
+            WriteSegmentRecord(run, u, v, u + 0.7071067811865476, -v / 3.0);
+        }
+        if (!ClosePlotDataFile(run).ok) {
+            state.SkipWithError("cannot close the plot data file");
+            return;
+        }
+        bytes += static_cast<std::int64_t>(fs::file_size(run.PlotDataPath));
+    }
+    state.SetBytesProcessed(bytes);
+    state.SetItemsProcessed(state.iterations() * records);
+}
+// Wall time: the file is written and synced to disk.
+BENCHMARK(BM_WriteSegmentRecords)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The number texts and padding alone, without the file, to tell formatting
+// time from writing time.
+void BM_AppendPointLines(benchmark::State& state)
+{
+    std::string buffer;
+    buffer.reserve(1 << 17);
+    std::int64_t bytes = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const double u = (n % 1001) * 0.7071067811865476 - 353.5;
+        const double v = (n / 1001) * 0.35355339059327373 + (n % 7) * 0.1;
+        appendPointLine(buffer, u, v);
+        buffer += "\r\n";
+        ++n;
+        if (buffer.size() >= (1 << 16)) {
+            bytes += static_cast<std::int64_t>(buffer.size());
+            benchmark::DoNotOptimize(buffer.data());
+            buffer.clear();
+        }
+    }
+    state.SetBytesProcessed(bytes + static_cast<std::int64_t>(buffer.size()));
+}
+BENCHMARK(BM_AppendPointLines);
+
+} // namespace
+} // namespace kvx

@@ -1,0 +1,376 @@
+// Plot data files: point lines, head lines, whole files and failed writes.
+#include "export/PlotDataFile.h"
+
+#include "export/PlotDataWriter.h"
+#include "figures/OverviewRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string pointLine(double p, double q)
+{
+    std::string line;
+    appendPointLine(line, p, q);
+    return line;
+}
+
+TEST(PlotDataPointLineTest, NumberTextsAndPrintZones)
+{
+    const struct {
+        double p;
+        double q;
+        const char* expected;
+    } cases[] = {
+        // a blank, 5, thirteen blanks, 19.5 and a blank
+        {5, 19.5, " 5             19.5 "},
+        // a blank, 7.25, nine blanks, -3 and a blank
+        {7.25, -3, " 7.25         -3 "},
+        {0, 1.0 / 3.0, " 0             0.333333333333333 "},
+        {-3, 7.0 / 2.0, "-3             3.5 "},
+        {-0.0, -0.0, " 0             0 "},
+        {1.5e-7, 1e15, " 1.5E-07       1E+15 "},
+        {-1.5e-7, -1e15, "-1.5E-07      -1E+15 "},
+        // p's text 13 characters: one blank of padding, q at column 15
+        {12345678901, 1, " 12345678901   1 "},
+        // 14 characters: p's text ends on the zone's last column, q at 15
+        {123456789012, 1, " 123456789012  1 "},
+        {-1234567890.5, -1, "-1234567890.5 -1 "},
+        // 15 characters: q at column 29
+        {1234567890123, 1, " 1234567890123               1 "},
+        // 19 characters (fifteen threes), q at column 29
+        {1.0 / 3.0, 2, " 0.333333333333333           2 "},
+        {-2.5e-300, 1e100, "-2.5E-300      1E+100 "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pointLine(c.p, c.q), c.expected) << c.p << ", " << c.q;
+    }
+}
+
+TEST(PlotDataPointLineTest, SecondNumberStartsAtTheFirstZoneStartAfterTheFirst)
+{
+    for (const double p : {1.0, -1.0, 12345678901.0, 123456789012.0, 1234567890123.0, -1.0 / 3.0, 1e-300,
+             -1.7976931348623157e308, 4.9406564584124654e-324}) {
+        const std::string line = pointLine(p, -7);
+        const std::size_t pLength = line.find(' ', 1) + 1; // p's text with its blanks
+        const std::size_t column = line.rfind("-7") + 1; // columns count from 1
+        EXPECT_EQ((column - 1) % 14, 0u) << line;
+        EXPECT_GT(column, pLength) << line;
+        EXPECT_LE(column, pLength + 14) << line;
+    }
+}
+
+TEST(PlotDataPointLineTest, AppendsBehindWhatIsThere)
+{
+    std::string out = "\r\n x";
+    appendPointLine(out, 5, 19.5);
+    EXPECT_EQ(out, "\r\n x 5             19.5 ");
+}
+
+TEST(PlotDataHeaderLineTest, JoinsTheExtentTexts)
+{
+    EXPECT_EQ(plotDataHeaderLine("-28", "28"), "xmin=-28,xmax=28,ymin=-28,ymax=28");
+    EXPECT_EQ(plotDataHeaderLine("-5", "5"), "xmin=-5,xmax=5,ymin=-5,ymax=5");
+    EXPECT_EQ(plotDataHeaderLine("-35", "35"), "xmin=-35,xmax=35,ymin=-35,ymax=35");
+}
+
+// Each test gets a fresh folder, removed afterwards.
+class PlotDataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "kvx-plotdata-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        run.HeaderLine = plotDataHeaderLine("-5", "5");
+        run.PlotDataPath = (m_folder / "run1.xyb").string();
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(m_folder, ignored);
+    }
+
+    // Names in the folder, so a temporary file left behind shows up.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_folder;
+    OverviewRun run;
+};
+
+TEST_F(PlotDataFileTest, WholeFileWithShiftJisLegends)
+{
+    const WriteOutcome opened = OpenPlotDataFile(run, "電界 Ｅｘ", "ﾃﾞｰﾀ y");
+    ASSERT_TRUE(opened.ok) << opened.message;
+    EXPECT_TRUE(opened.warning.empty()) << opened.warning;
+    EXPECT_TRUE(run.WritesPlotData);
+    EXPECT_EQ(run.SegmentCount, 0);
+    WriteSegmentRecord(run, 5, 19.5, 7.25, -3);
+    WriteSegmentRecord(run, 0, -0.0, 0, -0.0); // zero length: two equal point lines
+    EXPECT_EQ(run.SegmentCount, 6);
+    const WriteOutcome closed = ClosePlotDataFile(run);
+    ASSERT_TRUE(closed.ok) << closed.message;
+    EXPECT_FALSE(run.WritesPlotData);
+    EXPECT_EQ(run.PlotData, nullptr);
+    EXPECT_EQ(run.SegmentCount, 6); // kept for the plotter parameter file
+
+    const std::string expected = "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n"
+                                 "\x93"
+                                 "d"
+                                 "\x8a"
+                                 "E \x82"
+                                 "d\x82\x98\r\n"
+                                 "\xc3\xde\xb0\xc0 y\r\n"
+                                 " 5             19.5 \r\n"
+                                 " 7.25         -3 \r\n"
+                                 "\r\n"
+                                 " 0             0 \r\n"
+                                 " 0             0 \r\n"
+                                 "\r\n";
+    EXPECT_EQ(readBytes(run.PlotDataPath), expected);
+    EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
+
+    // Readable as any new file of the user's, not only by its owner.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto perms = fs::status(run.PlotDataPath).permissions();
+    EXPECT_EQ(static_cast<mode_t>(perms) & 0777, 0666 & ~mask);
+}
+
+TEST_F(PlotDataFileTest, EmptyLegendsAndNoRecords)
+{
+    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    EXPECT_EQ(readBytes(run.PlotDataPath), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n\r\n\r\n");
+    EXPECT_EQ(run.SegmentCount, 0);
+}
+
+TEST_F(PlotDataFileTest, UnfitLegendCharactersBecomeQuestionMarksWithAWarning)
+{
+    // The wave dash has no Shift-JIS bytes of its own; the full-width tilde does.
+    const WriteOutcome opened = OpenPlotDataFile(run, "1〜2 €", "3〜4～");
+    ASSERT_TRUE(opened.ok) << opened.message;
+    EXPECT_NE(opened.warning.find(run.PlotDataPath), std::string::npos) << opened.warning;
+    // Each character named once.
+    const std::string named = opened.warning.substr(opened.warning.rfind(": ") + 2);
+    EXPECT_EQ(named, "〜€");
+    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    EXPECT_EQ(readBytes(run.PlotDataPath), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n1?2 ?\r\n3?4\x81`\r\n");
+}
+
+TEST_F(PlotDataFileTest, InvalidUtf8InALegendIsWrittenAsAQuestionMarkWithAWarning)
+{
+    const WriteOutcome opened = OpenPlotDataFile(run, "a\xff", "b");
+    ASSERT_TRUE(opened.ok) << opened.message;
+    EXPECT_FALSE(opened.warning.empty());
+    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    EXPECT_EQ(readBytes(run.PlotDataPath), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\na?\r\nb\r\n");
+}
+
+TEST_F(PlotDataFileTest, LineBreaksInALegendDoNotShiftTheRecords)
+{
+    ASSERT_TRUE(OpenPlotDataFile(run, "a\r\nb", "c\nd").ok);
+    WriteSegmentRecord(run, 1, 2, 3, 4);
+    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    EXPECT_EQ(readBytes(run.PlotDataPath),
+        "xmin=-5,xmax=5,ymin=-5,ymax=5\r\na  b\r\nc d\r\n 1             2 \r\n 3             4 \r\n\r\n");
+}
+
+TEST_F(PlotDataFileTest, ManyRecordsAcrossBufferBlocks)
+{
+    // Enough records for several blocks, with texts of varying length so
+    // the block boundaries fall inside lines.
+    constexpr int kRecords = 20000;
+    std::string expected = run.HeaderLine + "\r\n\r\n\r\n";
+    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+    for (int n = 0; n < kRecords; ++n) {
+        const double p1 = n / 7.0;
+        const double q1 = -n * 1.25;
+        const double p2 = n % 3 == 0 ? 1e-9 * n : n;
+        const double q2 = 1.0 / (n + 1);
+        WriteSegmentRecord(run, p1, q1, p2, q2);
+        expected += pointLine(p1, q1) + "\r\n" + pointLine(p2, q2) + "\r\n\r\n";
+    }
+    EXPECT_EQ(run.SegmentCount, 3 * kRecords);
+    ASSERT_GT(expected.size(), 4 * PlotDataWriter::kBufferSize);
+    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    EXPECT_EQ(readBytes(run.PlotDataPath), expected);
+}
+
+TEST_F(PlotDataFileTest, ReopeningStartsAFreshCount)
+{
+    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+    WriteSegmentRecord(run, 1, 1, 2, 2);
+    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    run.PlotDataPath = (m_folder / "run1.xya").string();
+    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+    EXPECT_EQ(run.SegmentCount, 0);
+    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"run1.xya", "run1.xyb"}));
+}
+
+TEST_F(PlotDataFileTest, ReplacesTheTargetOnlyWhenClosed)
+{
+    writeBytes(run.PlotDataPath, "old file\r\n");
+    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+    WriteSegmentRecord(run, 1, 2, 3, 4);
+    EXPECT_EQ(readBytes(run.PlotDataPath), "old file\r\n");
+    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    EXPECT_EQ(readBytes(run.PlotDataPath),
+        "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n\r\n\r\n 1             2 \r\n 3             4 \r\n\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
+}
+
+TEST_F(PlotDataFileTest, AbandonLeavesTheTargetAsItWas)
+{
+    writeBytes(run.PlotDataPath, "old file\r\n");
+    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+    for (int n = 0; n < 5000; ++n) {
+        WriteSegmentRecord(run, n, n, n, n);
+    }
+    AbandonPlotDataFile(run);
+    EXPECT_FALSE(run.WritesPlotData);
+    EXPECT_EQ(run.PlotData, nullptr);
+    EXPECT_EQ(readBytes(run.PlotDataPath), "old file\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
+}
+
+TEST_F(PlotDataFileTest, NameWithoutAFolderGoesToTheWorkingFolder)
+{
+    // An empty output name leaves the extension alone as the file name.
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_folder);
+    run.PlotDataPath = ".xyb";
+    const WriteOutcome opened = OpenPlotDataFile(run, "", "");
+    const WriteOutcome closed = ClosePlotDataFile(run);
+    fs::current_path(previous);
+    ASSERT_TRUE(opened.ok) << opened.message;
+    ASSERT_TRUE(closed.ok) << closed.message;
+    EXPECT_EQ(entries(), std::vector<std::string>{".xyb"});
+}
+
+// A failed open leaves nothing open and nothing created.
+void expectNothingOpen(const OverviewRun& run)
+{
+    EXPECT_FALSE(run.WritesPlotData);
+    EXPECT_EQ(run.PlotData, nullptr);
+}
+
+TEST_F(PlotDataFileTest, MissingFolder)
+{
+    run.PlotDataPath = (m_folder / "out" / "run1.xyb").string();
+    const WriteOutcome opened = OpenPlotDataFile(run, "", "");
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.message, "Cannot write " + run.PlotDataPath + ": No such file or directory");
+    expectNothingOpen(run);
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(PlotDataFileTest, TargetIsAFolder)
+{
+    fs::create_directory(run.PlotDataPath);
+    const WriteOutcome opened = OpenPlotDataFile(run, "", "");
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.message, "Cannot write " + run.PlotDataPath + ": Is a directory");
+    expectNothingOpen(run);
+    EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
+    EXPECT_TRUE(fs::is_directory(run.PlotDataPath));
+}
+
+TEST_F(PlotDataFileTest, ReadOnlyFolder)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which writes into read-only folders regardless";
+    }
+    writeBytes(run.PlotDataPath, "old file\r\n");
+    fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const WriteOutcome opened = OpenPlotDataFile(run, "", "");
+    fs::permissions(m_folder, fs::perms::owner_all);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.message, "Cannot write " + run.PlotDataPath + ": Permission denied");
+    expectNothingOpen(run);
+    EXPECT_EQ(readBytes(run.PlotDataPath), "old file\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
+}
+
+// Lowers the file size limit of the process so that writes fail as on a
+// full disk; SIGXFSZ is ignored so the write returns an error instead.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+TEST_F(PlotDataFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporary)
+{
+    writeBytes(run.PlotDataPath, "old file\r\n");
+    WriteOutcome closed;
+    {
+        const FileSizeLimit limit(100000);
+        ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+        for (int n = 0; n < 20000; ++n) {
+            WriteSegmentRecord(run, n, -n, n / 3.0, n);
+        }
+        closed = ClosePlotDataFile(run);
+    }
+    EXPECT_FALSE(closed.ok);
+    EXPECT_EQ(closed.message, "Cannot write " + run.PlotDataPath + ": File too large");
+    expectNothingOpen(run);
+    EXPECT_EQ(readBytes(run.PlotDataPath), "old file\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
+}
+
+} // namespace
+} // namespace kvx
