@@ -1,0 +1,136 @@
+// Contour maps of a 1001 x 1001 grid with few and with many levels.
+#include "app/ParameterSet.h"
+#include "contour/ContourLevels.h"
+#include "contour/DrawContourMap.h"
+#include "contour/TraceContours.h"
+#include "data/ValueGrid.h"
+#include "figures/FigureSurface.h"
+#include "figures/FigureWindows.h"
+#include "figures/OverviewRun.h"
+#include "view3d/ViewProjection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+constexpr int kSide = 1001;
+
+// Surfaces that only count their lines, so the map's own work is measured.
+class CountingSurface : public kvx::FigureSurface {
+public:
+    void ScaleSurface(double, double, double, double) override { }
+    void ClearSurface() override { m_lines = 0; }
+    void DrawLine(float, float, float, float, kvx::Rgb) override { ++m_lines; }
+    [[nodiscard]] std::int64_t lines() const { return m_lines; }
+
+private:
+    std::int64_t m_lines = 0;
+};
+
+class CountingWindows : public kvx::FigureWindows {
+public:
+    kvx::FigureSurface& surface(kvx::FigureWindow, int) override { return m_surface; }
+    void setLabel(kvx::FigureWindow, const std::string&, const std::string&) override { }
+    void show(kvx::FigureWindow) override { }
+    CountingSurface m_surface;
+};
+
+struct Scene {
+    kvx::ValueGrid grid;
+    kvx::ParameterSet parameters;
+    kvx::ViewProjection view;
+};
+
+// A damped ripple around an off-centre peak, values in about [-0.4, 1],
+// prepared as the loader and grid preparation leave it.
+const Scene& rippleScene()
+{
+    static const Scene scene = [] {
+        Scene s;
+        s.parameters.DataX = kSide;
+        s.parameters.DataY = kSide;
+        s.parameters.StepX = 1;
+        s.parameters.StepY = 1;
+        s.parameters.Azimuthal = 225;
+        s.parameters.Elevation = 45;
+        s.parameters.HeightFactor = 1;
+        kvx::ValueGrid& g = s.grid;
+        g.Z = kvx::GridArray<double>(kSide, kSide);
+        g.X.resize(kSide + 1);
+        g.Y.resize(kSide + 1);
+        for (std::size_t n = 0; n <= kSide; ++n) {
+            g.X[n] = static_cast<double>(n) - 1;
+            g.Y[n] = static_cast<double>(n) - 1;
+        }
+        g.CountX = kSide;
+        g.CountY = kSide;
+        g.XLast = kSide - 1;
+        g.YLast = kSide - 1;
+        g.MaxValue = -1e9;
+        g.MinValue = 1e9;
+        for (std::size_t i = 1; i <= kSide; ++i) {
+            for (std::size_t j = 1; j <= kSide; ++j) {
+                const double r
+                    = std::hypot(static_cast<double>(i) - 500.5, static_cast<double>(j) - 480.25) / 40.0;
+                const double z = std::cos(r) * std::exp(-r / 8);
+                g.Z(i, j) = z;
+                g.MaxValue = std::max(g.MaxValue, z);
+                g.MinValue = std::min(g.MinValue, z);
+            }
+        }
+        g.ExtentLow = -503;
+        g.ExtentHigh = 503;
+        s.view = kvx::ComputeProjection(g, s.parameters);
+        return s;
+    }();
+    return scene;
+}
+
+// state.range(0): levels per unit of value (10 gives 16 levels, 100 gives
+// 168, 1000 gives 1679).
+void BM_DrawContourMap(benchmark::State& state)
+{
+    const Scene& scene = rippleScene();
+    kvx::ValueGrid grid = scene.grid;
+    const double contour = 1.0 / static_cast<double>(state.range(0));
+    grid.PositiveLevelCount = std::floor(grid.MaxValue / contour);
+    grid.NegativeLevelCount = std::floor(grid.MinValue / contour);
+    CountingWindows windows;
+    for (auto _ : state) {
+        kvx::OverviewRun run;
+        run.FigureNumber = 1;
+        run.ContourSpacing = contour;
+        windows.m_surface.ClearSurface();
+        kvx::DrawContourMap({kvx::Layout::TwoFigures, kvx::Dimension::View3D}, grid, scene.parameters,
+            scene.view, run, windows);
+    }
+    state.counters["levels"] = static_cast<double>(
+        kvx::ContourLevels(grid.PositiveLevelCount, grid.NegativeLevelCount, contour).values().size());
+    state.counters["lines"] = static_cast<double>(windows.m_surface.lines());
+}
+BENCHMARK(BM_DrawContourMap)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The tracing alone, without projection and drawing.
+void BM_TraceContours(benchmark::State& state)
+{
+    const Scene& scene = rippleScene();
+    const double contour = 1.0 / static_cast<double>(state.range(0));
+    const kvx::ContourLevels levels(
+        std::floor(scene.grid.MaxValue / contour), std::floor(scene.grid.MinValue / contour), contour);
+    const double tieOffset = kvx::TieOffset(scene.grid);
+    std::int64_t segments = 0;
+    for (auto _ : state) {
+        segments = 0;
+        kvx::traceContours(scene.grid, scene.parameters, levels, tieOffset,
+            [&](double, const kvx::GridSegment&) { ++segments; });
+    }
+    state.counters["segments"] = static_cast<double>(segments);
+}
+BENCHMARK(BM_TraceContours)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace

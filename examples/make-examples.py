@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Writes the example field data files of Kovane Win.
+
+Each file holds the grid size (points along i, then along j) and then one
+record per grid point, i in the outer and j in the inner loop: one number for
+real data, "re,im" or "re im" for complex data.
+
+  dipole.ez    real: Ez of a small oscillating dipole along z, in the x-z
+               plane around it, at one instant (near and intermediate field)
+  gaussian.ex  complex: Ex of a focused Gaussian beam in the x-z plane
+               through its waist (re,im per line)
+  waveguide.ey complex: Ey of the TE10 and TE20 modes of a rectangular
+               waveguide beating along z, written as Fortran does (D exponents)
+
+Run it from anywhere: python3 examples/make-examples.py
+"""
+import cmath
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(name, nx, ny, value, form):
+    with open(os.path.join(HERE, name), "w", newline="\n") as out:
+        out.write(f"{nx} {ny}\n")
+        for i in range(1, nx + 1):
+            for j in range(1, ny + 1):
+                out.write(form(value(i, j)) + "\n")
+
+
+def dipole(i, j):
+    # Hertzian dipole p along z at the origin; x and z in wavelengths.
+    k = 2 * math.pi
+    x = (i - 21) * 0.05
+    z = (j - 16) * 0.05 + 0.025
+    r = math.hypot(x, z)
+    r = max(r, 0.06)  # keep the source point finite
+    cos_t = z / r
+    sin_t = x / r
+    g = cmath.exp(-1j * k * r)
+    er = 2 * cos_t * (1 / r**3 + 1j * k / r**2) * g
+    et = sin_t * (1 / r**3 + 1j * k / r**2 - k * k / r) * g
+    ez = er * cos_t - et * sin_t
+    return (ez.real) / 100.0
+
+
+def gaussian(i, j):
+    # Waist w0 = 1.5 wavelengths at z = 0; x across, z along the beam.
+    k = 2 * math.pi
+    w0 = 1.5
+    zr = math.pi * w0 * w0
+    x = (i - 31) * 0.15
+    z = (j - 31) * 0.4
+    w = w0 * math.sqrt(1 + (z / zr) ** 2)
+    inv_r = z / (z * z + zr * zr)
+    gouy = math.atan2(z, zr)
+    phase = k * z + k * x * x * inv_r / 2 - gouy
+    return (w0 / w) * math.exp(-(x / w) ** 2) * cmath.exp(-1j * phase)
+
+
+def waveguide(i, j):
+    # Guide of width 2 wavelengths; TE10 plus a weaker TE20, along z.
+    a = 2.0
+    x = (i - 1) / 40 * a
+    z = (j - 1) * 0.1
+    beta1 = 2 * math.pi * math.sqrt(1 - (1 / (2 * a)) ** 2)
+    beta2 = 2 * math.pi * math.sqrt(1 - (2 / (2 * a)) ** 2)
+    e = math.sin(math.pi * x / a) * cmath.exp(-1j * beta1 * z)
+    e += 0.5 * math.sin(2 * math.pi * x / a) * cmath.exp(-1j * beta2 * z)
+    return e
+
+
+def fortran(value):
+    return ("%.8E" % value).replace("E", "D")
+
+
+write("dipole.ez", 41, 31, dipole, lambda v: "%.8E" % v)
+write("gaussian.ex", 61, 61, gaussian, lambda c: "%.8E,%.8E" % (c.real, c.imag))
+write("waveguide.ey", 41, 51, waveguide, lambda c: fortran(c.real) + " " + fortran(c.imag))
