@@ -2,11 +2,13 @@
 #include "ui/EM.h"
 
 #include "app/FormCommands.h"
+#include "figures/RunOverview.h"
 #include "ui/AppFont.h"
 #include "ui/FormAdapter.h"
 #include "ui/FrameBox.h"
 #include "ui/Icons.h"
 #include "ui/MainWindowLayout.h"
+#include "ui/QtFigureWindows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -35,6 +37,8 @@ QString fromStd(const std::string& text)
 
 EM::EM(QWidget* parent)
     : QMainWindow(parent)
+    , m_session(std::make_unique<OverviewSession>())
+    , m_figures(std::make_unique<QtFigureWindows>())
 {
     setObjectName("EM");
     setWindowTitle("Kovane Win");
@@ -136,9 +140,12 @@ void EM::buildControls(QWidget* client)
         auto* button = new QPushButton(spec.caption, parent);
         button->setObjectName(spec.name);
         button->setGeometry(toPixels(spec.twips));
-        // Find File Name, Make and Overview come with their commands.
-        button->setEnabled(false);
+        m_buttons[spec.name] = button;
     }
+    m_buttons.at("cmdFindFileName")->setEnabled(isWired(Command::FindFileNameKeepExt));
+    m_buttons.at("cmdMakeFile")->setEnabled(isWired(Command::MakeFileNames));
+    connect(m_buttons.at("cmdOverview"), &QPushButton::clicked, this,
+        [this] { runGuarded(Command::OverviewWithOutput); });
 }
 
 void EM::bindModel()

@@ -10,22 +10,26 @@
 
 #include <array>
 #include <map>
+#include <memory>
 
 class QAction;
 class QCheckBox;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QRadioButton;
 class QToolBar;
 
 namespace kvx {
 class FormModel;
-}
+struct OverviewSession;
+} // namespace kvx
 
 namespace kvx::ui {
 
 class FormAdapter;
 class FrameBox;
+class QtFigureWindows;
 enum class FrameId;
 
 class EM : public QMainWindow {
@@ -36,6 +40,8 @@ public:
 
     [[nodiscard]] FormModel& form();
     [[nodiscard]] QString statusText() const { return m_status.text(); }
+    [[nodiscard]] QtFigureWindows& figureWindows() { return *m_figures; }
+    [[nodiscard]] const OverviewSession& session() const { return *m_session; }
 
 signals:
     // Exit, or the window closed by its frame: the program ends.
@@ -55,16 +61,21 @@ private:
     void syncAll();
 
     void runCommand(Command command);
+    void runGuarded(Command command);
+    void runOverview(Command command);
     void runToolbarKey(const QString& key);
     [[nodiscard]] static bool isWired(Command command);
 
     StatusLine m_status;
+    std::unique_ptr<OverviewSession> m_session;
+    std::unique_ptr<QtFigureWindows> m_figures;
     FormAdapter* m_adapter = nullptr;
     std::map<FrameId, FrameBox*> m_frames;
     std::array<QLineEdit*, kTextFieldCount> m_fields{};
     std::array<QCheckBox*, kCheckBoxCount> m_checkBoxes{};
     std::array<QRadioButton*, kOptionButtonCount> m_options{};
     std::vector<QAction*> m_shortcutActions;
+    std::map<std::string, QPushButton*> m_buttons;
 };
 
 } // namespace kvx::ui

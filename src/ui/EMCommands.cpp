@@ -2,18 +2,43 @@
 #include "ui/EM.h"
 
 #include "app/FormCommands.h"
+#include "figures/RunOverview.h"
 #include "ui/FormAdapter.h"
 #include "ui/Icons.h"
 #include "ui/MainWindowLayout.h"
+#include "ui/QtFigureWindows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <exception>
+#include <new>
 #include <optional>
 
 namespace kvx::ui {
 namespace {
+
+// The wait cursor over the main window while an Overview runs.
+class WaitCursor : public BusyIndicator {
+public:
+    explicit WaitCursor(QWidget& window)
+        : m_window(window)
+    {
+    }
+    void setBusy(bool busy) override
+    {
+        if (busy) {
+            m_window.setCursor(Qt::WaitCursor);
+        } else {
+            m_window.unsetCursor();
+        }
+    }
+
+private:
+    QWidget& m_window;
+};
 
 struct MenuItemSpec {
     const char* name;
@@ -86,7 +111,7 @@ void EM::buildMenus()
             action->setShortcut(QKeySequence(item.shortcut));
             action->setEnabled(isWired(item.command));
             const Command command = item.command;
-            connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+            connect(action, &QAction::triggered, this, [this, command] { runGuarded(command); });
             m_shortcutActions.push_back(action);
         }
     }
@@ -121,7 +146,7 @@ void EM::buildToolbar(QWidget* client)
 void EM::runToolbarKey(const QString& key)
 {
     if (const std::optional<Command> command = toolbarCommand(key.toStdString())) {
-        runCommand(*command);
+        runGuarded(*command);
     }
 }
 
@@ -131,6 +156,8 @@ bool EM::isWired(Command command)
     case Command::NewFile:
     case Command::NewFileKeepStepY:
     case Command::Exit:
+    case Command::OverviewDrawOnly:
+    case Command::OverviewWithOutput:
         return true;
     default:
         return false;
@@ -149,9 +176,39 @@ void EM::runCommand(Command command)
     case Command::Exit:
         emit exitRequested();
         break;
+    case Command::OverviewDrawOnly:
+    case Command::OverviewWithOutput:
+        runOverview(command);
+        break;
     default:
         break; // not built yet; its controls are disabled
     }
+}
+
+} // namespace kvx::ui
+
+namespace kvx::ui {
+
+// Commands end here: a broken invariant or exhausted memory becomes a status
+// message instead of ending the program with the user's unsaved fields.
+void EM::runGuarded(Command command)
+{
+    try {
+        runCommand(command);
+    } catch (const std::bad_alloc&) {
+        m_status.showStatus("Not enough memory for this command; try a smaller grid or larger steps");
+    } catch (const std::exception& error) {
+        m_status.showStatus(std::string("Internal error: ") + error.what());
+    }
+}
+
+void EM::runOverview(Command command)
+{
+    const OverviewMode mode = command == Command::OverviewWithOutput ? OverviewMode::OverviewWithOutput
+                                                                     : OverviewMode::OverviewDrawOnly;
+    WaitCursor cursor(*this);
+    const OverviewOutcome outcome = RunOverview(mode, form(), *m_session, *m_figures, &cursor);
+    m_status.showStatus(outcome.message);
 }
 
 } // namespace kvx::ui

@@ -1,0 +1,335 @@
+// The Overview command.
+#include "figures/RunOverview.h"
+
+#include "app/FormModel.h"
+#include "contour/DrawContourMap.h"
+#include "data/GridLoading.h"
+#include "export/PlotDataFile.h"
+#include "export/PlotterParameterFile.h"
+#include "figures/FigureSurface.h"
+#include "figures/FigureWindows.h"
+#include "text/NumberText.h"
+#include "text/Rounding.h"
+#include "view3d/DrawWireframe.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace kvx {
+namespace {
+
+// Sets the busy pointer for the life of a run, whatever way it ends.
+class BusyScope {
+public:
+    explicit BusyScope(BusyIndicator* busy)
+        : m_busy(busy)
+    {
+        if (m_busy != nullptr) {
+            m_busy->setBusy(true);
+        }
+    }
+    ~BusyScope() { release(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    void release()
+    {
+        if (m_busy != nullptr) {
+            m_busy->setBusy(false);
+            m_busy = nullptr;
+        }
+    }
+
+private:
+    BusyIndicator* m_busy;
+};
+
+// One run's drawing and writing, over the session's records.
+class OverviewRunner {
+public:
+    OverviewRunner(OverviewMode mode, FormModel& form, OverviewSession& session, FigureWindows& windows)
+        : m_mode(mode)
+        , m_form(form)
+        , m_p(form.parameters())
+        , m_session(session)
+        , m_run(session.run)
+        , m_windows(windows)
+        , m_writes(mode == OverviewMode::OverviewWithOutput && form.isChecked(CheckBox::Write))
+        , m_contour2D(form.isSelected(OptionButton::Contour2D))
+    {
+    }
+    ~OverviewRunner()
+    {
+        // Never leave a plot data file open, however the run ended.
+        if (m_run.WritesPlotData) {
+            AbandonPlotDataFile(m_run);
+        }
+    }
+    OverviewRunner(const OverviewRunner&) = delete;
+    OverviewRunner& operator=(const OverviewRunner&) = delete;
+
+    void oneFigure();
+    void twoFigures();
+    void sixFigures();
+    [[nodiscard]] OverviewOutcome outcome() const;
+
+private:
+    void prepareSurfaces(FigureWindow window, int count);
+    void wireframeFigure(std::int16_t figure, double factor, Layout layout);
+    void contourFigure(std::int16_t figure, double multiplier, Layout layout);
+    void startGroup(const char* extension, const std::string& secondLine, const std::string& thirdLine);
+    void endGroup(const char* extension);
+    void fail(const std::string& message);
+    void warn(const std::string& warning);
+    [[nodiscard]] double baseSpacing() const;
+    [[nodiscard]] Dimension dimension() const;
+
+    OverviewMode m_mode;
+    FormModel& m_form;
+    ParameterSet& m_p;
+    OverviewSession& m_session;
+    OverviewRun& m_run;
+    FigureWindows& m_windows;
+    bool m_writes;
+    bool m_contour2D;
+    bool m_writingStopped = false;
+    std::string m_failure;
+    std::string m_warnings;
+    std::vector<std::string> m_written;
+};
+
+void OverviewRunner::fail(const std::string& message)
+{
+    // The first failure stops all further writing; the figures still show.
+    if (m_failure.empty()) {
+        m_failure = message;
+    }
+    m_writingStopped = true;
+}
+
+void OverviewRunner::warn(const std::string& warning)
+{
+    if (!warning.empty() && m_warnings.empty()) {
+        m_warnings = warning;
+    }
+}
+
+double OverviewRunner::baseSpacing() const
+{
+    if (m_form.isChecked(CheckBox::DBTransformation) && m_form.isChecked(CheckBox::Normalization)) {
+        return std::fabs(m_p.Contour / m_p.LowerCutoff);
+    }
+    return m_p.Contour;
+}
+
+Dimension OverviewRunner::dimension() const
+{
+    if (m_form.isSelected(OptionButton::View3D)) {
+        return Dimension::View3D;
+    }
+    return m_contour2D ? Dimension::Contour2D : Dimension::None;
+}
+
+void OverviewRunner::prepareSurfaces(FigureWindow window, int count)
+{
+    const bool rescale = m_p.DataX > 64 && m_p.DataX < 129;
+    for (int picture = 1; picture <= count; ++picture) {
+        FigureSurface& surface = m_windows.surface(window, picture);
+        if (rescale) {
+            surface.ScaleSurface(-100, -100, 100, 100);
+        }
+        surface.ClearSurface();
+    }
+}
+
+void OverviewRunner::wireframeFigure(std::int16_t figure, double factor, Layout layout)
+{
+    m_run.FigureNumber = figure;
+    m_p.HeightFactor = m_run.SavedHeightFactor * factor;
+    const bool hiddenLine = m_form.isChecked(CheckBox::HiddenLine);
+    if (hiddenLine) {
+        m_session.visibility = ComputeVisibility(m_session.grid, m_session.view, m_p);
+    } else {
+        m_session.view = ComputeProjection(m_session.grid, m_p);
+    }
+    const WireframeOptions options{layout, hiddenLine};
+    DrawWireframe(options, m_session.grid, m_p, m_session.view, m_session.visibility, m_run, m_windows);
+}
+
+void OverviewRunner::contourFigure(std::int16_t figure, double multiplier, Layout layout)
+{
+    m_run.FigureNumber = figure;
+    m_run.ContourSpacing = baseSpacing() * multiplier;
+    DrawContourMap({layout, dimension()}, m_session.grid, m_p, m_session.view, m_run, m_windows);
+}
+
+void OverviewRunner::startGroup(
+    const char* extension, const std::string& secondLine, const std::string& thirdLine)
+{
+    if (!m_writes || m_writingStopped) {
+        return;
+    }
+    m_run.PlotDataPath = m_form.text(TextField::OutputFileName) + extension;
+    m_run.HeaderLine = plotDataHeaderLine(m_session.grid.ExtentLowText, m_session.grid.ExtentHighText);
+    const WriteOutcome opened = OpenPlotDataFile(m_run, secondLine, thirdLine);
+    if (!opened.ok) {
+        fail(opened.message);
+        return;
+    }
+    warn(opened.warning);
+}
+
+void OverviewRunner::endGroup(const char* extension)
+{
+    if (!m_run.WritesPlotData) {
+        return;
+    }
+    const WriteOutcome closed = ClosePlotDataFile(m_run);
+    if (!closed.ok) {
+        fail(closed.message);
+        return;
+    }
+    m_written.push_back(m_run.PlotDataPath);
+    m_run.PlotterParameterPath = m_form.text(TextField::OutputFileName) + extension;
+    const WriteOutcome parameters = WritePlotterParameterFile(m_run, m_p, m_session.grid);
+    if (!parameters.ok) {
+        fail(parameters.message);
+        return;
+    }
+    warn(parameters.warning);
+    m_written.push_back(m_run.PlotterParameterPath);
+}
+
+void OverviewRunner::oneFigure()
+{
+    prepareSurfaces(FigureWindow::SingleFig, 1);
+    startGroup(".xyb", {}, {});
+    contourFigure(1, 1, Layout::OneFigure);
+    m_run.SavedHeightFactor = m_p.HeightFactor;
+    wireframeFigure(1, 1, Layout::OneFigure);
+    m_p.HeightFactor = m_run.SavedHeightFactor;
+    endGroup(".qvb");
+    m_windows.show(FigureWindow::SingleFig);
+}
+
+void OverviewRunner::twoFigures()
+{
+    prepareSurfaces(FigureWindow::DoubleFigs, 2);
+    if (m_contour2D) {
+        startGroup(".xy", m_p.PlotLegendX, m_p.PlotLegendY);
+    } else {
+        startGroup(".xyc", {}, {});
+    }
+    contourFigure(1, 1, Layout::TwoFigures);
+    endGroup(".qvc");
+    // The button leaves the left surface empty for the plain contour view.
+    const bool wireframe = m_mode == OverviewMode::OverviewDrawOnly || !m_contour2D;
+    if (wireframe) {
+        startGroup(".xya", {}, {});
+        m_run.SavedHeightFactor = m_p.HeightFactor;
+        wireframeFigure(1, 1, Layout::TwoFigures);
+        m_p.HeightFactor = m_run.SavedHeightFactor;
+    }
+    m_windows.show(FigureWindow::DoubleFigs);
+    if (wireframe) {
+        endGroup(".qva");
+    }
+}
+
+void OverviewRunner::sixFigures()
+{
+    prepareSurfaces(FigureWindow::SixFigs, 6);
+    m_run.SavedHeightFactor = m_p.HeightFactor;
+    wireframeFigure(1, 1, Layout::SixFigures);
+    wireframeFigure(2, 5, Layout::SixFigures);
+    wireframeFigure(3, 10, Layout::SixFigures);
+    // The contour maps do not depend on the height factor still in force.
+    contourFigure(4, 1, Layout::SixFigures);
+    contourFigure(5, 2, Layout::SixFigures);
+    contourFigure(6, 4, Layout::SixFigures);
+    m_p.HeightFactor = m_run.SavedHeightFactor;
+    m_windows.show(FigureWindow::SixFigs);
+}
+
+OverviewOutcome OverviewRunner::outcome() const
+{
+    OverviewOutcome result;
+    result.ok = true;
+    result.writtenFiles = m_written;
+    if (!m_failure.empty()) {
+        result.message = m_failure;
+    } else if (!m_warnings.empty()) {
+        result.message = m_warnings;
+    } else if (!m_written.empty()) {
+        result.message = "Wrote " + std::to_string(m_written.size()) + " files: " + m_written.front();
+        for (std::size_t k = 1; k < m_written.size(); ++k) {
+            result.message += ", " + m_written[k];
+        }
+    }
+    return result;
+}
+
+// (dividend − 1) mod divisor of the two rounded values, with the dividend's sign.
+std::int64_t remainderOf(double dividend, double divisor)
+{
+    const auto a = static_cast<std::int64_t>(roundHalfEven(dividend));
+    const auto b = static_cast<std::int64_t>(roundHalfEven(divisor));
+    return (a - 1) % b;
+}
+
+void setLabels(FormModel& form, const ValueGrid& grid, FigureWindows& windows)
+{
+    const std::string& fileName = form.text(TextField::InputFileName);
+    const std::string maxI = numberText(static_cast<double>(grid.MaxI));
+    const std::string maxJ = numberText(static_cast<double>(grid.MaxJ));
+    const std::string maxValue = numberText(grid.MaxValue);
+    windows.setLabel(FigureWindow::SingleFig, "Label1", fileName);
+    windows.setLabel(FigureWindow::SingleFig, "Label3", maxI);
+    windows.setLabel(FigureWindow::SingleFig, "Label5", maxJ);
+    windows.setLabel(FigureWindow::SingleFig, "Label7", maxValue);
+    windows.setLabel(FigureWindow::DoubleFigs, "Label1", fileName);
+    windows.setLabel(FigureWindow::DoubleFigs, "Label2", maxI);
+    windows.setLabel(FigureWindow::DoubleFigs, "Label3", maxJ);
+    windows.setLabel(FigureWindow::DoubleFigs, "Label6", maxValue);
+}
+
+} // namespace
+
+OverviewOutcome RunOverview(
+    OverviewMode mode, FormModel& form, OverviewSession& session, FigureWindows& windows, BusyIndicator* busy)
+{
+    session.run.BisectionSteps = 1;
+    BusyScope busyScope(busy);
+    GridOutcome loaded = loadAndPrepareGrid(form);
+    if (!loaded.ok) {
+        return {false, std::move(loaded.message), {}};
+    }
+    session.grid = std::move(loaded.grid);
+    ParameterSet& p = form.parameters();
+    session.run.RemainderX = remainderOf(p.DataX, p.StepX);
+    session.run.RemainderY = remainderOf(p.DataY, p.StepY);
+    session.view = ComputeProjection(session.grid, p);
+
+    OverviewOutcome result;
+    {
+        OverviewRunner runner(mode, form, session, windows);
+        switch (selectedLayout(form)) {
+        case Layout::OneFigure:
+            runner.oneFigure();
+            break;
+        case Layout::TwoFigures:
+            runner.twoFigures();
+            break;
+        case Layout::SixFigures:
+            runner.sixFigures();
+            break;
+        case Layout::None:
+            break;
+        }
+        result = runner.outcome();
+    }
+    busyScope.release();
+    setLabels(form, session.grid, windows);
+    return result;
+}
+
+} // namespace kvx

@@ -1,0 +1,76 @@
+// The 3-D view of the value grid as a wireframe.
+#include "view3d/DrawWireframe.h"
+
+#include "app/ParameterSet.h"
+#include "data/ValueGrid.h"
+#include "figures/OverviewRun.h"
+#include "view3d/DrawSegment.h"
+#include "view3d/ViewProjection.h"
+#include "view3d/WireframePen.h"
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+namespace kvx {
+namespace {
+
+struct WireframeScene {
+    const ValueGrid& grid;
+    const ParameterSet& parameters;
+    const ViewProjection& view;
+    const Visibility& visibility;
+    bool hiddenLine;
+    int bisectionSteps;
+};
+
+SurfacePoint surfacePoint(const WireframeScene& scene, std::size_t i, std::size_t j)
+{
+    return {scene.grid.X[i], scene.grid.Y[j],
+        HeightScale(scene.view, scene.parameters.HeightFactor, scene.grid.Z(i, j))};
+}
+
+// The segment from (i, j) to its neighbour in `direction`.
+void drawGridSegment(const WireframeScene& scene, std::int64_t i, std::int64_t j, SegmentDirection direction,
+    WireframePen& pen)
+{
+    const auto ai = static_cast<std::size_t>(i);
+    const auto aj = static_cast<std::size_t>(j);
+    const std::size_t bi = direction == SegmentDirection::AlongI ? ai + 1 : ai;
+    const std::size_t bj = direction == SegmentDirection::AlongJ ? aj + 1 : aj;
+    if (!scene.hiddenLine) {
+        pen.segment(
+            {scene.view.PX(ai, aj), scene.view.PY(ai, aj)}, {scene.view.PX(bi, bj), scene.view.PY(bi, bj)});
+        return;
+    }
+    const HiddenLineScene hidden{
+        scene.grid, scene.parameters, scene.view, scene.visibility, scene.bisectionSteps};
+    DrawSegment(hidden, i, j, direction, surfacePoint(scene, ai, aj), surfacePoint(scene, bi, bj), pen);
+}
+
+} // namespace
+
+void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const ParameterSet& parameters,
+    const ViewProjection& view, const Visibility& visibility, OverviewRun& run, FigureWindows& windows)
+{
+    WireframePen pen(options.layout, grid, run, windows);
+    if (!pen.draws()) {
+        return;
+    }
+    assert(!options.hiddenLine
+        || (visibility.maxI() >= static_cast<std::size_t>(grid.CountX)
+            && visibility.maxJ() >= static_cast<std::size_t>(grid.CountY)));
+    const WireframeScene scene{grid, parameters, view, visibility, options.hiddenLine, run.BisectionSteps};
+    for (std::int64_t i = 1; i <= grid.CountX; ++i) {
+        for (std::int64_t j = 1; j <= grid.CountY - 1; ++j) {
+            drawGridSegment(scene, i, j, SegmentDirection::AlongJ, pen);
+        }
+    }
+    for (std::int64_t j = 1; j <= grid.CountY; ++j) {
+        for (std::int64_t i = 1; i <= grid.CountX - 1; ++i) {
+            drawGridSegment(scene, i, j, SegmentDirection::AlongI, pen);
+        }
+    }
+}
+
+} // namespace kvx

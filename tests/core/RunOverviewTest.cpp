@@ -1,0 +1,284 @@
+// The Overview command over recording figure windows: which figures, which
+// files in which order, what the run leaves, and what a failure leaves alone.
+#include "figures/RunOverview.h"
+
+#include "TempFolder.h"
+#include "app/FormCommands.h"
+#include "app/FormModel.h"
+#include "app/StatusReporter.h"
+#include "figures/RecordingFigures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kvx {
+namespace {
+
+using testing::TempFolder;
+
+class SilentStatus : public StatusReporter {
+public:
+    void showStatus(const std::string&) override { }
+};
+
+class CountingBusy : public BusyIndicator {
+public:
+    void setBusy(bool busy) override { changes.push_back(busy); }
+    std::vector<bool> changes;
+};
+
+// A smooth bump with a dip, real values, nx x ny points.
+std::string bumpFile(int nx, int ny)
+{
+    std::string text = std::to_string(nx) + " " + std::to_string(ny) + "\n";
+    for (int i = 1; i <= nx; ++i) {
+        for (int j = 1; j <= ny; ++j) {
+            const double x = (i - 1.0) / std::max(nx - 1, 1) - 0.5;
+            const double y = (j - 1.0) / std::max(ny - 1, 1) - 0.5;
+            text += std::to_string(
+                        std::exp(-8 * (x * x + y * y)) - 0.3 * std::exp(-20 * (x - 0.3) * (x - 0.3)))
+                + "\n";
+        }
+    }
+    return text;
+}
+
+class RunOverviewTest : public ::testing::Test {
+protected:
+    RunOverviewTest()
+    {
+        startUp(form);
+        useGrid(9, 7);
+        form.setText(TextField::OutputFileName, folder.file("out"));
+    }
+
+    void useGrid(int nx, int ny)
+    {
+        form.setText(TextField::InputFileName, folder.write("bump.dat", bumpFile(nx, ny)));
+        form.setText(TextField::DataY, std::to_string(ny));
+        form.setText(TextField::DataX, std::to_string(nx));
+    }
+
+    OverviewOutcome run(OverviewMode mode = OverviewMode::OverviewWithOutput)
+    {
+        return RunOverview(mode, form, session, windows, &busy);
+    }
+
+    std::size_t lineCount(const RecordingSurface* surface) const
+    {
+        return surface != nullptr ? surface->lines().size() : 0;
+    }
+
+    std::string outputs() const
+    {
+        std::string names;
+        for (const char* extension : {".xyb", ".qvb", ".xyc", ".qvc", ".xya", ".qva", ".xy"}) {
+            if (std::filesystem::exists(folder.file(std::string("out") + extension))) {
+                names += std::string(extension) + " ";
+            }
+        }
+        return names;
+    }
+
+    TempFolder folder;
+    SilentStatus status;
+    FormModel form{status};
+    OverviewSession session;
+    RecordingWindows windows;
+    CountingBusy busy;
+};
+
+TEST_F(RunOverviewTest, TwoFiguresWithWriteGiveContourThenWireframeFiles)
+{
+    form.setChecked(CheckBox::Write, true);
+    const OverviewOutcome outcome = run();
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    const std::vector<std::string> expected{
+        folder.file("out.xyc"), folder.file("out.qvc"), folder.file("out.xya"), folder.file("out.qva")};
+    EXPECT_EQ(outcome.writtenFiles, expected);
+    EXPECT_EQ(outputs(), ".xyc .qvc .xya .qva ");
+    EXPECT_EQ(outcome.message,
+        "Wrote 4 files: " + expected[0] + ", " + expected[1] + ", " + expected[2] + ", " + expected[3]);
+    EXPECT_EQ(windows.shown(), std::vector{FigureWindow::DoubleFigs});
+    EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 1)), 0u);
+    EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 2)), 4u);
+    EXPECT_EQ(busy.changes, (std::vector{true, false}));
+    EXPECT_FALSE(session.run.WritesPlotData);
+    EXPECT_EQ(session.run.BisectionSteps, 1);
+
+    const std::string xya = TempFolder::read(folder.file("out.xya"));
+    EXPECT_EQ(xya.substr(0, 35), "xmin=-7,xmax=7,ymin=-7,ymax=7\r\n\r\n\r\n");
+    // 9 x 6 + 7 x 8 segments, three lines each.
+    EXPECT_EQ(session.run.SegmentCount, 3 * (9 * 6 + 7 * 8));
+    EXPECT_NE(TempFolder::read(folder.file("out.qva")).find(folder.file("out.xya")), std::string::npos);
+}
+
+TEST_F(RunOverviewTest, OneFigureWritesBothMapsIntoOneFile)
+{
+    form.setChecked(CheckBox::Write, true);
+    form.select(OptionButton::OneFigure);
+    const OverviewOutcome outcome = run();
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    EXPECT_EQ(outputs(), ".xyb .qvb ");
+    EXPECT_EQ(windows.shown(), std::vector{FigureWindow::SingleFig});
+    const std::string xyb = TempFolder::read(folder.file("out.xyb"));
+    std::size_t lines = 0;
+    for (std::size_t at = xyb.find("\r\n"); at != std::string::npos; at = xyb.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    EXPECT_EQ(static_cast<std::int64_t>(lines), 3 + session.run.SegmentCount);
+    EXPECT_GT(session.run.SegmentCount, 3 * (9 * 6 + 7 * 8 + 4));
+}
+
+TEST_F(RunOverviewTest, ContourViewFromTheButtonWritesOnlyTheMapWithLegends)
+{
+    form.setChecked(CheckBox::Write, true);
+    form.select(OptionButton::Contour2D);
+    form.setText(TextField::LegendX, "Ｘ (mm)");
+    form.setText(TextField::LegendY, "y");
+    const OverviewOutcome outcome = run();
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    EXPECT_EQ(outputs(), ".qvc .xy ");
+    EXPECT_EQ(lineCount(windows.recorded(FigureWindow::DoubleFigs, 1)), 0u) << "the left surface stays empty";
+    const std::string xy = TempFolder::read(folder.file("out.xy"));
+    EXPECT_EQ(xy.substr(0, xy.find("\r\n", 40) + 2), "xmin=-7,xmax=7,ymin=-7,ymax=7\r\nX (mm)\r\ny\r\n");
+}
+
+TEST_F(RunOverviewTest, DrawOnlyAndSixFiguresWriteNothing)
+{
+    form.setChecked(CheckBox::Write, true);
+    form.select(OptionButton::Contour2D);
+    ASSERT_TRUE(run(OverviewMode::OverviewDrawOnly).ok);
+    EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 1)), 0u)
+        << "draw-only keeps the wireframe";
+    form.select(OptionButton::View3D);
+    form.select(OptionButton::OneFigure);
+    ASSERT_TRUE(run(OverviewMode::OverviewDrawOnly).ok);
+    form.select(OptionButton::SixFigures);
+    const OverviewOutcome six = run();
+    ASSERT_TRUE(six.ok);
+    EXPECT_EQ(six.message, "");
+    EXPECT_EQ(outputs(), "");
+    EXPECT_EQ(folder.listing(), "bump.dat ");
+    for (int picture = 1; picture <= 6; ++picture) {
+        EXPECT_GT(lineCount(windows.recorded(FigureWindow::SixFigs, picture)), 0u) << picture;
+    }
+}
+
+TEST_F(RunOverviewTest, SixFiguresScaleHeightsAndSpacingsAndRestoreTheHeightFactor)
+{
+    form.select(OptionButton::SixFigures);
+    form.setChecked(CheckBox::DBTransformation, true);
+    form.setText(TextField::LowerCutoff, "-40");
+    form.setText(TextField::Contour, "5");
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(form.parameters().HeightFactor, 10.0);
+    EXPECT_EQ(session.run.SavedHeightFactor, 10.0);
+    EXPECT_EQ(session.run.ContourSpacing, 0.5); // 5 / 40 times 4, the last map's
+    EXPECT_EQ(session.run.FigureNumber, 6);
+
+    form.setChecked(CheckBox::Normalization, false);
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(session.run.ContourSpacing, 20.0);
+    form.select(OptionButton::TwoFigures);
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(session.run.ContourSpacing, 5.0);
+    form.setChecked(CheckBox::Normalization, true);
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(session.run.ContourSpacing, 0.125);
+}
+
+TEST_F(RunOverviewTest, RescalesForDataXAbove64AndBelow129UntilTheWindowIsRecreated)
+{
+    const UserCoordinates wide{-100, -100, 100, 100};
+    const UserCoordinates standard{-50, -50, 50, 50};
+    const struct {
+        int dataX;
+        UserCoordinates expected;
+    } cases[] = {{64, standard}, {65, wide}, {128, wide}, {129, standard}};
+    for (const auto& c : cases) {
+        windows.close(FigureWindow::DoubleFigs);
+        useGrid(c.dataX, 3);
+        ASSERT_TRUE(run().ok);
+        EXPECT_EQ(windows.recorded(FigureWindow::DoubleFigs, 2)->coordinates(), c.expected) << c.dataX;
+    }
+    useGrid(100, 3);
+    ASSERT_TRUE(run().ok);
+    useGrid(50, 3);
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(windows.recorded(FigureWindow::DoubleFigs, 1)->coordinates(), wide) << "kept for later runs";
+    windows.close(FigureWindow::DoubleFigs);
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(windows.recorded(FigureWindow::DoubleFigs, 1)->coordinates(), standard);
+}
+
+TEST_F(RunOverviewTest, RemaindersTakeTheDividendsSign)
+{
+    useGrid(11, 4);
+    form.setText(TextField::StepX, "3");
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(session.run.RemainderX, 1);
+    useGrid(10, 4);
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(session.run.RemainderX, 0);
+    form.setText(TextField::StepY, "1.5"); // rounds to 2
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(session.run.RemainderY, 1);
+}
+
+TEST_F(RunOverviewTest, WithoutADrawingOptionOnlyTheLabelsChange)
+{
+    form.deselect(OptionButton::TwoFigures);
+    ASSERT_TRUE(run().ok);
+    EXPECT_TRUE(windows.shown().empty());
+    EXPECT_EQ(windows.recorded(FigureWindow::DoubleFigs, 1)->lines().size(), 0u);
+    EXPECT_EQ(windows.label(FigureWindow::SingleFig, "Label1"), form.text(TextField::InputFileName));
+    EXPECT_EQ(windows.label(FigureWindow::SingleFig, "Label7"), "1");
+    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label2"), std::to_string(session.grid.MaxI));
+    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label3"), std::to_string(session.grid.MaxJ));
+    EXPECT_FALSE(windows.exists(FigureWindow::SixFigs));
+    EXPECT_NE(session.view.PX.maxI(), 0u) << "the grid was still projected";
+}
+
+TEST_F(RunOverviewTest, AFailedDataStepChangesNoWindowLabelOrFile)
+{
+    form.setChecked(CheckBox::Write, true);
+    ASSERT_TRUE(run().ok);
+    const std::string before = TempFolder::read(folder.file("out.xyc"));
+    const std::size_t linesBefore = lineCount(windows.recorded(FigureWindow::DoubleFigs, 2));
+    const std::int64_t maxIBefore = session.grid.MaxI;
+    windows.setLabel(FigureWindow::SingleFig, "Label1", "kept");
+
+    folder.write("bump.dat", "9 7\n1 2 x\n");
+    const OverviewOutcome outcome = run();
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, folder.file("bump.dat") + ": item 5 (\"x\") on line 2 is not a number");
+    EXPECT_EQ(TempFolder::read(folder.file("out.xyc")), before);
+    EXPECT_EQ(lineCount(windows.recorded(FigureWindow::DoubleFigs, 2)), linesBefore);
+    EXPECT_EQ(windows.label(FigureWindow::SingleFig, "Label1"), "kept");
+    EXPECT_EQ(session.grid.MaxI, maxIBefore);
+    EXPECT_EQ(windows.shown().size(), 1u);
+    EXPECT_EQ(busy.changes.back(), false);
+}
+
+TEST_F(RunOverviewTest, AFileThatCannotBeWrittenStopsWritingButNotDrawing)
+{
+    form.setChecked(CheckBox::Write, true);
+    std::filesystem::create_directory(folder.file("out.xyc")); // a folder where the file should go
+    const OverviewOutcome outcome = run();
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.message, "Cannot write " + folder.file("out.xyc") + ": Is a directory");
+    EXPECT_EQ(outputs(), ".xyc ") << "no later file is written";
+    EXPECT_EQ(folder.listing(), "bump.dat out.xyc ");
+    EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 1)), 0u);
+    EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 2)), 0u);
+    EXPECT_EQ(windows.shown(), std::vector{FigureWindow::DoubleFigs});
+    EXPECT_FALSE(session.run.WritesPlotData);
+}
+
+} // namespace
+} // namespace kvx
