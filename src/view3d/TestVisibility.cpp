@@ -19,9 +19,13 @@ std::int64_t crossingLowerLine(double c, double step, std::int64_t count)
 
 SightTolerance sightTolerance(const ValueGrid& grid, double heightFactor)
 {
+    // Formed from the factor's size: a negative factor turns the surface
+    // upside down, and a negative tolerance would hide every point that
+    // meets its own column and row lines.
+    const double factor = std::fabs(heightFactor);
     SightTolerance tolerance;
-    tolerance.upper = (grid.MaxValue - grid.MinValue) * heightFactor / 10000;
-    tolerance.lower = (grid.MaxValue - grid.MinValue) * (-heightFactor) / 10000;
+    tolerance.upper = (grid.MaxValue - grid.MinValue) * factor / 10000;
+    tolerance.lower = (grid.MaxValue - grid.MinValue) * (-factor) / 10000;
     return tolerance;
 }
 

@@ -103,17 +103,15 @@ TEST(VisibilityTest, PointIsHiddenOnlyWhenTheSightLinePassesBelowAndAboveByTheTo
 }
 
 // Azimuth 180 leaves DX at about -3e-10 (the degree factor is not exactly
-// pi / 180), below 1e-9, so the column lines are not crossed. With a
-// negative height factor the tolerance is negative and D = 0 counts on both
-// sides, so the point's own column crossing alone would decide: (3, 2) on
-// the far edge x = XLast crosses row 1 and, when columns count, its own
-// column at t = 0.
+// pi / 180), below 1e-9, so the column lines are not crossed. On a flat
+// grid the tolerance is 0 and D = 0 counts on both sides, so the point's own
+// column crossing decides: (3, 2) on the far edge x = XLast crosses row 1
+// and, when columns count, its own column at t = 0.
 TEST(VisibilityTest, NearlyZeroDirectionSkipsTheColumnLines)
 {
-    const ValueGrid grid
-        = makeGrid(3, 3, 1, 1, [](auto i, auto j) { return static_cast<double>(i + 2 * j); });
-    EXPECT_EQ(testGridPoint(grid, viewParameters(180, 45, -1), 3, 2), kVisible);
-    EXPECT_EQ(testGridPoint(grid, viewParameters(180.1, 45, -1), 3, 2), kHidden);
+    const ValueGrid grid = makeGrid(3, 3, 1, 1, [](auto, auto) { return 0.0; });
+    EXPECT_EQ(testGridPoint(grid, viewParameters(180, 45, 1), 3, 2), kVisible);
+    EXPECT_EQ(testGridPoint(grid, viewParameters(180.1, 45, 1), 3, 2), kHidden);
 }
 
 // A crossing at y = 2.9999999 lies a hair below row 4 (y = 3); the 1.00001
@@ -169,23 +167,21 @@ TEST(VisibilityTest, BoundsCoverTheGridsTheLoaderMakes)
         picture(bent, computeVisibilityPointByPoint(bent, view, parameters)));
 }
 
-// With a tolerance of 1e9 the lowest crossing's start value already counts
-// as "below", so a point is hidden as soon as its sight line crosses twice.
 // Nearly straight up (DX just above 1e-9, DY far below it), the line from
 // the top-edge point (2, 3) climbs about 2.9e9 between two columns: its
-// first crossing already clears the surface, and the walk must still count
-// the crossings beyond it.
-TEST(VisibilityTest, CrossingsBeyondAClearedSurfaceStillCount)
+// first crossing already clears the surface, every later one lies above it
+// too, and the walk that skips them must agree with the full one.
+TEST(VisibilityTest, SightLineClearingTheSurfaceAtOnceStaysVisible)
 {
     const ValueGrid grid
         = makeGrid(6, 3, 3, 1, [](auto i, auto j) { return i == 1 && j == 1 ? 10000.0 : 0.0; });
-    const ParameterSet parameters = viewParameters(90, 89.99999993, -1e9, 3, 1);
+    const ParameterSet parameters = viewParameters(90, 89.99999993, 1e9, 3, 1);
     const ViewProjection view = ComputeProjection(grid, parameters);
     ASSERT_GE(view.DX, 1e-9);
     ASSERT_LT(std::fabs(view.DY), 1e-9);
-    EXPECT_EQ(testGridPoint(grid, parameters, 2, 3), kHidden);
+    EXPECT_EQ(testGridPoint(grid, parameters, 2, 3), kVisible);
     const Visibility visibility = ComputeVisibility(grid, view, parameters);
-    EXPECT_EQ(visibility(2, 3), kHidden);
+    EXPECT_EQ(visibility(2, 3), kVisible);
     EXPECT_EQ(
         picture(grid, visibility), picture(grid, computeVisibilityPointByPoint(grid, view, parameters)));
 }
@@ -238,6 +234,34 @@ RandomCase randomCase(std::mt19937_64& random, int round)
          << c.parameters.HeightFactor;
     c.description = text.str();
     return c;
+}
+
+TEST(VisibilityTest, NegativeHeightFactorSeesTheMirroredSurface)
+{
+    // z × (−f) equals (−z) × f exactly, so the surface turned upside down
+    // must hide exactly what the mirrored grid hides with the factor f.
+    const auto bump = [](std::int64_t i, std::int64_t j) {
+        const double x = static_cast<double>(i) - 6.5;
+        const double y = static_cast<double>(j) - 5.0;
+        return std::exp(-(x * x + y * y) / 6.0) - 0.4 * std::exp(-((x - 3) * (x - 3) + y * y) / 2.0);
+    };
+    const ValueGrid grid = makeGrid(12, 9, 1, 1, bump);
+    const ValueGrid mirrored
+        = makeGrid(12, 9, 1, 1, [&](std::int64_t i, std::int64_t j) { return -bump(i, j); });
+    for (const double elevation : {45.0, 20.0, -30.0}) {
+        const ParameterSet down = viewParameters(225, elevation, -10);
+        const ParameterSet up = viewParameters(225, elevation, 10);
+        const Visibility flipped = ComputeVisibility(grid, ComputeProjection(grid, down), down);
+        const Visibility reference = ComputeVisibility(mirrored, ComputeProjection(mirrored, up), up);
+        int hidden = 0;
+        for (std::size_t i = 1; i <= 12; ++i) {
+            for (std::size_t j = 1; j <= 9; ++j) {
+                EXPECT_EQ(flipped(i, j), reference(i, j)) << i << ", " << j << " at " << elevation;
+                hidden += flipped(i, j) == kHidden ? 1 : 0;
+            }
+        }
+        EXPECT_LT(hidden, 12 * 9 / 2) << "most of the surface stays visible at " << elevation;
+    }
 }
 
 TEST(VisibilityTest, WalkAgreesWithPointByPointOnRandomGridsAndViews)
