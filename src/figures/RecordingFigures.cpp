@@ -1,29 +1,21 @@
 // Figure surfaces and windows that record what is done to them.
 #include "figures/RecordingFigures.h"
 
+#include "figures/FigureWindowGeometry.h"
+
 #include <cassert>
 
 namespace kvx {
 
 UserCoordinates defaultCoordinates(FigureWindow window)
 {
-    if (window == FigureWindow::SingleFig) {
-        return {-40, -40, 40, 40};
-    }
-    return {-50, -50, 50, 50};
+    const double e = figureWindowGeometry(window).defaultExtent;
+    return {-e, -e, e, e};
 }
 
 int pictureCount(FigureWindow window)
 {
-    switch (window) {
-    case FigureWindow::SingleFig:
-        return 1;
-    case FigureWindow::DoubleFigs:
-        return 2;
-    case FigureWindow::SixFigs:
-        return 6;
-    }
-    return 0;
+    return static_cast<int>(figureWindowGeometry(window).surfaces.size());
 }
 
 RecordingWindows::Window& RecordingWindows::window(FigureWindow which)

@@ -257,6 +257,7 @@ OverviewOutcome OverviewRunner::outcome() const
     result.writtenFiles = m_written;
     if (!m_failure.empty()) {
         result.message = m_failure;
+        result.writeFailed = true;
     } else if (!m_warnings.empty()) {
         result.message = m_warnings;
     } else if (!m_written.empty()) {
@@ -301,7 +302,9 @@ OverviewOutcome RunOverview(
     BusyScope busyScope(busy);
     GridOutcome loaded = loadAndPrepareGrid(form);
     if (!loaded.ok) {
-        return {false, std::move(loaded.message), {}};
+        OverviewOutcome refused;
+        refused.message = std::move(loaded.message);
+        return refused;
     }
     session.grid = std::move(loaded.grid);
     ParameterSet& p = form.parameters();

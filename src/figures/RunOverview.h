@@ -39,6 +39,7 @@ public:
 
 struct [[nodiscard]] OverviewOutcome {
     bool ok = false; // the figures were drawn (files may still have failed)
+    bool writeFailed = false; // a file could not be written; the message says which and why
     std::string message; // the status line: why it failed, or what was written
     std::vector<std::string> writtenFiles;
 };

@@ -1,9 +1,9 @@
 // One figure window: its surfaces inside their frames, and its labels.
 #include "ui/FigureWindowWidget.h"
 
+#include "figures/FigureWindowGeometry.h"
 #include "ui/AppFont.h"
 #include "ui/FigureSurfaceWidget.h"
-#include "ui/FigureWindowLayout.h"
 #include "ui/Icons.h"
 #include "ui/MainWindowLayout.h"
 
@@ -15,6 +15,11 @@
 
 namespace kvx::ui {
 namespace {
+
+QRect pixelsOf(const TwipRect& twips)
+{
+    return toPixels(QRect(twips.x, twips.y, twips.width, twips.height));
+}
 
 QFont fontOfPoints(double points)
 {
@@ -29,34 +34,34 @@ FigureWindowWidget::FigureWindowWidget(FigureWindow window)
     : QWidget(nullptr, Qt::Window)
     , m_window(window)
 {
-    const FigureWindowSpec& spec = figureWindowSpec(window);
+    const FigureWindowGeometry& spec = figureWindowGeometry(window);
     setObjectName(spec.objectName);
     setWindowTitle(spec.caption);
     setWindowIcon(programIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(fontOfPoints(9.75));
-    setGeometry(toPixels(spec.twips));
-    setFixedSize(toPixels(spec.twips).size());
+    setGeometry(pixelsOf(spec.client));
+    setFixedSize(pixelsOf(spec.client).size());
 
     int picture = 1;
-    for (const QRect& twips : spec.surfaces) {
-        const QRect place = toPixels(twips);
+    for (const TwipRect& twips : spec.surfaces) {
+        const QRect place = pixelsOf(twips);
         const double e = spec.defaultExtent;
         auto* surface = new FigureSurfaceWidget(place.size(), -e, -e, e, e, this);
         surface->setObjectName(QString("Picture%1").arg(picture++));
         surface->move(place.topLeft());
         m_surfaces.push_back(surface);
     }
-    for (const QRect& twips : spec.frames) {
-        m_frames.push_back(toPixels(twips));
+    for (const TwipRect& twips : spec.frames) {
+        m_frames.push_back(pixelsOf(twips));
     }
-    for (const FigureLabelSpec& labelSpec : spec.labels) {
+    for (const FigureLabelGeometry& labelSpec : spec.labels) {
         auto* label = new QLabel(labelSpec.text, this);
         label->setObjectName(labelSpec.name);
-        label->setGeometry(toPixels(labelSpec.twips));
+        label->setGeometry(pixelsOf(labelSpec.twips));
         label->setFont(fontOfPoints(labelSpec.points));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(labelSpec.twips.height() > 300);
+        label->setWordWrap(labelSpec.twips.height > 300);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/FormFields.h"
+#include "figures/FigureWindowGeometry.h"
 #include "ui/AppFont.h"
 
 #include <QColor>
@@ -13,7 +14,6 @@
 
 namespace kvx::ui {
 
-inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kClientWidthTwips = 9480;
 inline constexpr int kClientHeightTwips = 6165;
 

@@ -272,6 +272,7 @@ TEST_F(RunOverviewTest, AFileThatCannotBeWrittenStopsWritingButNotDrawing)
     const OverviewOutcome outcome = run();
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.message, "Cannot write " + folder.file("out.xyc") + ": Is a directory");
+    EXPECT_TRUE(outcome.writeFailed);
     EXPECT_EQ(outputs(), ".xyc ") << "no later file is written";
     EXPECT_EQ(folder.listing(), "bump.dat out.xyc ");
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 1)), 0u);

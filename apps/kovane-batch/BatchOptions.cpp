@@ -1,0 +1,80 @@
+// The batch tool's command line.
+#include "BatchOptions.h"
+
+namespace kvx::batch {
+
+const char* batchUsage()
+{
+    return R"(Usage: kovane-batch [--draw-only] [--image FILE]... [--set NAME=TEXT]... PARAMETER_FILE
+
+Runs one Overview of Kovane Win without a display, as the main window would:
+starts from the window's start-up state, opens PARAMETER_FILE (a .kvx file)
+exactly as File > Open does, applies each --set in order as typing or
+clicking would, then runs the Overview as the "Overview" button does: plot
+data and plotter parameter files are written when "Write" (Check10) is
+checked.
+
+Options:
+  --draw-only        run as the menu item Overview (&O) does: draw, write no file
+  --image FILE       write the figure window that was drawn, all its surfaces
+                     as laid out in the window: SVG (vector lines) when FILE
+                     ends in .svg, PNG otherwise; may be given several times
+  --set NAME=TEXT    NAME is a control of the main window (txtAzimuthal,
+                     txtDataX, chkHiddenLine, Check10, Option2, ...); TEXT is
+                     the text of a text field, or 0/1 for a check box or an
+                     option button (1 selects the option, 0 deselects it)
+  --help             show this text
+
+Relative paths are taken against the current folder. Each file written is
+printed on a line of its own. On failure the message the status bar would
+show goes to standard error and the exit status is 1; a usage error exits
+with 2.
+)";
+}
+
+ParsedOptions parseBatchOptions(const std::vector<std::string>& arguments)
+{
+    ParsedOptions parsed;
+    BatchOptions& options = parsed.options;
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string& argument = arguments[k];
+        const bool hasValue = k + 1 < arguments.size();
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--draw-only") {
+            options.drawOnly = true;
+        } else if (argument == "--image" || argument == "--set") {
+            if (!hasValue) {
+                parsed.error = argument + " needs a value";
+                return parsed;
+            }
+            const std::string& value = arguments[++k];
+            if (argument == "--image") {
+                options.images.push_back(value);
+                continue;
+            }
+            const std::size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                parsed.error = "--set takes NAME=TEXT, not \"" + value + "\"";
+                return parsed;
+            }
+            options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            parsed.error = "unknown option " + argument;
+            return parsed;
+        } else if (!options.parameterFile.empty()) {
+            parsed.error = "only one parameter file, not also " + argument;
+            return parsed;
+        } else {
+            options.parameterFile = argument;
+        }
+    }
+    if (!options.help && options.parameterFile.empty()) {
+        parsed.error = "a parameter file is needed";
+        return parsed;
+    }
+    parsed.ok = true;
+    return parsed;
+}
+
+} // namespace kvx::batch

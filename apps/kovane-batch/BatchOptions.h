@@ -1,0 +1,28 @@
+// The batch tool's command line.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvx::batch {
+
+struct BatchOptions {
+    bool drawOnly = false;
+    bool help = false;
+    std::vector<std::string> images;
+    std::vector<std::pair<std::string, std::string>> settings; // control name, text
+    std::string parameterFile;
+};
+
+struct ParsedOptions {
+    bool ok = false;
+    std::string error; // a usage error in one line
+    BatchOptions options;
+};
+
+[[nodiscard]] ParsedOptions parseBatchOptions(const std::vector<std::string>& arguments);
+
+[[nodiscard]] const char* batchUsage();
+
+} // namespace kvx::batch

@@ -1,0 +1,190 @@
+// kovane-batch: one Overview of Kovane Win from a parameter file, without a
+// display, for scripts and tests.
+#include "BatchOptions.h"
+
+#include "app/FileChooser.h"
+#include "app/FormCommands.h"
+#include "app/FormModel.h"
+#include "app/ParameterFile.h"
+#include "app/StatusReporter.h"
+#include "export/AtomicFile.h"
+#include "figures/ImageFigures.h"
+#include "figures/RunOverview.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kvx;
+
+constexpr int kFailure = 1;
+constexpr int kUsageError = 2;
+
+// Field rules may say something (Step X out of range); the run that follows
+// refuses with the same words, so nothing needs to be printed here.
+class QuietStatus : public StatusReporter {
+public:
+    void showStatus(const std::string&) override { }
+};
+
+// Answers the Open dialog with the parameter file of the command line.
+class GivenFile : public FileChooser {
+public:
+    explicit GivenFile(std::string path)
+        : m_path(std::move(path))
+    {
+    }
+    std::optional<std::string> chooseFile(const FileDialogRequest&) override { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Sets a control by its window name as typing or clicking would; an error
+// text when there is no such control or it cannot take the text.
+std::optional<std::string> applySetting(FormModel& form, const std::string& name, const std::string& text)
+{
+    for (const TextField field : kAllTextFields) {
+        if (controlName(field) == name) {
+            form.setText(field, text);
+            return std::nullopt;
+        }
+    }
+    if (text != "0" && text != "1") {
+        for (const CheckBox box : kAllCheckBoxes) {
+            if (controlName(box) == name) {
+                return "--set " + name + " takes 0 or 1, not \"" + text + "\"";
+            }
+        }
+        for (const OptionButton option : kAllOptionButtons) {
+            if (controlName(option) == name) {
+                return "--set " + name + " takes 0 or 1, not \"" + text + "\"";
+            }
+        }
+        return "--set: the main window has no control named " + name;
+    }
+    for (const CheckBox box : kAllCheckBoxes) {
+        if (controlName(box) == name) {
+            form.setChecked(box, text == "1");
+            return std::nullopt;
+        }
+    }
+    for (const OptionButton option : kAllOptionButtons) {
+        if (controlName(option) == name) {
+            if (text == "1") {
+                form.select(option);
+            } else {
+                form.deselect(option);
+            }
+            return std::nullopt;
+        }
+    }
+    return "--set: the main window has no control named " + name;
+}
+
+// Writes the images of the window that was drawn; false after a message.
+bool writeImages(const std::vector<std::string>& images, ImageWindows& windows)
+{
+    if (images.empty()) {
+        return true;
+    }
+    if (!windows.anyShown()) {
+        std::cerr << "No figure window was drawn: no Drawing option is selected\n";
+        return false;
+    }
+    for (const std::string& path : images) {
+        const std::string bytes = endsWith(path, ".svg")
+            ? windows.windowSvg(windows.lastShown())
+            : encodePng(windows.windowImage(windows.lastShown()));
+        AtomicFile file;
+        if (!file.open(path)) {
+            std::cerr << file.error() << '\n';
+            return false;
+        }
+        file.write(bytes);
+        if (!file.commit()) {
+            std::cerr << file.error() << '\n';
+            return false;
+        }
+        std::cout << path << '\n';
+    }
+    return true;
+}
+
+int run(const batch::BatchOptions& options)
+{
+    QuietStatus status;
+    FormModel form(status);
+    startUp(form);
+    GivenFile chooser(options.parameterFile);
+    const FileCommandOutcome opened = OpenParameterFile(form, chooser);
+    if (opened.status != FileCommandStatus::Done) {
+        std::cerr << opened.message << '\n';
+        return kFailure;
+    }
+    for (const auto& [name, text] : options.settings) {
+        if (const auto error = applySetting(form, name, text)) {
+            std::cerr << "kovane-batch: " << *error << "\n\n" << batch::batchUsage();
+            return kUsageError;
+        }
+    }
+    bool keepVectors = false;
+    for (const std::string& image : options.images) {
+        keepVectors = keepVectors || endsWith(image, ".svg");
+    }
+    ImageWindows windows(keepVectors);
+    OverviewSession session;
+    const OverviewMode mode
+        = options.drawOnly ? OverviewMode::OverviewDrawOnly : OverviewMode::OverviewWithOutput;
+    const OverviewOutcome outcome = RunOverview(mode, form, session, windows, nullptr);
+    if (!outcome.ok) {
+        std::cerr << outcome.message << '\n';
+        return kFailure;
+    }
+    for (const std::string& written : outcome.writtenFiles) {
+        std::cout << written << '\n';
+    }
+    // The figures are saved even when a plot file failed, as the window
+    // still shows them.
+    const bool imagesWritten = writeImages(options.images, windows);
+    if (outcome.writeFailed) {
+        std::cerr << outcome.message << '\n';
+        return kFailure;
+    }
+    return imagesWritten ? 0 : kFailure;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const batch::ParsedOptions parsed = batch::parseBatchOptions(arguments);
+    if (!parsed.ok) {
+        std::cerr << "kovane-batch: " << parsed.error << "\n\n" << batch::batchUsage();
+        return kUsageError;
+    }
+    if (parsed.options.help) {
+        std::cout << batch::batchUsage();
+        return 0;
+    }
+    try {
+        return run(parsed.options);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "Not enough memory for this run; try a smaller grid or larger steps\n";
+    } catch (const std::exception& error) {
+        std::cerr << "Internal error: " << error.what() << '\n';
+    }
+    return kFailure;
+}

@@ -1,0 +1,36 @@
+// The file-open dialog as the core's commands see it: a request of filter,
+// preselected entry and title, answered by a chosen path or nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvx {
+
+struct FileDialogRequest {
+    // Description and pattern parts, each ended by '|'; patterns of one entry
+    // are separated by ';': "File(*.dat)|*.dat|All Files (*.*)|*.*|".
+    std::string filter;
+    int filterIndex = 1; // the preselected entry, counted from 1
+    std::string title;
+};
+
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // The chosen path, or nothing when the user cancels.
+    virtual std::optional<std::string> chooseFile(const FileDialogRequest& request) = 0;
+};
+
+struct FileFilterEntry {
+    std::string description; // "Files (*.ex,*.ey)"
+    std::vector<std::string> patterns; // "*.ex", "*.ey"
+};
+
+// The entries of a filter text in their order. A description without its
+// pattern part, at the end of a text lacking its last '|', is dropped.
+[[nodiscard]] std::vector<FileFilterEntry> parseFileFilter(std::string_view filter);
+
+} // namespace kvx

@@ -1,0 +1,105 @@
+// Find File Name and Make.
+#include "app/FileNaming.h"
+
+#include "app/FormModel.h"
+#include "app/LetterCase.h"
+#include "data/FieldDataReader.h"
+#include "text/NumberText.h"
+
+namespace kvx {
+namespace {
+
+// The data file's two header items into Data X, then Data Y. Data X is
+// written only once the second item is known to be there: a file that ends
+// after one item leaves both fields as they were, while a second item that is
+// not a number leaves Data X written.
+FileCommandOutcome showGridSize(FormModel& form, const std::string& path)
+{
+    const auto failed = [](std::string message) {
+        return FileCommandOutcome{FileCommandStatus::Failed, std::move(message)};
+    };
+    FieldDataReader reader;
+    if (!reader.open(path, path)) {
+        return failed(reader.message());
+    }
+    const std::string tooShort = path + " ends before its two header items";
+    double first = 0.0;
+    const FieldDataReader::Status firstStatus = reader.next(first);
+    if (firstStatus != FieldDataReader::Status::Item) {
+        return failed(firstStatus == FieldDataReader::Status::End ? tooShort : reader.message());
+    }
+    double second = 0.0;
+    const FieldDataReader::Status secondStatus = reader.next(second);
+    if (secondStatus == FieldDataReader::Status::End) {
+        return failed(tooShort);
+    }
+    form.setText(TextField::DataX, signSlotText(first));
+    if (secondStatus == FieldDataReader::Status::Error) {
+        return failed(reader.message());
+    }
+    form.setText(TextField::DataY, signSlotText(second));
+    return {FileCommandStatus::Done, {}};
+}
+
+} // namespace
+
+FileDialogRequest dataFileRequest()
+{
+    return {"File(*.dat)|*.dat|All Files (*.*)|*.*|"
+            "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)|*.ex;*.ey;*.ez;*.hx;*.hy;*.hz|",
+        1, "Input File Open"};
+}
+
+std::optional<std::string> outputNameOf(std::string_view path, ExtensionLetters letters)
+{
+    // A '.' as the very last character marks no extension. A byte search is a
+    // character search here: no byte of a multi-byte UTF-8 character is '.'.
+    if (path.size() < 2) {
+        return std::nullopt;
+    }
+    const std::size_t dot = path.rfind('.', path.size() - 2);
+    if (dot == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string name(path.substr(0, dot));
+    if (letters == ExtensionLetters::Keep) {
+        name.append(path.substr(dot + 1));
+    }
+    return name;
+}
+
+FileCommandOutcome FindDataFile(FormModel& form, FileChooser& chooser, ExtensionLetters letters)
+{
+    const std::optional<std::string> chosen = chooser.chooseFile(dataFileRequest());
+    if (!chosen || chosen->empty()) {
+        return {FileCommandStatus::Cancelled, {}};
+    }
+    const std::string& path = *chosen;
+    form.setText(TextField::InputFileName, path);
+    const std::optional<std::string> outputName = outputNameOf(path, letters);
+    if (!outputName) {
+        return {FileCommandStatus::Failed,
+            "Cannot make an output file name from " + path + ": it has no \".\" before its last character"};
+    }
+    form.setText(TextField::OutputFileName, *outputName);
+    // BaseName is what the field holds, read back after the write.
+    form.parameters().BaseName = form.text(TextField::OutputFileName);
+    form.setText(TextField::ParameterFileName, form.parameters().BaseName + ".kvx");
+    return showGridSize(form, path);
+}
+
+void MakeFileNames(FormModel& form)
+{
+    const std::string stem = form.parameters().BaseName + form.text(TextField::SubName);
+    form.setText(TextField::ParameterFileName, lowerCaseLastComponent(stem + ".kvx"));
+    form.setText(TextField::OutputFileName, lowerCaseLastComponent(stem));
+}
+
+std::string lowerCaseLastComponent(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    return std::string(path.substr(0, start)) + lowerCaseAtoZ(path.substr(start));
+}
+
+} // namespace kvx
