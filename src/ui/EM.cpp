@@ -9,6 +9,7 @@
 #include "ui/Icons.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/QtFigureWindows.h"
+#include "ui/QtFileChooser.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -39,6 +40,7 @@ EM::EM(QWidget* parent)
     : QMainWindow(parent)
     , m_session(std::make_unique<OverviewSession>())
     , m_figures(std::make_unique<QtFigureWindows>())
+    , m_chooser(std::make_unique<QtFileChooser>(this))
 {
     setObjectName("EM");
     setWindowTitle("Kovane Win");
@@ -61,6 +63,11 @@ EM::EM(QWidget* parent)
 }
 
 EM::~EM() = default;
+
+void EM::setFileChooser(std::unique_ptr<FileChooser> chooser)
+{
+    m_chooser = std::move(chooser);
+}
 
 FormModel& EM::form()
 {
@@ -142,8 +149,10 @@ void EM::buildControls(QWidget* client)
         button->setGeometry(toPixels(spec.twips));
         m_buttons[spec.name] = button;
     }
-    m_buttons.at("cmdFindFileName")->setEnabled(isWired(Command::FindFileNameKeepExt));
-    m_buttons.at("cmdMakeFile")->setEnabled(isWired(Command::MakeFileNames));
+    connect(m_buttons.at("cmdFindFileName"), &QPushButton::clicked, this,
+        [this] { runGuarded(Command::FindFileNameKeepExt); });
+    connect(m_buttons.at("cmdMakeFile"), &QPushButton::clicked, this,
+        [this] { runGuarded(Command::MakeFileNames); });
     connect(m_buttons.at("cmdOverview"), &QPushButton::clicked, this,
         [this] { runGuarded(Command::OverviewWithOutput); });
 }

@@ -21,14 +21,18 @@ class QRadioButton;
 class QToolBar;
 
 namespace kvx {
+class FileChooser;
 class FormModel;
+struct FileCommandOutcome;
 struct OverviewSession;
 } // namespace kvx
 
 namespace kvx::ui {
 
+class AboutWindow;
 class FormAdapter;
 class FrameBox;
+class HelpWindow;
 class QtFigureWindows;
 enum class FrameId;
 
@@ -42,6 +46,10 @@ public:
     [[nodiscard]] QString statusText() const { return m_status.text(); }
     [[nodiscard]] QtFigureWindows& figureWindows() { return *m_figures; }
     [[nodiscard]] const OverviewSession& session() const { return *m_session; }
+    // The file dialog of every file command; tests answer it themselves.
+    void setFileChooser(std::unique_ptr<FileChooser> chooser);
+    [[nodiscard]] AboutWindow* aboutWindow() const { return m_about; }
+    [[nodiscard]] HelpWindow* helpWindow() const { return m_help; }
 
 signals:
     // Exit, or the window closed by its frame: the program ends.
@@ -63,12 +71,17 @@ private:
     void runCommand(Command command);
     void runGuarded(Command command);
     void runOverview(Command command);
+    void report(const FileCommandOutcome& outcome);
+    void showAbout();
+    void showHelp();
     void runToolbarKey(const QString& key);
-    [[nodiscard]] static bool isWired(Command command);
 
     StatusLine m_status;
     std::unique_ptr<OverviewSession> m_session;
     std::unique_ptr<QtFigureWindows> m_figures;
+    std::unique_ptr<FileChooser> m_chooser;
+    AboutWindow* m_about = nullptr;
+    HelpWindow* m_help = nullptr;
     FormAdapter* m_adapter = nullptr;
     std::map<FrameId, FrameBox*> m_frames;
     std::array<QLineEdit*, kTextFieldCount> m_fields{};

@@ -1,9 +1,13 @@
 // The main window's menu bar, toolbar and the commands behind them.
 #include "ui/EM.h"
 
+#include "app/FileNaming.h"
 #include "app/FormCommands.h"
+#include "app/ParameterFile.h"
 #include "figures/RunOverview.h"
+#include "ui/AboutWindow.h"
 #include "ui/FormAdapter.h"
+#include "ui/HelpWindow.h"
 #include "ui/Icons.h"
 #include "ui/MainWindowLayout.h"
 #include "ui/QtFigureWindows.h"
@@ -109,7 +113,6 @@ void EM::buildMenus()
             QAction* action = menu->addAction(item.text);
             action->setObjectName(item.name);
             action->setShortcut(QKeySequence(item.shortcut));
-            action->setEnabled(isWired(item.command));
             const Command command = item.command;
             connect(action, &QAction::triggered, this, [this, command] { runGuarded(command); });
             m_shortcutActions.push_back(action);
@@ -137,8 +140,6 @@ void EM::buildToolbar(QWidget* client)
         action->setObjectName(key);
         action->setData(key);
         action->setToolTip(spec.tooltip);
-        const std::optional<Command> command = toolbarCommand(spec.key);
-        action->setEnabled(command && isWired(*command));
         connect(action, &QAction::triggered, this, [this, key] { runToolbarKey(key); });
     }
 }
@@ -147,20 +148,6 @@ void EM::runToolbarKey(const QString& key)
 {
     if (const std::optional<Command> command = toolbarCommand(key.toStdString())) {
         runGuarded(*command);
-    }
-}
-
-bool EM::isWired(Command command)
-{
-    switch (command) {
-    case Command::NewFile:
-    case Command::NewFileKeepStepY:
-    case Command::Exit:
-    case Command::OverviewDrawOnly:
-    case Command::OverviewWithOutput:
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -173,16 +160,65 @@ void EM::runCommand(Command command)
     case Command::NewFileKeepStepY:
         newCommand(form(), NewVariant::ToolbarKeepStepY);
         break;
+    case Command::OpenParameterFile:
+        report(OpenParameterFile(form(), *m_chooser));
+        break;
+    case Command::SaveParameterFile:
+        report(SaveParameterFile(form()));
+        break;
     case Command::Exit:
         emit exitRequested();
+        break;
+    case Command::FindFileNameKeepExt:
+        report(FindDataFile(form(), *m_chooser, ExtensionLetters::Keep));
+        break;
+    case Command::FindFileNameDropExt:
+        report(FindDataFile(form(), *m_chooser, ExtensionLetters::Drop));
+        break;
+    case Command::MakeFileNames:
+        MakeFileNames(form());
         break;
     case Command::OverviewDrawOnly:
     case Command::OverviewWithOutput:
         runOverview(command);
         break;
-    default:
-        break; // not built yet; its controls are disabled
+    case Command::HelpContents:
+        showHelp();
+        break;
+    case Command::About:
+        showAbout();
+        break;
     }
+}
+
+void EM::report(const FileCommandOutcome& outcome)
+{
+    // A cancelled dialog changes nothing, the status line included.
+    if (outcome.status != FileCommandStatus::Cancelled) {
+        m_status.showStatus(outcome.message);
+    }
+}
+
+void EM::showAbout()
+{
+    if (m_about == nullptr) {
+        m_about = new AboutWindow(this);
+        connect(m_about, &AboutWindow::okClicked, this, [this] {
+            raise();
+            activateWindow();
+        });
+    }
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void EM::showHelp()
+{
+    if (m_help == nullptr) {
+        m_help = new HelpWindow(this);
+    }
+    m_help->showContents();
 }
 
 } // namespace kvx::ui

@@ -1,0 +1,23 @@
+// The one file dialog of the main window's file commands; each use starts
+// from the path chosen last in any of them.
+#pragma once
+
+#include "app/FileChooser.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace kvx::ui {
+
+class QtFileChooser : public FileChooser {
+public:
+    explicit QtFileChooser(QWidget* parent);
+    std::optional<std::string> chooseFile(const FileDialogRequest& request) override;
+
+private:
+    QWidget* m_parent;
+    QString m_lastPath;
+};
+
+} // namespace kvx::ui
