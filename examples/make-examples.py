@@ -5,8 +5,8 @@ Each file holds the grid size (points along i, then along j) and then one
 record per grid point, i in the outer and j in the inner loop: one number for
 real data, "re,im" or "re im" for complex data.
 
-  dipole.ez    real: Ez of a small oscillating dipole along z, in the x-z
-               plane around it, at one instant (near and intermediate field)
+  dipole.ez    real: Ez of a small oscillating dipole along z, in a plane a
+               quarter wavelength above it, at one instant (near field)
   gaussian.ex  complex: Ex of a focused Gaussian beam in the x-z plane
                through its waist (re,im per line)
   waveguide.ey complex: Ey of the TE10 and TE20 modes of a rectangular
@@ -30,19 +30,17 @@ def write(name, nx, ny, value, form):
 
 
 def dipole(i, j):
-    # Hertzian dipole p along z at the origin; x and z in wavelengths.
+    # Hertzian dipole p along z at the origin, seen in the plane z = 0.25
+    # wavelengths above it; x and y in wavelengths, at one instant.
     k = 2 * math.pi
-    x = (i - 21) * 0.05
-    z = (j - 16) * 0.05 + 0.025
-    r = math.hypot(x, z)
-    r = max(r, 0.06)  # keep the source point finite
-    cos_t = z / r
-    sin_t = x / r
+    x = (i - 21) * 0.06
+    y = (j - 16) * 0.06
+    h = 0.25
+    r = math.sqrt(x * x + y * y + h * h)
+    cos2 = (h / r) ** 2
     g = cmath.exp(-1j * k * r)
-    er = 2 * cos_t * (1 / r**3 + 1j * k / r**2) * g
-    et = sin_t * (1 / r**3 + 1j * k / r**2 - k * k / r) * g
-    ez = er * cos_t - et * sin_t
-    return (ez.real) / 100.0
+    ez = g * (k * k * (1 - cos2) / r + (3 * cos2 - 1) * (1 / r**3 + 1j * k / r**2))
+    return ez.real / 100.0
 
 
 def gaussian(i, j):
