@@ -8,8 +8,11 @@
 namespace kvx::ui {
 
 QtFileChooser::QtFileChooser(QWidget* parent)
-    : m_parent(parent)
+    : m_dialog(new QFileDialog(parent))
 {
+    m_dialog->setObjectName("fileDialog");
+    m_dialog->setFileMode(QFileDialog::AnyFile);
+    m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtFileChooser::chooseFile(const FileDialogRequest& request)
@@ -20,12 +23,14 @@ std::optional<std::string> QtFileChooser::chooseFile(const FileDialogRequest& re
         for (const std::string& pattern : entry.patterns) {
             patterns << QString::fromStdString(pattern);
         }
-        // The description keeps its own text; the patterns follow for Qt.
-        filters << QString::fromStdString(entry.description) + " (" + patterns.join(' ') + ")";
+        // Qt reads the patterns from the last parentheses; a description that
+        // already ends with them is shown as it is.
+        const QString description = QString::fromStdString(entry.description);
+        const QString qtPatterns = "(" + patterns.join(' ') + ")";
+        filters << (description.endsWith(qtPatterns) ? description : description + " " + qtPatterns);
     }
-    QFileDialog dialog(m_parent, QString::fromStdString(request.title));
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    QFileDialog& dialog = *m_dialog;
+    dialog.setWindowTitle(QString::fromStdString(request.title));
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[request.filterIndex - 1]);

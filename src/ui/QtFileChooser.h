@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 namespace kvx::ui {
@@ -16,7 +17,7 @@ public:
     std::optional<std::string> chooseFile(const FileDialogRequest& request) override;
 
 private:
-    QWidget* m_parent;
+    QFileDialog* m_dialog; // owned by the parent window
     QString m_lastPath;
 };
 
