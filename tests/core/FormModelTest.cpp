@@ -1,8 +1,8 @@
 // The main window's field model: start-up, field rules, option frames, the
 // New command and the frame mouse rules.
 #include "app/FormModel.h"
+#include "TestStatus.h"
 #include "app/FormCommands.h"
-#include "app/StatusReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,7 @@
 namespace kvx {
 namespace {
 
-class RecordingStatus : public StatusReporter {
-public:
-    void showStatus(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
+using testing::RecordingStatus;
 
 class RecordingObserver : public FormObserver {
 public:
@@ -30,7 +26,7 @@ public:
     std::vector<OptionButton> options;
 };
 
-class FormModelTest : public testing::Test {
+class FormModelTest : public ::testing::Test {
 protected:
     FormModelTest() { startUp(form); }
 
@@ -104,7 +100,7 @@ void PrintTo(const RuleCase& c, std::ostream* os)
     *os << controlName(c.field) << " \"" << c.text << '"';
 }
 
-class FieldRuleTest : public FormModelTest, public testing::WithParamInterface<RuleCase> { };
+class FieldRuleTest : public FormModelTest, public ::testing::WithParamInterface<RuleCase> { };
 
 TEST_P(FieldRuleTest, SetsItsParameterFromTheLeadingNumber)
 {
@@ -114,7 +110,7 @@ TEST_P(FieldRuleTest, SetsItsParameterFromTheLeadingNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FieldRuleTest,
-    testing::Values(RuleCase{TextField::DataX, "12abc", [](auto& s) { return s.DataX; }, 12},
+    ::testing::Values(RuleCase{TextField::DataX, "12abc", [](auto& s) { return s.DataX; }, 12},
         RuleCase{TextField::StepY, "", [](auto& s) { return s.StepY; }, 0},
         RuleCase{TextField::StepY, "1.5", [](auto& s) { return s.StepY; }, 1.5},
         RuleCase{TextField::StepX, "2.5", [](auto& s) { return s.StepX; }, 2},

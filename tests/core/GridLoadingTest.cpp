@@ -3,9 +3,9 @@
 #include "data/GridLoading.h"
 
 #include "TempFolder.h"
+#include "TestStatus.h"
 #include "app/FormCommands.h"
 #include "app/FormModel.h"
-#include "app/StatusReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,7 @@ namespace {
 
 using testing::TempFolder;
 
-class SilentStatus : public StatusReporter {
-public:
-    void showStatus(const std::string&) override { }
-};
+using testing::SilentStatus;
 
 class GridLoadingTest : public ::testing::Test {
 protected:

@@ -2,9 +2,9 @@
 #include "data/LoadFieldData.h"
 
 #include "TempFolder.h"
+#include "TestStatus.h"
 #include "app/FormCommands.h"
 #include "app/FormModel.h"
-#include "app/StatusReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,7 @@ namespace {
 
 using testing::TempFolder;
 
-class SilentStatus : public StatusReporter {
-public:
-    void showStatus(const std::string&) override { }
-};
+using testing::SilentStatus;
 
 class LoadFieldDataTest : public ::testing::Test {
 protected:

@@ -3,10 +3,10 @@
 #include "app/ParameterFile.h"
 #include "ScriptedFileChooser.h"
 #include "TempFolder.h"
+#include "TestStatus.h"
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
 #include "app/FormModel.h"
-#include "app/StatusReporter.h"
 #include "text/NarrowForm.h"
 #include "text/ShiftJis.h"
 
@@ -23,10 +23,7 @@ namespace {
 using testing::ScriptedFileChooser;
 using testing::TempFolder;
 
-class SilentStatus : public StatusReporter {
-public:
-    void showStatus(const std::string&) override { }
-};
+using testing::SilentStatus;
 
 // Everything Open may change.
 struct FormSnapshot {

@@ -3,9 +3,9 @@
 #include "figures/RunOverview.h"
 
 #include "TempFolder.h"
+#include "TestStatus.h"
 #include "app/FormCommands.h"
 #include "app/FormModel.h"
-#include "app/StatusReporter.h"
 #include "figures/RecordingFigures.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +20,7 @@ namespace {
 
 using testing::TempFolder;
 
-class SilentStatus : public StatusReporter {
-public:
-    void showStatus(const std::string&) override { }
-};
+using testing::SilentStatus;
 
 class CountingBusy : public BusyIndicator {
 public:
