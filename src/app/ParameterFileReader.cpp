@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace kvx {
@@ -159,6 +160,24 @@ std::size_t skipDigits(std::string_view text, std::size_t pos)
     return pos;
 }
 
+// Save writes the largest double with 15 digits as 1.79769313486232E+308,
+// which lies just beyond it; a number up to that is read as the largest
+// double, so that every file Save writes opens again.
+std::optional<double> largestDoubleAsWritten(std::string_view number)
+{
+    constexpr long double kLargestWritten = 1.79769313486232E+308L;
+    long double wide = 0.0L;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), wide);
+    if (error != std::errc() || end != number.data() + number.size()) {
+        return std::nullopt;
+    }
+    const long double magnitude = std::fabs(wide);
+    if (magnitude <= std::numeric_limits<double>::max() || magnitude > kLargestWritten) {
+        return std::nullopt; // too small for a double, or truly beyond the largest
+    }
+    return std::signbit(wide) ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+}
+
 // A whole item as a decimal number: optional sign, digits with an optional
 // point ("5", ".5", "5."), optional exponent; finite. No nan, inf or hex.
 std::optional<double> parseNumber(std::string_view text)
@@ -191,6 +210,9 @@ std::optional<double> parseNumber(std::string_view text)
     const std::string_view number = text.front() == '+' ? text.substr(1) : text; // from_chars takes no '+'
     double value = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        return largestDoubleAsWritten(number);
+    }
     if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) {
         return std::nullopt;
     }

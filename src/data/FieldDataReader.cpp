@@ -264,7 +264,95 @@ FieldDataReader::Status FieldDataReader::next(double& value)
     case Separation::Item:
         break;
     }
+    if (readSimpleItem(value)) {
+        return Status::Item;
+    }
     return readItem(value);
+}
+
+namespace {
+
+constexpr std::array<double, 23> kExactPowersOf10 = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+    1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Digits at p, added to `whole` while it stays below 10^18; false when one
+// more would not fit.
+bool addDigits(const char*& p, const char* end, std::uint64_t& whole, int& count)
+{
+    constexpr std::uint64_t kRoom = 100'000'000'000'000'000;
+    for (; p != end && isDigit(*p); ++p) {
+        if (whole >= kRoom) {
+            return false;
+        }
+        whole = whole * 10 + static_cast<std::uint64_t>(*p - '0');
+        ++count;
+    }
+    return true;
+}
+
+} // namespace
+
+// The usual item taken in one pass: sign, digits with a point, an exponent
+// (E, e, D or d), ending at a separator inside the buffer, whose digits form
+// a whole number up to 2^53 and whose power of ten lies within 10^±22. Its
+// value is then one multiplication or division of two exact doubles, rounded
+// once: the nearest double, as from_chars gives it. Anything else is left to
+// readItem, which also names what is wrong.
+bool FieldDataReader::readSimpleItem(double& value)
+{
+    const char* const begin = m_buffer.data() + m_pos;
+    const char* const end = m_buffer.data() + m_end;
+    const char* p = begin;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') {
+        ++p;
+    }
+    std::uint64_t whole = 0;
+    int digits = 0;
+    if (!addDigits(p, end, whole, digits)) {
+        return false;
+    }
+    int power = 0;
+    if (p != end && *p == '.') {
+        ++p;
+        const int before = digits;
+        if (!addDigits(p, end, whole, digits)) {
+            return false;
+        }
+        power = before - digits;
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (p != end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+        ++p;
+        const bool below = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+')) {
+            ++p;
+        }
+        int exponent = 0;
+        int exponentDigits = 0;
+        for (; p != end && isDigit(*p) && exponent < 1000; ++p) {
+            exponent = exponent * 10 + (*p - '0');
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0 || exponent >= 1000) {
+            return false;
+        }
+        power += below ? -exponent : exponent;
+    }
+    if (p == end || !isSeparator(*p) || whole > (std::uint64_t{1} << 53) || power < -22 || power > 22) {
+        return false;
+    }
+    const auto exact = static_cast<double>(whole);
+    const double magnitude = power < 0 ? exact / kExactPowersOf10[static_cast<std::size_t>(-power)]
+                                       : exact * kExactPowersOf10[static_cast<std::size_t>(power)];
+    value = negative ? -magnitude : magnitude;
+    m_pos += static_cast<std::size_t>(p - begin);
+    m_lastWasCr = false;
+    m_commaPending = false;
+    ++m_itemCount;
+    return true;
 }
 
 FieldDataReader::Status FieldDataReader::readItem(double& value)

@@ -36,6 +36,7 @@ private:
     enum class Separation { Item, End, EmptyItem };
     bool refill();
     Separation skipSeparators();
+    bool readSimpleItem(double& value);
     Status readItem(double& value);
     Status fail(std::string reason);
 

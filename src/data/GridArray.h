@@ -2,17 +2,30 @@
 // exist and stay unused, so grid loops read as the system's 1-based loops.
 #pragma once
 
+#include "data/LargeArrays.h"
+
 #include <cassert>
 #include <cstddef>
 #include <vector>
 
 namespace kvx {
 
+// Asks for a grid array whose cells the caller writes, every one, before
+// anything reads them.
+struct ForOverwrite { };
+
 template <typename T> class GridArray {
 public:
     GridArray() = default;
     // Valid indices: i = 0 … maxI, j = 0 … maxJ; every cell starts at T{}.
     GridArray(std::size_t maxI, std::size_t maxJ)
+        : m_maxI(maxI)
+        , m_maxJ(maxJ)
+        , m_values((maxI + 1) * (maxJ + 1), T{})
+    {
+    }
+    // The same shape with cells not yet set.
+    GridArray(std::size_t maxI, std::size_t maxJ, ForOverwrite)
         : m_maxI(maxI)
         , m_maxJ(maxJ)
         , m_values((maxI + 1) * (maxJ + 1))
@@ -40,7 +53,7 @@ public:
     // Frees the storage; the array becomes empty.
     void release()
     {
-        std::vector<T>().swap(m_values);
+        Values().swap(m_values);
         m_maxI = 0;
         m_maxJ = 0;
     }
@@ -48,7 +61,8 @@ public:
 private:
     std::size_t m_maxI = 0;
     std::size_t m_maxJ = 0;
-    std::vector<T> m_values;
+    using Values = std::vector<T, ArrayAllocator<T>>;
+    Values m_values;
 };
 
 } // namespace kvx

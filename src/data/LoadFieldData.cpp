@@ -7,6 +7,7 @@
 #include "text/LeadingNumber.h"
 #include "text/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -179,11 +180,18 @@ LoadOutcome LoadFieldData(FormModel& form)
 
     const auto maxI = static_cast<std::size_t>(dataX);
     const auto maxJ = static_cast<std::size_t>(dataY);
-    outcome.raw = RawValues(maxI, maxJ);
+    if (quantity == Quantity::None) {
+        outcome.raw = RawValues(maxI, maxJ);
+    } else {
+        // Every record is read into place; only row and column 0 stay 0.
+        outcome.raw = RawValues(maxI, maxJ, ForOverwrite{});
+        std::fill_n(outcome.raw.column(0), maxJ + 1, 0.0);
+    }
     if (quantity != Quantity::None) {
         std::uint64_t done = 0;
         for (std::size_t i = 1; i <= maxI; ++i) {
             double* column = outcome.raw.column(i);
+            column[0] = 0.0;
             for (std::size_t j = 1; j <= maxJ; ++j) {
                 if (!readRecord(reader, quantity, column[j])) {
                     outcome.message = reader.message().empty() ? recordCountMessage(name, done, records)

@@ -5,6 +5,7 @@
 #include "text/NumberText.h"
 #include "text/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -31,6 +32,41 @@ void sample(const RawValues& raw, const ParameterSet& p, ValueGrid& g)
     }
     g.CountX = countX;
     g.CountY = countY;
+}
+
+// The number of i = 1, 2, … with (i − 1) × step + 1 <= data, as the sampling
+// loop counts them.
+std::int64_t sampledCount(double step, double data)
+{
+    std::int64_t count = 0;
+    while (static_cast<double>(count) * step + 1.0 <= data) {
+        ++count;
+    }
+    return count;
+}
+
+// With both steps 1 every raw value is sampled in place: when the raw array
+// has the value grid's shape and is filled to its edges, it becomes Z as it
+// is, without a second array and a copy. False when that does not hold.
+bool takeInPlace(RawValues& raw, const ParameterSet& p, std::size_t maxI, std::size_t maxJ, ValueGrid& g)
+{
+    if (p.StepX != 1 || p.StepY != 1.0 || raw.maxI() != maxI || raw.maxJ() != maxJ) {
+        return false;
+    }
+    const std::int64_t countX = sampledCount(1.0, p.DataX);
+    const std::int64_t countY = sampledCount(1.0, p.DataY);
+    if (countX != static_cast<std::int64_t>(maxI) || countY != static_cast<std::int64_t>(maxJ)) {
+        return false;
+    }
+    g.Z = std::move(raw);
+    // Row and column 0 are never sampled: they stay 0 as in a fresh array.
+    for (std::size_t i = 0; i <= maxI; ++i) {
+        g.Z(i, 0) = 0.0;
+    }
+    std::fill_n(g.Z.column(0), maxJ + 1, 0.0);
+    g.CountX = countX;
+    g.CountY = countY;
+    return true;
 }
 
 void setExtent(const ParameterSet& p, ValueGrid& g)
@@ -140,11 +176,12 @@ PrepareOutcome PrepareGrid(RawValues&& raw, const ParameterSet& parameters, cons
     ValueGrid& g = outcome.grid;
     const auto maxI = static_cast<std::size_t>(roundHalfEven(p.DataX));
     const auto maxJ = static_cast<std::size_t>(roundHalfEven(p.DataY));
-    g.Z = GridArray<double>(maxI, maxJ);
     g.X.assign(maxI + 1, 0.0);
     g.Y.assign(maxJ + 1, 0.0);
-
-    sample(raw, p, g);
+    if (!takeInPlace(raw, p, maxI, maxJ, g)) {
+        g.Z = GridArray<double>(maxI, maxJ);
+        sample(raw, p, g);
+    }
     raw.release();
     setExtent(p, g);
     setCoordinates(p, g);

@@ -33,6 +33,8 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     , m_target(std::move(other.m_target))
     , m_temporary(std::move(other.m_temporary))
     , m_error(std::move(other.m_error))
+    , m_written(other.m_written)
+    , m_writebackFrom(other.m_writebackFrom)
 {
 }
 
@@ -44,6 +46,8 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept
         m_target = std::move(other.m_target);
         m_temporary = std::move(other.m_temporary);
         m_error = std::move(other.m_error);
+        m_written = other.m_written;
+        m_writebackFrom = other.m_writebackFrom;
     }
     return *this;
 }
@@ -88,6 +92,8 @@ bool AtomicFile::open(const std::string& targetPath)
         return false;
     }
     m_temporary = pattern;
+    m_written = 0;
+    m_writebackFrom = 0;
     return true;
 }
 
@@ -98,7 +104,27 @@ void AtomicFile::write(std::string_view bytes)
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
         fail("write", errno != 0 ? errno : EIO);
+        return;
     }
+    m_written += bytes.size();
+    if (m_written - m_writebackFrom >= kWritebackStep) {
+        startWriteback();
+    }
+}
+
+// A large file is handed to the disk while the run still draws, so that the
+// sync at commit waits only for its last part. Only a hint: a failure here
+// shows again, and is reported, at commit.
+void AtomicFile::startWriteback()
+{
+#ifdef __linux__
+    if (std::fflush(m_file) != 0) {
+        return;
+    }
+    ::sync_file_range(::fileno(m_file), static_cast<off_t>(m_writebackFrom),
+        static_cast<off_t>(m_written - m_writebackFrom), SYNC_FILE_RANGE_WRITE);
+#endif
+    m_writebackFrom = m_written;
 }
 
 bool AtomicFile::commit()

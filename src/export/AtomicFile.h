@@ -3,6 +3,7 @@
 // destroys or half-writes the file of that name.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -35,12 +36,18 @@ public:
     [[nodiscard]] const std::string& targetPath() const { return m_target; }
 
 private:
+    // Bytes between hints to the system to start writing them to the disk.
+    static constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
+
     void fail(const char* what, int errorNumber);
+    void startWriteback();
 
     std::FILE* m_file = nullptr;
     std::string m_target;
     std::string m_temporary;
     std::string m_error;
+    std::size_t m_written = 0;
+    std::size_t m_writebackFrom = 0;
 };
 
 } // namespace kvx

@@ -1,4 +1,4 @@
-// The plot data file: head lines and segment records, buffered into an atomic file.
+// The plot data file: head lines and segment records.
 #include "export/PlotDataFile.h"
 
 #include "export/PlotDataWriter.h"
@@ -6,8 +6,10 @@
 #include "text/NumberText.h"
 #include "text/ShiftJis.h"
 
+#include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace kvx {
@@ -17,13 +19,12 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kZoneWidth = 14;
 
 // Number text of a plot data line: the sign's slot, the digits, one blank.
-void appendPlotNumber(std::string& out, double value)
+char* writePlotNumber(char* at, double value)
 {
-    if (!(value < 0.0)) {
-        out += ' '; // negative zero too: its digits are "0"
-    }
-    appendNumberText(out, value); // writes the minus sign itself
-    out += ' ';
+    *at = ' '; // kept for a number that is not negative, negative zero too
+    at = writeNumberText(at + (value < 0.0 ? 0 : 1), value); // writes the minus sign itself
+    *at = ' ';
+    return at + 1;
 }
 
 // A legend on one line: a line break inside it would shift every record by
@@ -54,14 +55,6 @@ std::string unfitWarning(const std::string& path, const std::string& second, con
     return warning;
 }
 
-void flushIfFull(PlotDataWriter& writer)
-{
-    if (writer.buffer.size() >= PlotDataWriter::kBufferSize) {
-        writer.file.write(writer.buffer);
-        writer.buffer.clear(); // keeps its capacity: no allocation per record
-    }
-}
-
 } // namespace
 
 std::string plotDataHeaderLine(std::string_view extentLowText, std::string_view extentHighText)
@@ -79,14 +72,21 @@ std::string plotDataHeaderLine(std::string_view extentLowText, std::string_view 
     return line;
 }
 
+char* writePointLine(char* at, double p, double q)
+{
+    char* const start = at;
+    at = writePlotNumber(at, p);
+    // q starts at the first zone start (columns 1, 15, 29, …) behind p's text.
+    const auto used = static_cast<std::size_t>(at - start);
+    std::memset(at, ' ', kZoneWidth);
+    at += (used + kZoneWidth - 1) / kZoneWidth * kZoneWidth - used;
+    return writePlotNumber(at, q);
+}
+
 void appendPointLine(std::string& out, double p, double q)
 {
-    const std::size_t start = out.size();
-    appendPlotNumber(out, p);
-    // q starts at the first zone start (columns 1, 15, 29, …) behind p's text.
-    const std::size_t used = out.size() - start;
-    out.append((used + kZoneWidth - 1) / kZoneWidth * kZoneWidth - used, ' ');
-    appendPlotNumber(out, q);
+    std::array<char, kPointLineRoom> line;
+    out.append(line.data(), writePointLine(line.data(), p, q));
 }
 
 WriteOutcome OpenPlotDataFile(OverviewRun& run, std::string_view secondLine, std::string_view thirdLine)
@@ -96,22 +96,18 @@ WriteOutcome OpenPlotDataFile(OverviewRun& run, std::string_view secondLine, std
     run.PlotData.reset();
 
     auto writer = std::make_unique<PlotDataWriter>();
-    if (!writer->file.open(run.PlotDataPath)) {
-        return {false, writer->file.error(), {}};
+    if (!writer->open(run.PlotDataPath)) {
+        return {false, writer->error(), {}};
     }
     const std::string second = oneLine(secondLine);
     const std::string third = oneLine(thirdLine);
-
-    // Room for a whole block plus the record that passes its end.
-    writer->buffer.reserve(PlotDataWriter::kBufferSize + PlotDataWriter::kRecordRoom);
-    std::string& buffer = writer->buffer;
-    buffer += run.HeaderLine;
-    buffer += kLineEnd;
-    buffer += encodeShiftJis(second).bytes;
-    buffer += kLineEnd;
-    buffer += encodeShiftJis(third).bytes;
-    buffer += kLineEnd;
-    flushIfFull(*writer);
+    std::string head = run.HeaderLine;
+    head += kLineEnd;
+    head += encodeShiftJis(second).bytes;
+    head += kLineEnd;
+    head += encodeShiftJis(third).bytes;
+    head += kLineEnd;
+    writer->writeBytes(head);
 
     run.PlotData = std::move(writer);
     run.SegmentCount = 0;
@@ -125,15 +121,8 @@ void WriteSegmentRecord(OverviewRun& run, double p1, double q1, double p2, doubl
     if (!run.PlotData) {
         return;
     }
-    PlotDataWriter& writer = *run.PlotData;
-    std::string& buffer = writer.buffer;
-    appendPointLine(buffer, p1, q1);
-    buffer += kLineEnd;
-    appendPointLine(buffer, p2, q2);
-    buffer += kLineEnd;
-    buffer += kLineEnd;
+    run.PlotData->writeRecord({p1, q1, p2, q2});
     run.SegmentCount += 3;
-    flushIfFull(writer);
 }
 
 WriteOutcome ClosePlotDataFile(OverviewRun& run)
@@ -143,10 +132,8 @@ WriteOutcome ClosePlotDataFile(OverviewRun& run)
     if (!writer) {
         return {false, "Cannot write " + run.PlotDataPath + ": the file is not open", {}};
     }
-    writer->file.write(writer->buffer);
-    writer->buffer.clear();
-    if (!writer->file.commit()) {
-        return {false, writer->file.error(), {}};
+    if (!writer->commit()) {
+        return {false, writer->error(), {}};
     }
     return {};
 }
@@ -155,7 +142,7 @@ void AbandonPlotDataFile(OverviewRun& run)
 {
     run.WritesPlotData = false;
     if (run.PlotData) {
-        run.PlotData->file.abandon();
+        run.PlotData->abandon();
         run.PlotData.reset();
     }
 }

@@ -3,6 +3,7 @@
 // file beside the target and renamed over it only when complete.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,13 @@ class PlotDataWriter;
 // One point line without its line end: the number texts of p and q, q
 // starting at the next print zone (columns 1, 15, 29, …) after p's text.
 void appendPointLine(std::string& out, double p, double q);
+
+// Room a point line needs at the place writePointLine writes it: the line
+// itself and the scratch its fixed-width copies use behind it.
+inline constexpr std::size_t kPointLineRoom = 96;
+
+// Writes the point line at `at` and returns its end.
+char* writePointLine(char* at, double p, double q);
 
 // Creates the temporary file for run.PlotDataPath, writes run.HeaderLine and
 // the two further head lines, sets run.SegmentCount to 0 and

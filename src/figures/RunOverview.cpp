@@ -11,9 +11,11 @@
 #include "text/NumberText.h"
 #include "text/Rounding.h"
 #include "view3d/DrawWireframe.h"
+#include "view3d/SightWalk.h"
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace kvx {
 namespace {
@@ -146,12 +148,16 @@ void OverviewRunner::wireframeFigure(std::int16_t figure, double factor, Layout 
     m_run.FigureNumber = figure;
     m_p.HeightFactor = m_run.SavedHeightFactor * factor;
     const bool hiddenLine = m_form.isChecked(CheckBox::HiddenLine);
+    // One bounded walk answers for the grid points and the halving points.
+    std::optional<SightWalk> walk;
     if (hiddenLine) {
-        m_session.visibility = ComputeVisibility(m_session.grid, m_session.view, m_p);
+        walk = SightWalk::build(m_session.grid, m_session.view, m_p);
+        m_session.visibility = walk ? computeVisibilityWith(m_session.grid, *walk)
+                                    : ComputeVisibility(m_session.grid, m_session.view, m_p);
     } else {
         m_session.view = ComputeProjection(m_session.grid, m_p);
     }
-    const WireframeOptions options{layout, hiddenLine};
+    const WireframeOptions options{layout, hiddenLine, walk ? &*walk : nullptr};
     DrawWireframe(options, m_session.grid, m_p, m_session.view, m_session.visibility, m_run, m_windows);
 }
 

@@ -2,6 +2,7 @@
 // the window's fields show them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kvx {
@@ -17,5 +18,12 @@ namespace kvx {
 
 // Appends numberText(value) to out without allocating for the digits.
 void appendNumberText(std::string& out, double value);
+
+// The longest text numberText gives ("-1.23456789012346E-308" and the like).
+inline constexpr std::size_t kMaxNumberTextLength = 24;
+
+// Writes numberText(value) at `at`, which has room for kMaxNumberTextLength
+// characters, and returns the end of what it wrote.
+char* writeNumberText(char* at, double value);
 
 } // namespace kvx

@@ -7,6 +7,7 @@
 
 namespace kvx {
 
+class SightWalk;
 struct ParameterSet;
 struct ValueGrid;
 struct ViewProjection;
@@ -21,6 +22,10 @@ using Visibility = GridArray<std::int8_t>;
 // found without following every sight line to the grid's edge.
 [[nodiscard]] Visibility ComputeVisibility(
     const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters);
+
+// ComputeVisibility with a walk already built for the grid, the view and the
+// height factor in force.
+[[nodiscard]] Visibility computeVisibilityWith(const ValueGrid& grid, const SightWalk& walk);
 
 // The same record, asking TestVisibility point by point.
 [[nodiscard]] Visibility computeVisibilityPointByPoint(

@@ -1,14 +1,27 @@
 // One wireframe segment under hidden-line removal.
 #include "view3d/DrawSegment.h"
 
+#include "view3d/SightWalk.h"
 #include "view3d/TestVisibility.h"
 #include "view3d/ViewProjection.h"
 #include "view3d/WireframePen.h"
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
 namespace kvx {
+namespace {
+
+int visibilityOf(const HiddenLineScene& scene, const SurfacePoint& point)
+{
+    if (scene.walk != nullptr && std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h)) {
+        return scene.walk->point(point.x, point.y, point.h);
+    }
+    return TestVisibility(scene.grid, scene.view, scene.parameters, point.x, point.y, point.h);
+}
+
+} // namespace
 
 void DrawSegment(const HiddenLineScene& scene, std::int64_t i, std::int64_t j, SegmentDirection direction,
     SurfacePoint p1, SurfacePoint p2, WireframePen& pen)
@@ -29,7 +42,7 @@ void DrawSegment(const HiddenLineScene& scene, std::int64_t i, std::int64_t j, S
         const SurfacePoint visibleEnd = p1;
         for (int step = 0; step < scene.BisectionSteps; ++step) {
             const SurfacePoint middle{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2, (p1.h + p2.h) / 2};
-            if (TestVisibility(scene.grid, scene.view, scene.parameters, middle.x, middle.y, middle.h) > 0) {
+            if (visibilityOf(scene, middle) > 0) {
                 p1 = middle;
             } else {
                 p2 = middle;

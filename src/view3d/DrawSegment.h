@@ -7,6 +7,7 @@
 
 namespace kvx {
 
+class SightWalk;
 class WireframePen;
 struct ParameterSet;
 struct ValueGrid;
@@ -30,6 +31,8 @@ struct HiddenLineScene {
     const ViewProjection& view;
     const Visibility& visibility; // for the same height factor
     int BisectionSteps = 1; // halvings that place the end of a partly hidden segment
+    // TestVisibility's answers, found faster; TestVisibility itself when null.
+    const SightWalk* walk = nullptr;
 };
 
 // Draws nothing when both ends are hidden and the whole segment when both

@@ -5,12 +5,14 @@
 #include "data/ValueGrid.h"
 #include "figures/OverviewRun.h"
 #include "view3d/DrawSegment.h"
+#include "view3d/SightWalk.h"
 #include "view3d/ViewProjection.h"
 #include "view3d/WireframePen.h"
 
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace kvx {
 namespace {
@@ -22,7 +24,24 @@ struct WireframeScene {
     const Visibility& visibility;
     bool hiddenLine;
     int bisectionSteps;
+    const SightWalk* walk;
 };
+
+// True when some segment has one end visible and the other hidden, so that
+// halving points will be tested.
+bool anyPartlyHidden(const ValueGrid& grid, const Visibility& visibility)
+{
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(grid.CountX); ++i) {
+        for (std::size_t j = 1; j <= static_cast<std::size_t>(grid.CountY); ++j) {
+            const bool visible = visibility(i, j) > 0;
+            if ((j > 1 && (visibility(i, j - 1) > 0) != visible)
+                || (i > 1 && (visibility(i - 1, j) > 0) != visible)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 SurfacePoint surfacePoint(const WireframeScene& scene, std::size_t i, std::size_t j)
 {
@@ -44,7 +63,7 @@ void drawGridSegment(const WireframeScene& scene, std::int64_t i, std::int64_t j
         return;
     }
     const HiddenLineScene hidden{
-        scene.grid, scene.parameters, scene.view, scene.visibility, scene.bisectionSteps};
+        scene.grid, scene.parameters, scene.view, scene.visibility, scene.bisectionSteps, scene.walk};
     DrawSegment(hidden, i, j, direction, surfacePoint(scene, ai, aj), surfacePoint(scene, bi, bj), pen);
 }
 
@@ -60,7 +79,16 @@ void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const
     assert(!options.hiddenLine
         || (visibility.maxI() >= static_cast<std::size_t>(grid.CountX)
             && visibility.maxJ() >= static_cast<std::size_t>(grid.CountY)));
-    const WireframeScene scene{grid, parameters, view, visibility, options.hiddenLine, run.BisectionSteps};
+    // The halving tests of partly hidden segments ask the bounded walk.
+    std::optional<SightWalk> built;
+    const SightWalk* walk = options.walk;
+    if (walk == nullptr && options.hiddenLine && run.BisectionSteps > 0
+        && anyPartlyHidden(grid, visibility)) {
+        built = SightWalk::build(grid, view, parameters);
+        walk = built ? &*built : nullptr;
+    }
+    const WireframeScene scene{
+        grid, parameters, view, visibility, options.hiddenLine, run.BisectionSteps, walk};
     for (std::int64_t i = 1; i <= grid.CountX; ++i) {
         for (std::int64_t j = 1; j <= grid.CountY - 1; ++j) {
             drawGridSegment(scene, i, j, SegmentDirection::AlongJ, pen);

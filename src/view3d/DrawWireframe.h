@@ -6,6 +6,7 @@
 
 namespace kvx {
 
+class SightWalk;
 struct OverviewRun;
 struct ParameterSet;
 struct ValueGrid;
@@ -14,6 +15,9 @@ struct ViewProjection;
 struct WireframeOptions {
     Layout layout = Layout::None; // the Drawing option in force; None draws nothing
     bool hiddenLine = false; // the "Hidden Line" check box
+    // The hidden-line test built for the same grid, view and height factor,
+    // for the halving points; without it DrawWireframe builds one itself.
+    const SightWalk* walk = nullptr;
 };
 
 // Draws a blue segment between every two neighbouring sampled points, all

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace kvx {
 namespace {
@@ -44,12 +46,12 @@ bool onLattice(const std::vector<double>& c, std::int64_t count, double step, do
     return c[static_cast<std::size_t>(count)] == last;
 }
 
-// Replaces v(1) … v(count), `stride` apart, by the pick over the indices a
-// sight line moving in direction dir can still reach from there: k … count
-// going up, 1 … k + 1 going down (a crossing at lower line k also reads k + 1).
-template <typename Pick> void spread(double* v, std::int64_t count, std::size_t stride, int dir, Pick pick)
+// Replaces v(1) … v(count) by the pick over the indices a sight line moving
+// in direction dir can still reach from there: k … count going up, 1 … k + 1
+// going down (a crossing at lower line k also reads k + 1).
+template <typename Pick> void spreadAlong(double* v, std::int64_t count, int dir, Pick pick)
 {
-    const auto at = [&](std::int64_t k) -> double& { return v[static_cast<std::size_t>(k) * stride]; };
+    const auto at = [v](std::int64_t k) -> double& { return v[static_cast<std::size_t>(k)]; };
     if (dir > 0) {
         for (std::int64_t k = count - 1; k >= 1; --k) {
             at(k) = pick(at(k), at(k + 1));
@@ -64,21 +66,87 @@ template <typename Pick> void spread(double* v, std::int64_t count, std::size_t 
     }
 }
 
+// The same across the columns 1 … countX, whole columns at a time: entry j
+// of column i becomes the pick of entry j over the columns reachable from i.
 template <typename Pick>
-std::vector<double> boundTable(const std::vector<double>& heights, std::int64_t countX, std::int64_t countY,
-    std::size_t stride, int dirX, int dirY, double margin, Pick pick)
+void spreadAcross(
+    double* table, std::int64_t countX, std::int64_t countY, std::size_t stride, int dir, Pick pick)
 {
-    std::vector<double> table = heights;
+    const auto column = [&](std::int64_t i) { return table + static_cast<std::size_t>(i) * stride; };
+    const auto rows = static_cast<std::size_t>(countY);
+    const auto merge = [&](std::int64_t into, std::int64_t from) {
+        double* target = column(into);
+        const double* source = column(from);
+        for (std::size_t j = 1; j <= rows; ++j) {
+            target[j] = pick(target[j], source[j]);
+        }
+    };
+    if (dir > 0) {
+        for (std::int64_t i = countX - 1; i >= 1; --i) {
+            merge(i, i + 1);
+        }
+        return;
+    }
+    for (std::int64_t i = 2; i <= countX; ++i) {
+        merge(i, i - 1);
+    }
+    for (std::int64_t i = 1; i < countX; ++i) {
+        std::copy_n(column(i + 1) + 1, rows, column(i) + 1);
+    }
+}
+
+// The heights moved by the margin and spread over what is reachable; margin
+// first and pick then, or the other way round, give the same doubles, as
+// adding a number keeps the order of what it is added to.
+template <typename Table, typename Pick>
+Table boundTable(const double* heights, std::int64_t countX, std::int64_t countY, std::size_t stride,
+    int dirX, int dirY, double margin, Pick pick)
+{
+    Table table((static_cast<std::size_t>(countX) + 1) * stride);
+    std::fill_n(table.data(), stride, 0.0); // column 0, never read
     for (std::int64_t i = 1; i <= countX; ++i) {
-        spread(table.data() + static_cast<std::size_t>(i) * stride, countY, 1, dirY, pick);
+        const std::size_t at = static_cast<std::size_t>(i) * stride;
+        table[at] = 0.0; // row 0, never read
+        for (std::size_t j = 1; j <= static_cast<std::size_t>(countY); ++j) {
+            table[at + j] = heights[at + j] + margin;
+        }
+        spreadAlong(table.data() + at, countY, dirY, pick);
     }
-    for (std::int64_t j = 1; j <= countY; ++j) {
-        spread(table.data() + static_cast<std::size_t>(j), countX, stride, dirX, pick);
-    }
-    for (double& bound : table) {
-        bound += margin;
-    }
+    spreadAcross(table.data(), countX, countY, stride, dirX, pick);
     return table;
+}
+
+struct HeightRange {
+    double lowest = 0.0;
+    double highest = 0.0;
+};
+
+// HeightScale(Z(i, j)) of every sampled point into `heights`, `stride` per
+// column, and the lowest and highest of them; nothing when one is not finite.
+std::optional<HeightRange> scaleHeights(const ValueGrid& grid, const ViewProjection& view,
+    double heightFactor, std::size_t stride, double* heights)
+{
+    std::fill_n(heights, stride, 0.0); // column 0, never read
+    HeightRange range;
+    range.lowest = HeightScale(view, heightFactor, grid.Z(1, 1));
+    range.highest = range.lowest;
+    bool finite = true;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(grid.CountX); ++i) {
+        const double* z = grid.Z.column(i);
+        double* column = heights + i * stride;
+        column[0] = 0.0; // row 0, never read
+        for (std::size_t j = 1; j <= static_cast<std::size_t>(grid.CountY); ++j) {
+            const double h = HeightScale(view, heightFactor, z[j]);
+            column[j] = h;
+            range.lowest = std::min(range.lowest, h);
+            range.highest = std::max(range.highest, h);
+            finite = finite && std::isfinite(h);
+        }
+    }
+    if (!finite) {
+        return std::nullopt;
+    }
+    return range;
 }
 
 } // namespace
@@ -98,21 +166,17 @@ std::optional<SightBounds> SightBounds::build(
     }
 
     SightBounds bounds;
-    bounds.m_stride = static_cast<std::size_t>(grid.CountY) + 1;
-    bounds.m_heights.assign((static_cast<std::size_t>(grid.CountX) + 1) * bounds.m_stride, 0.0);
-    double lowest = HeightScale(view, parameters.HeightFactor, grid.Z(1, 1));
-    double highest = lowest;
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(grid.CountX); ++i) {
-        for (std::size_t j = 1; j <= static_cast<std::size_t>(grid.CountY); ++j) {
-            const double h = HeightScale(view, parameters.HeightFactor, grid.Z(i, j));
-            bounds.m_heights[i * bounds.m_stride + j] = h;
-            lowest = std::min(lowest, h);
-            highest = std::max(highest, h);
-            if (!std::isfinite(h)) {
-                return std::nullopt;
-            }
-        }
+    const std::size_t stride = static_cast<std::size_t>(grid.CountY) + 1;
+    bounds.m_stride = stride;
+    bounds.m_heights = Table((static_cast<std::size_t>(grid.CountX) + 1) * stride);
+    double* heights = bounds.m_heights.data();
+    const std::optional<HeightRange> range
+        = scaleHeights(grid, view, parameters.HeightFactor, stride, heights);
+    if (!range) {
+        return std::nullopt;
     }
+    const double lowest = range->lowest;
+    const double highest = range->highest;
     const double magnitude = std::max(std::fabs(lowest), std::fabs(highest));
     if (magnitude > 1e290) {
         return std::nullopt;
@@ -127,12 +191,12 @@ std::optional<SightBounds> SightBounds::build(
     const auto higher = [](double a, double b) { return std::max(a, b); };
     const auto lower = [](double a, double b) { return std::min(a, b); };
     if (view.DZ >= 0) {
-        bounds.m_ceiling = boundTable(
-            bounds.m_heights, grid.CountX, grid.CountY, bounds.m_stride, dirX, dirY, margin, higher);
+        bounds.m_ceiling
+            = boundTable<Table>(heights, grid.CountX, grid.CountY, stride, dirX, dirY, margin, higher);
     }
     if (view.DZ <= 0) {
-        bounds.m_floor = boundTable(
-            bounds.m_heights, grid.CountX, grid.CountY, bounds.m_stride, dirX, dirY, -margin, lower);
+        bounds.m_floor
+            = boundTable<Table>(heights, grid.CountX, grid.CountY, stride, dirX, dirY, -margin, lower);
     }
     bounds.m_above = std::max(tolerance.upper, tolerance.lower);
     bounds.m_below = std::min(tolerance.upper, tolerance.lower);

@@ -2,6 +2,8 @@
 // height a sight line can still meet from each grid cell on.
 #pragma once
 
+#include "data/LargeArrays.h"
+
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -23,7 +25,7 @@ public:
         const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters);
 
     // HeightScale(Z(i, j)) at i × stride() + j.
-    [[nodiscard]] const std::vector<double>& heights() const { return m_heights; }
+    [[nodiscard]] const double* heights() const { return m_heights.data(); }
     [[nodiscard]] std::size_t stride() const { return m_stride; }
 
     // True when a sight line at height `rise` over the cell at index `at`
@@ -40,9 +42,11 @@ private:
     SightBounds() = default;
 
     std::size_t m_stride = 0;
-    std::vector<double> m_heights;
-    std::vector<double> m_ceiling; // empty when looking down
-    std::vector<double> m_floor; // empty when looking up
+    // Written whole before they are read, so left uncleared when made.
+    using Table = std::vector<double, ArrayAllocator<double>>;
+    Table m_heights;
+    Table m_ceiling; // empty when looking down
+    Table m_floor; // empty when looking up
     double m_above = 0.0; // the larger of the two tolerances
     double m_below = 0.0; // the smaller
 };

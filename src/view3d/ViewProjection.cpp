@@ -4,10 +4,13 @@
 
 #include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
+#include "view3d/ParallelColumns.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace kvx {
 
@@ -63,28 +66,48 @@ void setCoefficients(ViewProjection& view)
 ViewProjection ComputeProjection(const ValueGrid& grid, const ParameterSet& parameters)
 {
     ViewProjection view;
-    // The value grid's arrays are allocated for i = 0 … DataX, j = 0 … DataY
-    // (rounded half to even); the projected arrays share that shape.
-    view.PX = GridArray<double>(grid.Z.maxI(), grid.Z.maxJ());
-    view.PY = GridArray<double>(grid.Z.maxI(), grid.Z.maxJ());
     view.XCentre = grid.XLast / 2;
     view.YCentre = grid.YLast / 2;
     view.BaseLevel = 0.0;
     setAngles(view, parameters.Azimuthal, parameters.Elevation);
     setCoefficients(view);
 
+    // The value grid's arrays are allocated for i = 0 … DataX, j = 0 … DataY
+    // (rounded half to even); the projected arrays share that shape, 0 where
+    // no sampled point lies. Every cell is written once, column by column on
+    // the machine's cores: first touching millions of fresh cells is most of
+    // the work.
+    const std::size_t maxI = grid.Z.maxI();
+    const std::size_t maxJ = grid.Z.maxJ();
+    view.PX = GridArray<double>(maxI, maxJ, ForOverwrite{});
+    view.PY = GridArray<double>(maxI, maxJ, ForOverwrite{});
     const auto countX = static_cast<std::size_t>(grid.CountX);
     const auto countY = static_cast<std::size_t>(grid.CountY);
     assert(grid.CountX >= 0 && grid.CountY >= 0);
-    assert(countX <= grid.Z.maxI() && countY <= grid.Z.maxJ());
-    for (std::size_t i = 1; i <= countX; ++i) {
+    assert(countX <= maxI && countY <= maxJ);
+    const auto clearColumn = [&view, maxJ](std::size_t i) {
+        std::fill_n(view.PX.column(i), maxJ + 1, 0.0);
+        std::fill_n(view.PY.column(i), maxJ + 1, 0.0);
+    };
+    clearColumn(0);
+    for (std::size_t i = countX + 1; i <= maxI; ++i) {
+        clearColumn(i);
+    }
+    forEachColumn(grid.CountX, [&](std::int64_t column) {
+        const auto i = static_cast<std::size_t>(column);
+        double* u = view.PX.column(i);
+        double* v = view.PY.column(i);
+        u[0] = 0.0;
+        v[0] = 0.0;
         for (std::size_t j = 1; j <= countY; ++j) {
             const double h = HeightScale(view, parameters.HeightFactor, grid.Z(i, j));
             const ProjectedPoint p = ProjectPoint(view, grid.X[i], grid.Y[j], h);
-            view.PX(i, j) = p.u;
-            view.PY(i, j) = p.v;
+            u[j] = p.u;
+            v[j] = p.v;
         }
-    }
+        std::fill(u + countY + 1, u + maxJ + 1, 0.0);
+        std::fill(v + countY + 1, v + maxJ + 1, 0.0);
+    });
     return view;
 }
 

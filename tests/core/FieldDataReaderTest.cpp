@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,6 +128,58 @@ TEST(FieldDataReaderTest, ItemsAcrossBufferBoundariesAndOverlongItems)
     const ReadResult longItem = readAll(folder, "1 " + std::string(5000, '7'));
     EXPECT_EQ(
         longItem.error, "f.dat: item 2 (\"" + std::string(40, '7') + "...\") on line 1 is not a number");
+}
+
+// Item texts of the forms simulation codes write and of the edges of the
+// reader's quick path: more digits than a 64-bit number holds, whole parts
+// beyond 2^53, powers of ten beyond 10^±22, Fortran exponents, signs.
+std::vector<std::string> itemTexts(std::mt19937_64& random)
+{
+    std::vector<std::string> texts{"0", "-0", "+0.0", "007", "1.", ".5", "-.5e-3", "9007199254740992",
+        "9007199254740993", "18014398509481985", "123456789012345678901", "0.000000000000000000000123",
+        "1e22", "1e23", "1e-22", "1e-23", "4.5D+01", "2.5d-3", "+1E+0000000000000000002",
+        "1.0000000000000000001", "0.1", "0.30000000000000004", "8.98846567431158e307",
+        "2.2250738585072011e-308", "4.9e-324", "99999999999999999.5", "1e-0999"};
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const char* forms[] = {"%.6E", "%.8E", "%.17g", "%.3f", "%.0f", "%.15G", "%g"};
+    for (int n = 0; n < 30000; ++n) {
+        const double value = unit(random) * std::pow(10.0, static_cast<double>(random() % 60) - 30);
+        std::array<char, 64> text{};
+        std::snprintf(text.data(), text.size(), forms[random() % std::size(forms)], value);
+        std::string item = text.data();
+        if (random() % 5 == 0) {
+            for (char& c : item) {
+                c = c == 'E' || c == 'e' ? "DdEe"[random() % 4] : c;
+            }
+        }
+        texts.push_back(item);
+    }
+    return texts;
+}
+
+TEST(FieldDataReaderTest, QuickPathAgreesWithTheGeneralParse)
+{
+    // Most items are read in one pass without parseFieldItem; every item must
+    // give bit for bit what parseFieldItem gives for its text.
+    TempFolder folder;
+    std::mt19937_64 random(11);
+    const std::vector<std::string> texts = itemTexts(random);
+    const char* separators[] = {" ", ",", "\n", "\r\n", "\t", " , ", "\r"};
+    std::string content;
+    for (const std::string& text : texts) {
+        content += text;
+        content += separators[random() % std::size(separators)];
+    }
+    const ReadResult result = readAll(folder, content);
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.items.size(), texts.size());
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        const std::optional<double> expected
+            = parseFieldItem(texts[k].data(), texts[k].data() + texts[k].size());
+        ASSERT_TRUE(expected.has_value()) << texts[k];
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(result.items[k]), std::bit_cast<std::uint64_t>(*expected))
+            << texts[k];
+    }
 }
 
 TEST(FieldDataReaderTest, OnlyRegularFilesOpen)

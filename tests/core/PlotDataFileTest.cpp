@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -230,6 +232,54 @@ TEST_F(PlotDataFileTest, ManyRecordsAcrossBufferBlocks)
     ASSERT_GT(expected.size(), 4 * PlotDataWriter::kBufferSize);
     ASSERT_TRUE(ClosePlotDataFile(run).ok);
     EXPECT_EQ(readBytes(run.PlotDataPath), expected);
+}
+
+// A plot data number as printf writes it, with its sign slot and blank.
+std::string printfNumber(double value)
+{
+    std::array<char, 64> digits{};
+    std::snprintf(digits.data(), digits.size(), "%.15G", value);
+    return (value < 0.0 ? "" : " ") + std::string(value == 0.0 ? "0" : digits.data()) + " ";
+}
+
+TEST_F(PlotDataFileTest, RecordsOfManyBlocksComeOutInOrderAsPrintfWritesThem)
+{
+    // Far more records than the helper takes at once, so that the caller
+    // also turns blocks into text while it waits; chains of records that
+    // share their ends, like a wireframe's, and points that share only one
+    // coordinate with the point before.
+    constexpr int kRecords = 150000;
+    std::string expected = run.HeaderLine + "\r\n\r\n\r\n";
+    const auto line = [](double p, double q) {
+        std::string text = printfNumber(p);
+        text.append((14 - text.size() % 14) % 14, ' ');
+        return text + printfNumber(q) + "\r\n";
+    };
+    std::vector<std::array<double, 4>> records;
+    double p = 0.0;
+    double q = 0.0;
+    for (int n = 0; n < kRecords; ++n) {
+        const double p2 = n % 5 == 0 ? p : -353.553390593274 + n * 0.7071067811865476;
+        const double q2 = n % 7 == 0 ? -q : q + 1.0 / (n + 3);
+        records.push_back({n % 3 == 0 ? p : p2 / 3, n % 3 == 0 ? q : q2, p2, q2});
+        p = p2;
+        q = q2;
+    }
+    // Written as fast as they come, so the helper falls behind.
+    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+    for (const auto& r : records) {
+        WriteSegmentRecord(run, r[0], r[1], r[2], r[3]);
+    }
+    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    for (const auto& r : records) {
+        expected += line(r[0], r[1]) + line(r[2], r[3]) + "\r\n";
+    }
+    const std::string written = readBytes(run.PlotDataPath);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << "first difference at byte "
+                                     << std::mismatch(written.begin(), written.end(), expected.begin()).first
+            - written.begin();
+    EXPECT_EQ(run.SegmentCount, 3 * kRecords);
 }
 
 TEST_F(PlotDataFileTest, ReopeningStartsAFreshCount)

@@ -2,6 +2,7 @@
 // compared with the point-by-point test.
 #include "view3d/ComputeVisibility.h"
 #include "view3d/SightBounds.h"
+#include "view3d/SightWalk.h"
 #include "view3d/TestVisibility.h"
 #include "view3d/ViewProjection.h"
 
@@ -9,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvx {
@@ -281,6 +287,64 @@ TEST(VisibilityTest, WalkAgreesWithPointByPointOnRandomGridsAndViews)
         }
     }
     EXPECT_GT(hiddenPoints, 10000) << "the cases should hide a good share of points";
+}
+
+// The walk answers for any point as the point-by-point test does: the
+// halving points of every segment (at the first and second halving), the
+// grid points, and points anywhere in and around the grid.
+TEST(VisibilityTest, WalkAnswersForAnyPointAsTestVisibility)
+{
+    std::mt19937_64 random(20240613);
+    int compared = 0;
+    int hidden = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const RandomCase c = randomCase(random, round);
+        const ViewProjection view = ComputeProjection(c.grid, c.parameters);
+        const std::optional<SightWalk> walk = SightWalk::build(c.grid, view, c.parameters);
+        if (!walk) {
+            continue;
+        }
+        const auto check = [&](double x, double y, double h, const char* what) {
+            const int expected = TestVisibility(c.grid, view, c.parameters, x, y, h);
+            ASSERT_EQ(walk->point(x, y, h), expected)
+                << c.description << ", " << what << " " << x << " " << y;
+            hidden += expected == kHidden ? 1 : 0;
+            ++compared;
+        };
+        const auto point = [&](std::int64_t i, std::int64_t j) {
+            const auto column = static_cast<std::size_t>(i);
+            const auto row = static_cast<std::size_t>(j);
+            return std::array<double, 3>{c.grid.X[column], c.grid.Y[row],
+                HeightScale(view, c.parameters.HeightFactor, c.grid.Z(column, row))};
+        };
+        for (std::int64_t i = 1; i <= c.grid.CountX; ++i) {
+            for (std::int64_t j = 1; j <= c.grid.CountY; ++j) {
+                const auto a = point(i, j);
+                ASSERT_EQ(walk->gridPoint(i, j), TestVisibility(c.grid, view, c.parameters, a[0], a[1], a[2]))
+                    << c.description << ", grid point " << i << " " << j;
+                for (const auto& [ni, nj] : {std::pair{i + 1, j}, std::pair{i, j + 1}}) {
+                    if (ni > c.grid.CountX || nj > c.grid.CountY) {
+                        continue;
+                    }
+                    const auto b = point(ni, nj);
+                    const double mx = (a[0] + b[0]) / 2;
+                    const double my = (a[1] + b[1]) / 2;
+                    const double mh = (a[2] + b[2]) / 2;
+                    check(mx, my, mh, "halving point");
+                    check((a[0] + mx) / 2, (a[1] + my) / 2, (a[2] + mh) / 2, "second halving point");
+                }
+            }
+        }
+        std::uniform_real_distribution<double> spread(-0.2, 1.2);
+        std::uniform_real_distribution<double> rise(-2.0, 2.0);
+        const double scale = std::fabs(c.parameters.HeightFactor) * std::max(1.0, std::fabs(c.grid.MaxValue));
+        for (int n = 0; n < 20; ++n) {
+            check(
+                spread(random) * c.grid.XLast, spread(random) * c.grid.YLast, rise(random) * scale, "point");
+        }
+    }
+    EXPECT_GT(compared, 200000);
+    EXPECT_GT(hidden, compared / 20) << "the cases should hide a good share of points";
 }
 
 } // namespace

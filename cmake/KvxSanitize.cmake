@@ -1,0 +1,22 @@
+# AddressSanitizer and UndefinedBehaviorSanitizer over every target
+# (KVX_SANITIZE), and the libFuzzer instrumentation of the fuzz build
+# (KVX_FUZZ, clang only). Included before any target is made.
+set(kvx_sanitizer_flags
+  -fsanitize=address,undefined,float-cast-overflow
+  -fno-sanitize-recover=all
+  -fno-omit-frame-pointer)
+
+if(KVX_SANITIZE OR KVX_FUZZ)
+  add_compile_options(${kvx_sanitizer_flags})
+  add_link_options(${kvx_sanitizer_flags})
+endif()
+
+if(KVX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KVX_FUZZ needs clang (libFuzzer): configure with CXX=clang++")
+  endif()
+  # The library is instrumented for coverage; only the fuzz programs link
+  # libFuzzer's main. Sized deallocation is standard C++ that clang before
+  # 19 leaves off unless asked.
+  add_compile_options(-fsanitize=fuzzer-no-link -fsized-deallocation)
+endif()

@@ -1,0 +1,81 @@
+// Fuzzes the parameter file reader: what it accepts must survive a Save and
+// Open round trip with every text kept, and Open must put it into the window.
+#include "FuzzSupport.h"
+#include "app/FormCommands.h"
+#include "app/FormModel.h"
+#include "app/ParameterFile.h"
+#include "app/StatusReporter.h"
+
+#include <string>
+
+namespace {
+
+using kvx::fuzz::require;
+
+class SilentStatus : public kvx::StatusReporter {
+public:
+    void showStatus(const std::string&) override { }
+};
+
+class FixedChooser : public kvx::FileChooser {
+public:
+    explicit FixedChooser(std::string path)
+        : m_path(std::move(path))
+    {
+    }
+    std::optional<std::string> chooseFile(const kvx::FileDialogRequest&) override { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+bool sameTexts(const kvx::ParameterSet& a, const kvx::ParameterSet& b)
+{
+    return a.InputFileName == b.InputFileName && a.OutputFileName == b.OutputFileName
+        && a.ParameterFileName == b.ParameterFileName && a.SubName == b.SubName
+        && a.HiddenLine == b.HiddenLine && a.LegendY == b.LegendY && a.LegendX == b.LegendX;
+}
+
+void checkRoundTrip(const kvx::ParameterSet& values)
+{
+    const std::string written = kvx::parameterFileBytes(values).bytes;
+    const kvx::ParameterFileReading reread = kvx::readParameterFile(written, "saved.kvx");
+    if (!reread.values) {
+        std::fprintf(stderr, "%s\n", reread.message.c_str());
+    }
+    require(reread.values.has_value(), "a saved file opens again");
+    require(sameTexts(values, *reread.values), "Save and Open keep every text");
+    // Numbers keep 15 digits: after one round trip the file is stable.
+    require(kvx::parameterFileBytes(*reread.values).bytes == written, "a second round trip changes nothing");
+}
+
+void checkOpen(std::string_view bytes, const kvx::ParameterSet& values)
+{
+    static const kvx::fuzz::MemoryFile file;
+    file.write(bytes);
+    SilentStatus status;
+    kvx::FormModel form(status);
+    kvx::startUp(form);
+    FixedChooser chooser(file.path());
+    const kvx::FileCommandOutcome opened = kvx::OpenParameterFile(form, chooser);
+    require(opened.status == kvx::FileCommandStatus::Done, "Open takes what the reader accepts");
+    require(sameTexts(form.parameters(), values), "Open puts every text into the parameter set");
+    require(form.text(kvx::TextField::InputFileName) == values.InputFileName
+            && form.text(kvx::TextField::LegendX) == values.LegendX,
+        "Open puts the texts into their fields");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes = kvx::fuzz::bytesOf(data, size);
+    const kvx::ParameterFileReading reading = kvx::readParameterFile(bytes, "fuzz.kvx");
+    require(reading.values.has_value() == reading.message.empty(), "a refusal says why, and only then");
+    if (!reading.values) {
+        return 0;
+    }
+    checkRoundTrip(*reading.values);
+    checkOpen(bytes, *reading.values);
+    return 0;
+}

@@ -1,0 +1,591 @@
+// A catalogue of bad input, one row each, through the commands a user runs:
+// the message the row gives, and that no window, label, field or file
+// changed beyond what the command may change when it fails.
+#include "ScriptedFileChooser.h"
+#include "TempFolder.h"
+#include "TestStatus.h"
+#include "app/FileNaming.h"
+#include "app/FormCommands.h"
+#include "app/FormModel.h"
+#include "app/ParameterFile.h"
+#include "app/StepX.h"
+#include "figures/FigureWindowGeometry.h"
+#include "figures/RecordingFigures.h"
+#include "figures/RunOverview.h"
+#include "text/LeadingNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <ostream>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kvx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScriptedFileChooser;
+using testing::SilentStatus;
+using testing::TempFolder;
+
+// Lowers the process's file size limit for one command so that writes fail
+// as on a full disk; SIGXFSZ is ignored so the write returns an error.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+// Everything of the main window a command may touch.
+struct FormState {
+    std::vector<std::string> texts;
+    std::vector<bool> checks;
+    std::vector<bool> options;
+    ParameterSet parameters;
+    bool operator==(const FormState&) const = default;
+};
+
+struct SurfaceState {
+    std::vector<RecordedLine> lines;
+    UserCoordinates coordinates;
+    int clearCount = 0;
+    bool operator==(const SurfaceState&) const = default;
+};
+
+// Every window that exists, with its surfaces and labels, and every Show.
+struct WindowsState {
+    std::map<FigureWindow, std::vector<SurfaceState>> surfaces;
+    std::map<std::string, std::string> labels;
+    std::vector<FigureWindow> shown;
+    bool operator==(const WindowsState&) const = default;
+};
+
+enum class Action { Overview, Open, Save, Find };
+
+// What a row's command may change beyond the status line.
+enum class Allowed {
+    Nothing,
+    Drawing, // the figures were drawn and shown; the files must stay
+    Opening, // Open put the file into the fields
+    FoundNames, // Find File Name wrote the file names (and Data X) before failing
+    Everything, // an accepted input: the row checks what it wanted
+};
+
+class Catalogue;
+
+struct Row {
+    const char* name;
+    Action action;
+    std::function<void(Catalogue&)> arrange;
+    // "{dir}" stands for the test's folder.
+    std::string message;
+    Allowed allowed = Allowed::Nothing;
+    rlim_t fileSizeLimit = 0; // a disk that fills up after this many bytes
+    std::function<void(const Catalogue&)> verify = nullptr;
+};
+
+// A failing row names itself rather than dumping its bytes.
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// A smooth bump with a dip, 9 x 7 real values.
+std::string bumpFile()
+{
+    std::string text = "9 7\r\n";
+    for (int i = 1; i <= 9; ++i) {
+        for (int j = 1; j <= 7; ++j) {
+            const double x = (i - 5) / 8.0;
+            const double y = (j - 4) / 6.0;
+            text += std::to_string(
+                        std::exp(-8 * (x * x + y * y)) - 0.3 * std::exp(-20 * (x - 0.3) * (x - 0.3)))
+                + "\r\n";
+        }
+    }
+    return text;
+}
+
+// The 33 items of a parameter file for the bump, as Save writes them.
+std::vector<std::string> parameterItems(const TempFolder& folder)
+{
+    return {"1", "0", "0", "0", "0", "0", "\"" + folder.file("run1.dat") + "\"",
+        "\"" + folder.file("out") + "\"", "\"" + folder.file("run1.kvx") + "\"", "\"\"", "7", "9", "1", "1",
+        "1", "0", "0", "10", "225", "45", "0.1", "\"0\"", "\"\"", "\"\"", "1", "1", "0", "0", "1", "0", "0",
+        "1", "1"};
+}
+
+std::string parameterLine(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items) {
+        text += (text.empty() ? "" : ",") + item;
+    }
+    return text + "\r\n";
+}
+
+class Catalogue : public ::testing::TestWithParam<Row> {
+public:
+    // A window after a good run of the bump with "Write": the figures drawn,
+    // the labels set, the output files there (with old contents) and a
+    // parameter file beside them.
+    Catalogue()
+    {
+        startUp(form);
+        form.setText(TextField::InputFileName, folder.write("run1.dat", bumpFile()));
+        form.setText(TextField::DataY, "7");
+        form.setText(TextField::DataX, "9");
+        form.setText(TextField::OutputFileName, folder.file("out"));
+        form.setText(TextField::ParameterFileName, folder.file("run1.kvx"));
+        form.setChecked(CheckBox::Write, true);
+        const OverviewOutcome first
+            = RunOverview(OverviewMode::OverviewWithOutput, form, session, windows, nullptr);
+        EXPECT_EQ(first.writtenFiles.size(), 4U) << first.message;
+        for (const char* extension : {".xyc", ".qvc", ".xya", ".qva"}) {
+            folder.write(std::string("out") + extension, std::string("old ") + extension + "\r\n");
+        }
+        folder.write("run1.kvx", "old parameters\r\n");
+    }
+
+    // The text with "{dir}" standing for the test's folder.
+    [[nodiscard]] std::string expand(std::string text) const
+    {
+        for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) {
+            text.replace(at, 5, folder.path().string());
+        }
+        return text;
+    }
+    void setText(TextField field, const std::string& text) { form.setText(field, expand(text)); }
+    // Writes a data file of the folder and makes it the Input File Name.
+    void useDataFile(const std::string& name, const std::string& bytes)
+    {
+        setText(TextField::InputFileName, folder.write(name, bytes));
+    }
+    // The next dialog of Open or Find File Name answers with this file.
+    void choose(const std::string& path) { chooser.answer(path); }
+    // Writes a parameter file for Open with the items as given.
+    void chooseParameterFile(const std::string& bytes) { choose(folder.write("bad.kvx", bytes)); }
+    // A bad.kvx for Open with items replaced, each by its number from 1.
+    void chooseParameterItems(const std::vector<std::pair<std::size_t, std::string>>& replaced)
+    {
+        std::vector<std::string> items = parameterItems(folder);
+        for (const auto& [number, item] : replaced) {
+            items[number - 1] = item;
+        }
+        chooseParameterFile(parameterLine(items));
+    }
+    // Makes the folder read-only; false for root, who writes there regardless.
+    bool makeFolderReadOnly()
+    {
+        if (::geteuid() == 0) {
+            return false;
+        }
+        fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        return true;
+    }
+
+    [[nodiscard]] FormState formState() const
+    {
+        FormState s;
+        for (TextField field : kAllTextFields) {
+            s.texts.push_back(form.text(field));
+        }
+        for (CheckBox box : kAllCheckBoxes) {
+            s.checks.push_back(form.isChecked(box));
+        }
+        for (OptionButton option : kAllOptionButtons) {
+            s.options.push_back(form.isSelected(option));
+        }
+        s.parameters = form.parameters();
+        return s;
+    }
+
+    [[nodiscard]] WindowsState windowsState() const
+    {
+        WindowsState s;
+        for (FigureWindow window :
+            {FigureWindow::SingleFig, FigureWindow::DoubleFigs, FigureWindow::SixFigs}) {
+            if (!windows.exists(window)) {
+                continue;
+            }
+            for (int picture = 1; picture <= pictureCount(window); ++picture) {
+                const RecordingSurface* surface = windows.recorded(window, picture);
+                s.surfaces[window].push_back(
+                    {surface->lines(), surface->coordinates(), surface->clearCount()});
+            }
+            for (const FigureLabelGeometry& label : figureWindowGeometry(window).labels) {
+                s.labels[std::to_string(static_cast<int>(window)) + label.name]
+                    = windows.label(window, label.name);
+            }
+        }
+        s.shown = windows.shown();
+        return s;
+    }
+
+    // Every entry under the folder, folders marked, files with their bytes.
+    [[nodiscard]] std::map<std::string, std::string> files() const
+    {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+            const std::string name = fs::relative(entry.path(), folder.path()).string();
+            entries[name] = entry.is_directory() ? "(folder)" : TempFolder::read(entry.path().string());
+        }
+        return entries;
+    }
+
+    std::string perform(const Row& row)
+    {
+        switch (row.action) {
+        case Action::Overview: {
+            const OverviewOutcome outcome
+                = RunOverview(OverviewMode::OverviewWithOutput, form, session, windows, nullptr);
+            return outcome.message;
+        }
+        case Action::Open:
+            return OpenParameterFile(form, chooser).message;
+        case Action::Save:
+            return SaveParameterFile(form).message;
+        case Action::Find:
+            return FindDataFile(form, chooser, ExtensionLetters::Keep).message;
+        }
+        return {};
+    }
+
+    TempFolder folder;
+    SilentStatus status;
+    FormModel form{status};
+    OverviewSession session;
+    RecordingWindows windows;
+    ScriptedFileChooser chooser;
+};
+
+// The parameter set after the loader re-read the fields, as every Overview
+// run does before it loads the file.
+ParameterSet refreshedByTheLoader(ParameterSet p, const FormModel& form)
+{
+    const auto number = [&form](TextField field) { return LeadingNumber(form.text(field)); };
+    p.DataX = number(TextField::DataX);
+    p.DataY = number(TextField::DataY);
+    p.InputFileName = form.text(TextField::InputFileName);
+    if (const StepXReading step = readStepX(form.text(TextField::StepX)); step.ok) {
+        p.StepX = step.value;
+    }
+    p.StepY = number(TextField::StepY);
+    p.LowerCutoff = number(TextField::LowerCutoff);
+    p.Azimuthal = number(TextField::Azimuthal);
+    p.Elevation = number(TextField::Elevation);
+    p.HeightFactor = number(TextField::HeightFactor);
+    p.Contour = number(TextField::Contour);
+    return p;
+}
+
+// The parts of the form a failed Find File Name keeps: the three names, the
+// stem, and the header items it got to.
+void takeFoundNames(FormState& expected, const FormState& after)
+{
+    for (TextField field : {TextField::InputFileName, TextField::OutputFileName, TextField::ParameterFileName,
+             TextField::DataX}) {
+        expected.texts[indexOf(field)] = after.texts[indexOf(field)];
+    }
+    expected.parameters.BaseName = after.parameters.BaseName;
+    expected.parameters.DataX = after.parameters.DataX;
+    expected.parameters.DataY = after.parameters.DataY;
+}
+
+TEST_P(Catalogue, SaysWhyAndChangesNothingElse)
+{
+    const Row& row = GetParam();
+    row.arrange(*this);
+    if (IsSkipped()) {
+        return;
+    }
+    const FormState formBefore = formState();
+    const WindowsState windowsBefore = windowsState();
+    const std::map<std::string, std::string> filesBefore = files();
+
+    std::string message;
+    if (row.fileSizeLimit != 0) {
+        const FileSizeLimit limit(row.fileSizeLimit);
+        message = perform(row);
+    } else {
+        message = perform(row);
+    }
+    fs::permissions(folder.path(), fs::perms::owner_all);
+
+    EXPECT_EQ(message, expand(row.message));
+    if (row.verify) {
+        row.verify(*this);
+    }
+    if (row.allowed == Allowed::Everything) {
+        return;
+    }
+    EXPECT_EQ(files(), filesBefore) << "no file is written, replaced or left behind";
+    if (row.allowed == Allowed::Drawing) {
+        EXPECT_EQ(windows.shown().size(), windowsBefore.shown.size() + 1) << "the figures still show";
+    } else {
+        EXPECT_TRUE(windowsState() == windowsBefore) << "no window, surface or label changed";
+    }
+    if (row.allowed == Allowed::Opening) {
+        return;
+    }
+    FormState formExpected = formBefore;
+    const FormState formAfter = formState();
+    if (row.allowed == Allowed::FoundNames) {
+        takeFoundNames(formExpected, formAfter);
+    }
+    if (row.action == Action::Overview && formAfter.parameters != formBefore.parameters) {
+        formExpected.parameters = refreshedByTheLoader(formBefore.parameters, form);
+    }
+    EXPECT_EQ(formAfter.texts, formExpected.texts);
+    EXPECT_EQ(formAfter.checks, formExpected.checks);
+    EXPECT_EQ(formAfter.options, formExpected.options);
+    EXPECT_TRUE(formAfter.parameters == formExpected.parameters) << "the parameter set changed";
+}
+
+// Arrangements shared by many rows.
+std::function<void(Catalogue&)> dataFile(const std::string& bytes)
+{
+    return [bytes](Catalogue& c) { c.useDataFile("bad.dat", bytes); };
+}
+
+std::function<void(Catalogue&)> field(TextField field, const std::string& text)
+{
+    return [field, text](Catalogue& c) { c.setText(field, text); };
+}
+
+std::function<void(Catalogue&)> parameterItem(std::size_t number, const std::string& item)
+{
+    return [number, item](Catalogue& c) { c.chooseParameterItems({{number, item}}); };
+}
+
+std::function<void(Catalogue&)> readOnlyFolder(std::function<void(Catalogue&)> then = nullptr)
+{
+    return [then](Catalogue& c) {
+        if (!c.makeFolderReadOnly()) {
+            GTEST_SKIP() << "running as root, which writes into read-only folders regardless";
+        }
+        if (then) {
+            then(c);
+        }
+    };
+}
+
+const char* const kNoOutputFolder = "Cannot write {dir}/missing/out.xyc: No such file or directory";
+
+const Row kRows[] = {
+    // The data file.
+    {"EmptyDataFile", Action::Overview, dataFile(""), "{dir}/bad.dat ends before its two header items"},
+    {"TruncatedHeader", Action::Overview, dataFile("9"), "{dir}/bad.dat ends before its two header items"},
+    {"TruncatedRecords", Action::Overview, dataFile("9 7\r\n1\r\n2\r\n3"),
+        "{dir}/bad.dat ends after 3 of 63 records"},
+    {"TruncatedInsideTheLastRecord", Action::Overview,
+        [](Catalogue& c) {
+            c.setText(TextField::DataY, "2");
+            c.setText(TextField::DataX, "2");
+            c.form.select(OptionButton::Amplitude);
+            c.useDataFile("bad.dat", "2 2\n1,0\n2,0\n3,0\n4");
+        },
+        "{dir}/bad.dat ends after 3 of 4 records"},
+    {"NonNumberInTheHeader", Action::Overview, dataFile("9 x\r\n"),
+        "{dir}/bad.dat: item 2 (\"x\") on line 1 is not a number"},
+    {"NonNumberInARecord", Action::Overview, dataFile("9 7\r\n1\r\n2\r\n1.2.3\r\n" + std::string(200, '1')),
+        "{dir}/bad.dat: item 5 (\"1.2.3\") on line 4 is not a number"},
+    {"NonNumberInTheLastRecord", Action::Overview,
+        [](Catalogue& c) {
+            std::string bytes = bumpFile();
+            bytes.replace(bytes.rfind("\r\n", bytes.size() - 3) + 2, std::string::npos, "0.5x\r\n");
+            c.useDataFile("bad.dat", bytes);
+        },
+        "{dir}/bad.dat: item 65 (\"0.5x\") on line 64 is not a number"},
+    {"EmptyItem", Action::Overview, dataFile("9 7\r\n1,,2\r\n" + std::string(200, '1')),
+        "{dir}/bad.dat: item 4 on line 2 is empty (two commas with no number between them)"},
+    {"NaN", Action::Overview, dataFile("9 7\r\n1\r\nNaN\r\n" + std::string(200, '1')),
+        "{dir}/bad.dat: item 4 (\"NaN\") on line 3 is not a number"},
+    {"Inf", Action::Overview, dataFile("9 7\r\n-Inf\r\n" + std::string(200, '1')),
+        "{dir}/bad.dat: item 3 (\"-Inf\") on line 2 is not a number"},
+    {"BeyondTheDoubleRange", Action::Overview, dataFile("9 7\r\n1e999\r\n" + std::string(200, '1')),
+        "{dir}/bad.dat: item 3 (\"1e999\") on line 2 is beyond the range of a double"},
+    {"MissingDataFile", Action::Overview, field(TextField::InputFileName, "/nonexistent/run1.dat"),
+        "Cannot open data file /nonexistent/run1.dat: No such file or directory"},
+    {"DataFileIsAFolder", Action::Overview, field(TextField::InputFileName, "/"),
+        "Cannot open data file /: it is not a regular file"},
+
+    // Fortran's D exponent is a number: the run writes its files.
+    {"FortranExponentAccepted", Action::Overview,
+        [](Catalogue& c) {
+            std::string bytes = bumpFile();
+            for (std::size_t at = bytes.find('.'); at != std::string::npos; at = bytes.find('.', at + 1)) {
+                bytes.insert(bytes.find('\r', at), "D+00");
+            }
+            c.useDataFile("fortran.dat", bytes);
+        },
+        "Wrote 4 files: {dir}/out.xyc, {dir}/out.qvc, {dir}/out.xya, {dir}/out.qva", Allowed::Everything, 0,
+        [](const Catalogue& c) {
+            EXPECT_EQ(c.windows.label(FigureWindow::DoubleFigs, "Label1"), c.folder.file("fortran.dat"));
+            EXPECT_EQ(TempFolder::read(c.folder.file("out.xyc")).substr(0, 31),
+                "xmin=-7,xmax=7,ymin=-7,ymax=7\r\n");
+        }},
+
+    // The fields an Overview run checks.
+    {"DataXZero", Action::Overview, field(TextField::DataX, "0"),
+        "Data X must be a whole number of at least 1, not 0"},
+    {"DataXNegative", Action::Overview, field(TextField::DataX, "-3"),
+        "Data X must be a whole number of at least 1, not -3"},
+    {"DataXFraction", Action::Overview, field(TextField::DataX, "2.5"),
+        "Data X must be a whole number of at least 1, not 2.5"},
+    {"DataXHuge", Action::Overview, field(TextField::DataX, "100000000"),
+        "{dir}/run1.dat ends after 63 of 700000000 records"},
+    {"StepXZero", Action::Overview, field(TextField::StepX, "0"), "Step X must be at least 1, not 0"},
+    {"StepXBeyond16Bits", Action::Overview, field(TextField::StepX, "70000"),
+        "Step X 70000 is outside the range -32768 to 32767"},
+    {"StepYBelowOne", Action::Overview, field(TextField::StepY, "0.2"), "Step Y must be at least 1, not 0.2"},
+    {"ContourIntervalZero", Action::Overview, field(TextField::Contour, "0"),
+        "Contour Interval must not be 0"},
+    {"ContourIntervalEmpty", Action::Overview, field(TextField::Contour, ""),
+        "Contour Interval must not be 0"},
+    {"NormalizingAnAllZeroGrid", Action::Overview,
+        [](Catalogue& c) {
+            c.setText(TextField::LowerCutoff, "0");
+            std::string bytes = "9 7\r\n";
+            for (int k = 1; k <= 63; ++k) {
+                bytes += "0\r\n";
+            }
+            c.useDataFile("zero.dat", bytes);
+        },
+        "Normalization needs a largest value other than 0, and the largest value of {dir}/zero.dat is 0"},
+    {"DecibelsOfANegativeGrid", Action::Overview,
+        [](Catalogue& c) {
+            c.setText(TextField::LowerCutoff, "0");
+            c.form.setChecked(CheckBox::Normalization, false);
+            c.form.setChecked(CheckBox::DBTransformation, true);
+            std::string bytes = "9 7\r\n";
+            for (int k = 1; k <= 63; ++k) {
+                bytes += "-" + std::to_string(k) + "\r\n";
+            }
+            c.useDataFile("negative.dat", bytes);
+        },
+        "DB-Transformation needs a positive largest value, and the largest value of {dir}/negative.dat is "
+        "-1"},
+    {"NormalizationAndDecibelsWithLowerCutoffZero", Action::Overview,
+        [](Catalogue& c) {
+            c.setText(TextField::LowerCutoff, "0");
+            c.form.setChecked(CheckBox::DBTransformation, true);
+        },
+        "Lower Cutoff must not be 0 with Normalization and DB-Transformation"},
+
+    // The output of an Overview run: the figures show, no file changes.
+    {"OutputFolderMissing", Action::Overview, field(TextField::OutputFileName, "{dir}/missing/out"),
+        kNoOutputFolder, Allowed::Drawing},
+    {"OutputPathIsAFolder", Action::Overview,
+        [](Catalogue& c) {
+            fs::remove(c.folder.file("out.xyc"));
+            fs::create_directory(c.folder.file("out.xyc"));
+        },
+        "Cannot write {dir}/out.xyc: Is a directory", Allowed::Drawing},
+    {"OutputFolderReadOnly", Action::Overview, readOnlyFolder(),
+        "Cannot write {dir}/out.xyc: Permission denied", Allowed::Drawing},
+    {"DiskFillsUp", Action::Overview, [](Catalogue&) {}, "Cannot write {dir}/out.xyc: File too large",
+        Allowed::Drawing, 300},
+
+    // Open of a parameter file.
+    {"ParameterFileOf32Items", Action::Open,
+        [](Catalogue& c) {
+            std::vector<std::string> items = parameterItems(c.folder);
+            items.pop_back();
+            c.chooseParameterFile(parameterLine(items));
+        },
+        "{dir}/bad.kvx holds 32 items, not 33"},
+    {"TextWhereStepXWantsANumber", Action::Open, parameterItem(14, "\"1\""),
+        "{dir}/bad.kvx: item 14 is the text \"1\", not a number"},
+    {"LoneQuoteInsideAText", Action::Open, parameterItem(23, "\"a\"b\""),
+        "{dir}/bad.kvx: item 23 has more after its closing double quote"},
+    {"NeitherShiftJisNorUtf8", Action::Open, parameterItem(24, "\"x\x81\""),
+        "{dir}/bad.kvx is neither Shift-JIS nor UTF-8 text"},
+    {"DoubledQuoteInsideATextAccepted", Action::Open, parameterItem(23, "\"say \"\"hi\"\"\""),
+        "Opened parameter file {dir}/bad.kvx", Allowed::Opening, 0,
+        [](const Catalogue& c) { EXPECT_EQ(c.form.text(TextField::LegendY), "say \"hi\""); }},
+    {"ShiftJisLegendsAccepted", Action::Open,
+        [](Catalogue& c) {
+            // "電界 (ｶﾞ)" and "ｘ座標" in Shift-JIS, which is not UTF-8.
+            c.chooseParameterItems(
+                {{23, "\"\x93\x64\x8A\x45 (\xB6\xDE)\""}, {24, "\"\x82\x98\x8D\xC0\x95\x57\""}});
+        },
+        "Opened parameter file {dir}/bad.kvx", Allowed::Opening, 0,
+        [](const Catalogue& c) {
+            EXPECT_EQ(c.form.text(TextField::LegendY), "電界 (ｶﾞ)");
+            EXPECT_EQ(c.form.text(TextField::LegendX), "ｘ座標");
+            EXPECT_EQ(c.form.parameters().PlotLegendX, "x座標");
+        }},
+    // Save writes the largest double as 1.79769313486232E+308, beyond it.
+    {"LargestDoubleAsSaveWritesItAccepted", Action::Open, parameterItem(12, "1.79769313486232E+308"),
+        "Opened parameter file {dir}/bad.kvx", Allowed::Opening, 0,
+        [](const Catalogue& c) {
+            EXPECT_EQ(c.form.parameters().DataX, std::numeric_limits<double>::max());
+            EXPECT_EQ(c.form.text(TextField::DataX), " 1.79769313486232E+308");
+        }},
+
+    // Save of the parameter file: the old file stays.
+    {"SaveIntoAMissingFolder", Action::Save, field(TextField::ParameterFileName, "{dir}/missing/run1.kvx"),
+        "Cannot write {dir}/missing/run1.kvx: No such file or directory"},
+    {"SaveOverAFolder", Action::Save, field(TextField::ParameterFileName, "{dir}"),
+        "Cannot write {dir}: Is a directory"},
+    {"SaveIntoAReadOnlyFolder", Action::Save, readOnlyFolder(),
+        "Cannot write {dir}/run1.kvx: Permission denied"},
+    {"SaveWhenTheDiskFillsUp", Action::Save, [](Catalogue&) {}, "Cannot write {dir}/run1.kvx: File too large",
+        Allowed::Nothing, 20},
+    {"SaveWithStepXBeyond16Bits", Action::Save, field(TextField::StepX, "70000"),
+        "Step X 70000 is outside the range -32768 to 32767"},
+    {"SaveWithoutAName", Action::Save, field(TextField::ParameterFileName, ""),
+        "Cannot save the parameters: the Parameter File Name is empty"},
+
+    // Find File Name: the names are written, the grid size only when read.
+    {"FindWithANonNumberInTheHeader", Action::Find,
+        [](Catalogue& c) { c.choose(c.folder.write("next.dat", "12 x\r\n")); },
+        "{dir}/next.dat: item 2 (\"x\") on line 1 is not a number", Allowed::FoundNames, 0,
+        [](const Catalogue& c) {
+            EXPECT_EQ(c.form.text(TextField::DataX), " 12");
+            EXPECT_EQ(c.form.text(TextField::DataY), "7");
+            EXPECT_EQ(c.form.text(TextField::OutputFileName), c.folder.file("nextdat"));
+        }},
+    {"FindWithATruncatedHeader", Action::Find,
+        [](Catalogue& c) { c.choose(c.folder.write("next.dat", "12")); },
+        "{dir}/next.dat ends before its two header items", Allowed::FoundNames, 0,
+        [](const Catalogue& c) { EXPECT_EQ(c.form.text(TextField::DataX), "9"); }},
+    {"FindAMissingFile", Action::Find, [](Catalogue& c) { c.choose(c.folder.file("none.dat")); },
+        "Cannot open data file {dir}/none.dat: No such file or directory", Allowed::FoundNames},
+};
+
+std::string rowName(const ::testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, Catalogue, ::testing::ValuesIn(kRows), rowName);
+
+} // namespace
+} // namespace kvx
