@@ -12,6 +12,8 @@
 #   KVX_BENCH_RUNS  runs of each, default 5 (medians are reported)
 #   KVX_BENCH_DIR   where the field file (made once, about 28 MB) and the
 #                   outputs go, default ${TMPDIR:-/tmp}/kvx-overview-bench
+#   KVX_BENCH_BATCH another kovane-batch to measure instead (an older build,
+#                   say); nothing is built then
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +21,9 @@ root=$(dirname "$here")
 build=${1:-$root/build-rel}
 runs=${KVX_BENCH_RUNS:-5}
 work=${KVX_BENCH_DIR:-${TMPDIR:-/tmp}/kvx-overview-bench}
+mkdir -p "$build" "$work/out"
+build=$(cd "$build" && pwd)
+work=$(cd "$work" && pwd)
 batch=$build/apps/kovane-batch/kovane-batch
 
 if [[ ! -x /usr/bin/time ]]; then
@@ -26,17 +31,21 @@ if [[ ! -x /usr/bin/time ]]; then
   exit 1
 fi
 
-if [[ ! -f $build/CMakeCache.txt ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_UI=OFF -DKVX_BUILD_TESTS=OFF \
-    > /dev/null
-fi
-cmake --build "$build" --target kovane-batch > /dev/null
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
-if [[ $build_type != Release ]]; then
-  echo "overview.sh: note: $build is a $build_type build; measure a Release build" >&2
+if [[ -n ${KVX_BENCH_BATCH:-} ]]; then
+  batch=$(cd "$(dirname "$KVX_BENCH_BATCH")" && pwd)/$(basename "$KVX_BENCH_BATCH")
+  build_type="given"
+else
+  if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_UI=OFF \
+      -DKVX_BUILD_TESTS=OFF > /dev/null
+  fi
+  cmake --build "$build" --target kovane-batch > /dev/null
+  build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+  if [[ $build_type != Release ]]; then
+    echo "overview.sh: note: $build is a $build_type build; measure a Release build" >&2
+  fi
 fi
 
-mkdir -p "$work/out"
 cd "$work"
 if [[ ! -f field.dat ]]; then
   echo "Writing the field data file $work/field.dat (once)..."

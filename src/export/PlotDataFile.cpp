@@ -121,7 +121,7 @@ void WriteSegmentRecord(OverviewRun& run, double p1, double q1, double p2, doubl
     if (!run.PlotData) {
         return;
     }
-    run.PlotData->writeRecord({p1, q1, p2, q2});
+    run.PlotData->writeRecord(p1, q1, p2, q2);
     run.SegmentCount += 3;
 }
 

@@ -77,13 +77,13 @@ std::unique_ptr<PlotDataWriter::Block> PlotDataWriter::emptyBlock()
     return block;
 }
 
-void PlotDataWriter::writeRecord(const SegmentEnds& ends)
+void PlotDataWriter::writeRecord(double p1, double q1, double p2, double q2)
 {
     if (!m_filling) {
         startHelper();
         m_filling = emptyBlock();
     }
-    m_filling->records.push_back(ends);
+    m_filling->records.push_back({p1, q1, p2, q2});
     if (m_filling->records.size() == kBlockRecords) {
         hand();
     }

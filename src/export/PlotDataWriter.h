@@ -65,7 +65,9 @@ public:
     [[nodiscard]] bool open(const std::string& targetPath);
     // Bytes written as they are; only before the first record.
     void writeBytes(std::string_view bytes);
-    void writeRecord(const SegmentEnds& ends);
+    // The four numbers come one by one: gathering them in memory first and
+    // reading them back as a whole would stall on every record.
+    void writeRecord(double p1, double q1, double p2, double q2);
     // Writes what is pending and renames the file over the target; false with
     // error() set on any failure, the target then left as it was.
     [[nodiscard]] bool commit();

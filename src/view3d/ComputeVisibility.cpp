@@ -9,7 +9,6 @@
 #include "view3d/TestVisibility.h"
 #include "view3d/ViewProjection.h"
 
-#include <cmath>
 #include <cstddef>
 #include <optional>
 

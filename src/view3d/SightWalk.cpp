@@ -91,21 +91,22 @@ SightWalk::SightWalk(
     const auto stepX = static_cast<double>(parameters.StepX);
     const double stepY = parameters.StepY;
     m_columns = {grid.X.data(), grid.CountX, 1 / stepX, stride, grid.Y.data(), grid.CountY, grid.YLast, stepY,
-        exactReciprocal(stepY), 1, view.DX, view.DY, view.DX / view.DY};
+        exactReciprocal(stepY), 1, view.DX, view.DY};
     m_rows = {grid.Y.data(), grid.CountY, 1 / stepY, 1, grid.X.data(), grid.CountX, grid.XLast, stepX,
-        exactReciprocal(stepX), stride, view.DY, view.DX, view.DY / view.DX};
+        exactReciprocal(stepX), stride, view.DY, view.DX};
 }
 
-// Why this is exact: the answer depends only on the number of crossings and
-// on whether one lies at least the tolerance below the surface and one at
+// Why this is exact: the answer depends only on whether, among at least two
+// crossings, one lies at least the tolerance below the surface and one at
 // least the tolerance above it. Each crossing the walk meets is computed as
 // TestVisibility computes it. Along the walk the sight line's height never
 // falls (looking level or up) and the surface heights it can still meet
 // never exceed the walk's bound (SightBounds). Once the line is beyond the
-// bound by more than both tolerances, every later crossing only counts as
-// "above", so only their number still matters; the crossing coordinate moves
-// one way, so the lines still crossed form one unbroken run. Looking down
-// mirrors this with the lower bound.
+// bound by more than both tolerances, that crossing counts as "above" and
+// every later one of this family only as "above" again: they can add
+// nothing the answer needs. A crossing "below", from before or from the
+// other family, is another crossing, so there are two when it comes; the
+// walk stops. Looking down mirrors this with the lower bound.
 bool SightWalk::walk(const LineFamily& family, std::int64_t first, double pos, double across, double hp,
     SightCrossings& crossings) const
 {
@@ -144,47 +145,10 @@ bool SightWalk::walk(const LineFamily& family, std::int64_t first, double pos, d
             return true;
         }
         if (m_bounds.cleared(rise, at)) {
-            crossings.count += crossingsBeyond(family, line, dir, pos, across);
             break;
         }
     }
     return false;
-}
-
-bool SightWalk::crosses(const LineFamily& family, std::int64_t line, double pos, double across) const
-{
-    const double t = (family.lines[line] - pos) / family.toward;
-    if (t < 0) {
-        return false;
-    }
-    return inside(family, family.along * t + across);
-}
-
-// The number of lines after `line` (which is crossed) that are crossed too:
-// an unbroken run, whose end the straight line's exit from the grid
-// suggests and the exact test settles.
-std::int64_t SightWalk::crossingsBeyond(
-    const LineFamily& family, std::int64_t line, std::int64_t dir, double pos, double across) const
-{
-    const std::int64_t most = dir > 0 ? family.lineCount - line : line - 1;
-    double guess = static_cast<double>(most);
-    if (family.along != 0) {
-        // Only a first guess: no division needs to be exact here.
-        const double exit = family.along > 0 ? family.acrossLast : 0.0;
-        const double reach = pos + (exit - across) * family.towardPerAlong;
-        guess = std::floor(static_cast<double>(dir) * (reach - family.lines[line]) * family.perLine);
-    }
-    std::int64_t k = 0;
-    if (guess > 0) {
-        k = static_cast<std::int64_t>(std::min(guess, static_cast<double>(most)));
-    }
-    while (k < most && crosses(family, line + (k + 1) * dir, pos, across)) {
-        ++k;
-    }
-    while (k > 0 && !crosses(family, line + k * dir, pos, across)) {
-        --k;
-    }
-    return k;
 }
 
 int SightWalk::answer(std::int64_t firstColumn, std::int64_t firstRow, double xp, double yp, double hp) const

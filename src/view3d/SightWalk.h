@@ -33,7 +33,6 @@ struct LineFamily {
     std::size_t acrossStride = 0;
     double toward = 0.0; // DX for the columns, DY for the rows
     double along = 0.0;
-    double towardPerAlong = 0.0; // for first guesses
 };
 
 // Gives TestVisibility's answers for the grid, view and height factor it was
@@ -56,9 +55,6 @@ private:
 
     bool walk(const LineFamily& family, std::int64_t first, double pos, double across, double hp,
         SightCrossings& crossings) const;
-    [[nodiscard]] bool crosses(const LineFamily& family, std::int64_t line, double pos, double across) const;
-    [[nodiscard]] std::int64_t crossingsBeyond(
-        const LineFamily& family, std::int64_t line, std::int64_t dir, double pos, double across) const;
     [[nodiscard]] int answer(
         std::int64_t firstColumn, std::int64_t firstRow, double xp, double yp, double hp) const;
 
