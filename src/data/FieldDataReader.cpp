@@ -1,6 +1,7 @@
 // Reads the items of a field data file one by one through a fixed buffer.
 #include "data/FieldDataReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -197,7 +198,10 @@ bool FieldDataReader::open(const std::string& path, const std::string& displayNa
         return false;
     }
     m_fileSize = static_cast<std::uint64_t>(info.st_size);
-    m_buffer.resize(kBufferSize);
+    // A small file gets a small buffer: room for the whole file, and never
+    // less than two of the longest items, which a refill must keep whole.
+    m_buffer.resize(
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(m_fileSize + 1, 2 * kMaxItemLength, kBufferSize)));
     return true;
 }
 

@@ -1,6 +1,7 @@
 // A catalogue of bad input, one row each, through the commands a user runs:
 // the message the row gives, and that no window, label, field or file
 // changed beyond what the command may change when it fails.
+#include "FileSizeLimit.h"
 #include "ScriptedFileChooser.h"
 #include "TempFolder.h"
 #include "TestStatus.h"
@@ -17,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -25,6 +26,7 @@
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,34 +34,10 @@ namespace kvx {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSizeLimit;
 using testing::ScriptedFileChooser;
 using testing::SilentStatus;
 using testing::TempFolder;
-
-// Lowers the process's file size limit for one command so that writes fail
-// as on a full disk; SIGXFSZ is ignored so the write returns an error.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 // Everything of the main window a command may touch.
 struct FormState {
@@ -187,7 +165,11 @@ public:
         setText(TextField::InputFileName, folder.write(name, bytes));
     }
     // The next dialog of Open or Find File Name answers with this file.
-    void choose(const std::string& path) { chooser.answer(path); }
+    void choose(const std::string& path)
+    {
+        chooser.answer(path);
+        chosen = path;
+    }
     // Writes a parameter file for Open with the items as given.
     void chooseParameterFile(const std::string& bytes) { choose(folder.write("bad.kvx", bytes)); }
     // A bad.kvx for Open with items replaced, each by its number from 1.
@@ -282,6 +264,7 @@ public:
     OverviewSession session;
     RecordingWindows windows;
     ScriptedFileChooser chooser;
+    std::string chosen; // the file the last dialog answers with
 };
 
 // The parameter set after the loader re-read the fields, as every Overview
@@ -586,6 +569,122 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, Catalogue, ::testing::ValuesIn(kRows), rowName);
+
+// The same rows through kovane-batch, which scripts run: it opens a
+// parameter file and runs the Overview with output, so it takes the Open and
+// Overview rows. It must say what the status bar says, on standard error,
+// exit with 1 (0 for accepted input), and leave the files as the window
+// does.
+class BatchCatalogue : public Catalogue {
+public:
+    struct Result {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+
+    // Runs the tool from a folder of its own, which holds the parameter file
+    // and what the tool prints, so the row's folder sees only the run.
+    Result runBatch(const std::string& parameterFile, const std::vector<std::string>& settings,
+        rlim_t fileSizeLimit) const
+    {
+        std::string command = "'" + std::string(KVX_BATCH_TOOL) + "'";
+        for (const std::string& setting : settings) {
+            command += " --set '" + setting + "'";
+        }
+        command += " '" + parameterFile + "' > '" + runner.file("stdout.txt") + "' 2> '"
+            + runner.file("stderr.txt") + "'";
+        int raw = -1;
+        if (fileSizeLimit != 0) {
+            const FileSizeLimit limit(fileSizeLimit);
+            raw = std::system(command.c_str());
+        } else {
+            raw = std::system(command.c_str());
+        }
+        Result result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = TempFolder::read(runner.file("stdout.txt"));
+        result.err = TempFolder::read(runner.file("stderr.txt"));
+        return result;
+    }
+
+    TempFolder runner;
+};
+
+// "--set NAME=TEXT" for every control whose state differs from before.
+std::vector<std::string> settingsFor(const FormState& before, const FormState& after)
+{
+    std::vector<std::string> settings;
+    for (const TextField field : kAllTextFields) {
+        const std::size_t k = indexOf(field);
+        if (after.texts[k] != before.texts[k]) {
+            settings.push_back(std::string(controlName(field)) + "=" + after.texts[k]);
+        }
+    }
+    for (std::size_t k = 0; k < kAllCheckBoxes.size(); ++k) {
+        if (after.checks[k] != before.checks[k]) {
+            settings.push_back(std::string(controlName(kAllCheckBoxes[k])) + (after.checks[k] ? "=1" : "=0"));
+        }
+    }
+    for (std::size_t k = 0; k < kAllOptionButtons.size(); ++k) {
+        if (after.options[k] && !before.options[k]) {
+            settings.push_back(std::string(controlName(kAllOptionButtons[k])) + "=1");
+        }
+    }
+    return settings;
+}
+
+TEST_P(BatchCatalogue, BatchToolSaysWhyAndExitsWithItsStatus)
+{
+    const Row& row = GetParam();
+    // The fixture's window as a parameter file: the tool starts from it.
+    const std::string start = runner.write("start.kvx", parameterLine(parameterItems(folder)));
+    const FormState formBefore = formState();
+    row.arrange(*this);
+    if (IsSkipped()) {
+        return;
+    }
+    const std::string parameterFile = row.action == Action::Open ? chosen : start;
+    const std::vector<std::string> settings
+        = row.action == Action::Open ? std::vector<std::string>{} : settingsFor(formBefore, formState());
+    const std::map<std::string, std::string> filesBefore = files();
+
+    const Result result = runBatch(parameterFile, settings, row.fileSizeLimit);
+    fs::permissions(folder.path(), fs::perms::owner_all);
+
+    if (row.allowed == Allowed::Everything) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        return;
+    }
+    if (row.allowed == Allowed::Opening) {
+        // Past the Open, the tool runs the Overview on what it opened, and
+        // ends as that run does in the window.
+        ASSERT_EQ(perform(row), expand(row.message));
+        const OverviewOutcome outcome
+            = RunOverview(OverviewMode::OverviewWithOutput, form, session, windows, nullptr);
+        EXPECT_EQ(result.status, outcome.ok && !outcome.writeFailed ? 0 : 1) << result.err;
+        EXPECT_EQ(result.err, outcome.ok && !outcome.writeFailed ? "" : outcome.message + "\n");
+        return;
+    }
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, expand(row.message) + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(files(), filesBefore) << "no file is written, replaced or left behind";
+}
+
+std::vector<Row> batchRows()
+{
+    std::vector<Row> rows;
+    for (const Row& row : kRows) {
+        if (row.action == Action::Overview || row.action == Action::Open) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, BatchCatalogue, ::testing::ValuesIn(batchRows()), rowName);
 
 } // namespace
 } // namespace kvx

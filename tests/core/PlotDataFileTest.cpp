@@ -4,23 +4,25 @@
 #include "export/PlotDataWriter.h"
 #include "figures/OverviewRun.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace kvx {
 namespace {
+
+using testing::FileSizeLimit;
 
 namespace fs = std::filesystem;
 
@@ -377,31 +379,6 @@ TEST_F(PlotDataFileTest, ReadOnlyFolder)
     EXPECT_EQ(readBytes(run.PlotDataPath), "old file\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
 }
-
-// Lowers the file size limit of the process so that writes fail as on a
-// full disk; SIGXFSZ is ignored so the write returns an error instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 TEST_F(PlotDataFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporary)
 {

@@ -6,21 +6,23 @@
 #include "data/ValueGrid.h"
 #include "figures/OverviewRun.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace kvx {
 namespace {
+
+using testing::FileSizeLimit;
 
 namespace fs = std::filesystem;
 
@@ -346,31 +348,6 @@ TEST_F(PlotterParameterFileTest, MissingFolderCreatesNothing)
         outcome.message, "Cannot write " + inputs.run.PlotterParameterPath + ": No such file or directory");
     EXPECT_TRUE(entries().empty());
 }
-
-// Lowers the file size limit of the process so that writes fail as on a
-// full disk; SIGXFSZ is ignored so the write returns an error instead.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_saved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
 
 TEST_F(PlotterParameterFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporary)
 {
