@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; non-zero on failure.
 #   ./test.sh              the whole build and every test, in build/
-#   ./test.sh --sanitize   the core and its tests under AddressSanitizer and
-#                          UndefinedBehaviorSanitizer, in build-san/
+#   ./test.sh --sanitize   every test, widget tests too, under AddressSanitizer
+#                          and UndefinedBehaviorSanitizer, in build-san/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,7 +22,7 @@ if [[ $sanitize == ON ]]; then
   # build, and the checks see the code as written.
   build=${KVX_BUILD_DIR:-build-san}
   cmake -S . -B "$build" -G Ninja -DKVX_WERROR="${KVX_WERROR:-OFF}" -DKVX_SANITIZE=ON \
-    -DKVX_BUILD_UI=OFF -DKVX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" >/dev/null
+    -DKVX_BUILD_UI=ON -DKVX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O0" >/dev/null
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 else
