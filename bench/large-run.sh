@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A two-figure Overview with hidden lines and Write on a 2001 x 2001 complex
-# grid (about 112 MB of field data): that it completes, its wall time and
+# grid (about 108 MB of field data): that it completes, its wall time and
 # peak memory, and that each plot data file holds as many lines as its
 # plotter parameter file declares, in whole segment records.
 #
@@ -10,27 +10,17 @@
 #   KVX_LARGE_SIDE  points per side, default 2001
 #   KVX_BENCH_DIR   where the field file (made once) and the outputs go,
 #                   default ${TMPDIR:-/tmp}/kvx-large-run
+#   KVX_BENCH_BATCH another kovane-batch to run instead; nothing is built then
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=${1:-$root/build-rel}
 side=${KVX_LARGE_SIDE:-2001}
 work=${KVX_BENCH_DIR:-${TMPDIR:-/tmp}/kvx-large-run}
-mkdir -p "$build" "$work/out"
-build=$(cd "$build" && pwd)
+mkdir -p "$work/out"
 work=$(cd "$work" && pwd)
-batch=$build/apps/kovane-batch/kovane-batch
-
-if [[ ! -x /usr/bin/time ]]; then
-  echo "large-run.sh: /usr/bin/time is missing (Debian package time; scripts/install-deps installs it)" >&2
-  exit 1
-fi
-if [[ ! -f $build/CMakeCache.txt ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_UI=OFF \
-    -DKVX_BUILD_TESTS=OFF > /dev/null
-fi
-cmake --build "$build" --target kovane-batch > /dev/null
+# shellcheck source=bench/batch-tool.sh
+source "$here/batch-tool.sh"
+find_batch_tool large-run.sh "${1:-$(dirname "$here")/build-rel}"
 
 cd "$work"
 field=field-$side.dat

@@ -17,34 +17,13 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-build=${1:-$root/build-rel}
 runs=${KVX_BENCH_RUNS:-5}
 work=${KVX_BENCH_DIR:-${TMPDIR:-/tmp}/kvx-overview-bench}
-mkdir -p "$build" "$work/out"
-build=$(cd "$build" && pwd)
+mkdir -p "$work/out"
 work=$(cd "$work" && pwd)
-batch=$build/apps/kovane-batch/kovane-batch
-
-if [[ ! -x /usr/bin/time ]]; then
-  echo "overview.sh: needs /usr/bin/time (the Debian package time; scripts/install-deps installs it)" >&2
-  exit 1
-fi
-
-if [[ -n ${KVX_BENCH_BATCH:-} ]]; then
-  batch=$(cd "$(dirname "$KVX_BENCH_BATCH")" && pwd)/$(basename "$KVX_BENCH_BATCH")
-  build_type="given"
-else
-  if [[ ! -f $build/CMakeCache.txt ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVX_BUILD_UI=OFF \
-      -DKVX_BUILD_TESTS=OFF > /dev/null
-  fi
-  cmake --build "$build" --target kovane-batch > /dev/null
-  build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
-  if [[ $build_type != Release ]]; then
-    echo "overview.sh: note: $build is a $build_type build; measure a Release build" >&2
-  fi
-fi
+# shellcheck source=bench/batch-tool.sh
+source "$here/batch-tool.sh"
+find_batch_tool overview.sh "${1:-$(dirname "$here")/build-rel}"
 
 cd "$work"
 if [[ ! -f field.dat ]]; then
