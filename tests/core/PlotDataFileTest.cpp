@@ -4,6 +4,7 @@
 #include "export/PlotDataWriter.h"
 #include "figures/OverviewRun.h"
 
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,19 +22,10 @@ namespace kvx {
 namespace {
 
 using testing::FileSizeLimit;
+using testing::readBytes;
+using testing::writeBytes;
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string pointLine(double p, double q)
 {

@@ -6,6 +6,7 @@
 #include "data/ValueGrid.h"
 #include "figures/OverviewRun.h"
 
+#include "FileBytes.h"
 #include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,19 +22,10 @@ namespace kvx {
 namespace {
 
 using testing::FileSizeLimit;
+using testing::readBytes;
+using testing::writeBytes;
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The file's lines without their CR LF; fails when a line end is missing or
 // a CR or LF stands anywhere else.
