@@ -186,8 +186,6 @@ LoadOutcome LoadFieldData(FormModel& form)
         // Every record is read into place; only row and column 0 stay 0.
         outcome.raw = RawValues(maxI, maxJ, ForOverwrite{});
         std::fill_n(outcome.raw.column(0), maxJ + 1, 0.0);
-    }
-    if (quantity != Quantity::None) {
         std::uint64_t done = 0;
         for (std::size_t i = 1; i <= maxI; ++i) {
             double* column = outcome.raw.column(i);

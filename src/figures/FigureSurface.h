@@ -18,6 +18,21 @@ inline constexpr Rgb kGreen{0, 255, 0};
 inline constexpr Rgb kMagenta{255, 0, 255};
 inline constexpr Rgb kWhite{255, 255, 255};
 
+// A surface's user coordinate system: (x1, y1) the upper-left corner of the
+// inner area, (x2, y2) the lower-right.
+struct UserCoordinates {
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+
+    // Where x and y fall on an area `width` by `height` pixels.
+    [[nodiscard]] double pixelX(double x, int width) const { return (x - x1) / (x2 - x1) * width; }
+    [[nodiscard]] double pixelY(double y, int height) const { return (y - y1) / (y2 - y1) * height; }
+
+    friend bool operator==(const UserCoordinates&, const UserCoordinates&) = default;
+};
+
 class FigureSurface {
 public:
     virtual ~FigureSurface() = default;

@@ -60,20 +60,14 @@ std::string escapeXml(const std::string& text)
 
 ImageSurface::ImageSurface(int width, int height, double extent, bool keepVectors)
     : m_image(width, height, kWhite)
-    , m_x1(-extent)
-    , m_y1(-extent)
-    , m_x2(extent)
-    , m_y2(extent)
+    , m_coordinates{-extent, -extent, extent, extent}
     , m_keepVectors(keepVectors)
 {
 }
 
 void ImageSurface::ScaleSurface(double x1, double y1, double x2, double y2)
 {
-    m_x1 = x1;
-    m_y1 = y1;
-    m_x2 = x2;
-    m_y2 = y2;
+    m_coordinates = {x1, y1, x2, y2};
 }
 
 void ImageSurface::ClearSurface()
@@ -84,12 +78,10 @@ void ImageSurface::ClearSurface()
 
 void ImageSurface::DrawLine(float xa, float ya, float xb, float yb, Rgb colour)
 {
-    const auto px = [this](double x) { return (x - m_x1) / (m_x2 - m_x1) * m_image.width(); };
-    const auto py = [this](double y) { return (y - m_y1) / (m_y2 - m_y1) * m_image.height(); };
-    const double x0 = px(xa);
-    const double y0 = py(ya);
-    const double x1 = px(xb);
-    const double y1 = py(yb);
+    const double x0 = m_coordinates.pixelX(xa, m_image.width());
+    const double y0 = m_coordinates.pixelY(ya, m_image.height());
+    const double x1 = m_coordinates.pixelX(xb, m_image.width());
+    const double y1 = m_coordinates.pixelY(yb, m_image.height());
     m_image.drawLine(x0, y0, x1, y1, colour);
     if (m_keepVectors) {
         m_lines.push_back({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),

@@ -33,7 +33,7 @@ public:
 
 private:
     RasterImage m_image;
-    double m_x1, m_y1, m_x2, m_y2;
+    UserCoordinates m_coordinates;
     bool m_keepVectors;
     std::vector<Line> m_lines;
 };

@@ -23,14 +23,6 @@ struct RecordedLine {
     friend bool operator==(const RecordedLine&, const RecordedLine&) = default;
 };
 
-struct UserCoordinates {
-    double x1 = 0;
-    double y1 = 0;
-    double x2 = 0;
-    double y2 = 0;
-    friend bool operator==(const UserCoordinates&, const UserCoordinates&) = default;
-};
-
 class RecordingSurface : public FigureSurface {
 public:
     explicit RecordingSurface(UserCoordinates coordinates = {})

@@ -10,6 +10,7 @@
 #include "figures/FigureWindows.h"
 #include "text/NumberText.h"
 #include "text/Rounding.h"
+#include "view3d/ComputeVisibility.h"
 #include "view3d/DrawWireframe.h"
 #include "view3d/SightWalk.h"
 
@@ -153,7 +154,7 @@ void OverviewRunner::wireframeFigure(std::int16_t figure, double factor, Layout 
     if (hiddenLine) {
         walk = SightWalk::build(m_session.grid, m_session.view, m_p);
         m_session.visibility = walk ? computeVisibilityWith(m_session.grid, *walk)
-                                    : ComputeVisibility(m_session.grid, m_session.view, m_p);
+                                    : computeVisibilityPointByPoint(m_session.grid, m_session.view, m_p);
     } else {
         m_session.view = ComputeProjection(m_session.grid, m_p);
     }

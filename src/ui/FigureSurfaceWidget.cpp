@@ -9,10 +9,7 @@ FigureSurfaceWidget::FigureSurfaceWidget(
     QSize size, double x1, double y1, double x2, double y2, QWidget* parent)
     : QWidget(parent)
     , m_image(size, QImage::Format_RGB32)
-    , m_x1(x1)
-    , m_y1(y1)
-    , m_x2(x2)
-    , m_y2(y2)
+    , m_coordinates{x1, y1, x2, y2}
 {
     setFixedSize(size);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -21,10 +18,7 @@ FigureSurfaceWidget::FigureSurfaceWidget(
 
 void FigureSurfaceWidget::ScaleSurface(double x1, double y1, double x2, double y2)
 {
-    m_x1 = x1;
-    m_y1 = y1;
-    m_x2 = x2;
-    m_y2 = y2;
+    m_coordinates = {x1, y1, x2, y2};
 }
 
 void FigureSurfaceWidget::ClearSurface()
@@ -36,7 +30,7 @@ void FigureSurfaceWidget::ClearSurface()
 
 QPointF FigureSurfaceWidget::toPixels(double x, double y) const
 {
-    return {(x - m_x1) / (m_x2 - m_x1) * m_image.width(), (y - m_y1) / (m_y2 - m_y1) * m_image.height()};
+    return {m_coordinates.pixelX(x, m_image.width()), m_coordinates.pixelY(y, m_image.height())};
 }
 
 void FigureSurfaceWidget::DrawLine(float xa, float ya, float xb, float yb, Rgb colour)

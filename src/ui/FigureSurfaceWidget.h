@@ -23,7 +23,11 @@ public:
 
     // The kept image, with every pending line in it.
     [[nodiscard]] const QImage& image();
-    [[nodiscard]] QRectF userCoordinates() const { return QRectF(QPointF(m_x1, m_y1), QPointF(m_x2, m_y2)); }
+    [[nodiscard]] QRectF userCoordinates() const
+    {
+        return QRectF(
+            QPointF(m_coordinates.x1, m_coordinates.y1), QPointF(m_coordinates.x2, m_coordinates.y2));
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,10 +40,7 @@ private:
     // Kept open while a figure is drawn: opening a painter per line costs
     // more than the line.
     std::optional<QPainter> m_painter;
-    double m_x1;
-    double m_y1;
-    double m_x2;
-    double m_y2;
+    UserCoordinates m_coordinates;
 };
 
 } // namespace kvx::ui
