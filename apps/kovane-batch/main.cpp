@@ -61,28 +61,25 @@ std::optional<std::string> applySetting(FormModel& form, const std::string& name
             return std::nullopt;
         }
     }
-    if (text != "0" && text != "1") {
-        for (const CheckBox box : kAllCheckBoxes) {
-            if (controlName(box) == name) {
-                return "--set " + name + " takes 0 or 1, not \"" + text + "\"";
-            }
-        }
-        for (const OptionButton option : kAllOptionButtons) {
-            if (controlName(option) == name) {
-                return "--set " + name + " takes 0 or 1, not \"" + text + "\"";
-            }
-        }
-        return "--set: the main window has no control named " + name;
-    }
+    // A check box or an option button takes 1 (checked, selected) or 0.
+    const bool on = text == "1";
+    const bool flag = on || text == "0";
+    const std::string notAFlag = "--set " + name + " takes 0 or 1, not \"" + text + "\"";
     for (const CheckBox box : kAllCheckBoxes) {
         if (controlName(box) == name) {
-            form.setChecked(box, text == "1");
+            if (!flag) {
+                return notAFlag;
+            }
+            form.setChecked(box, on);
             return std::nullopt;
         }
     }
     for (const OptionButton option : kAllOptionButtons) {
         if (controlName(option) == name) {
-            if (text == "1") {
+            if (!flag) {
+                return notAFlag;
+            }
+            if (on) {
                 form.select(option);
             } else {
                 form.deselect(option);

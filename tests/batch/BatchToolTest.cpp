@@ -1,23 +1,18 @@
 // kovane-batch end to end: the example of each layout, the files it writes
 // and prints, and its exit codes.
+#include "../core/BatchToolRun.h"
 #include "../core/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
+using kvx::testing::BatchRun;
 using kvx::testing::TempFolder;
 namespace fs = std::filesystem;
-
-struct BatchRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class BatchToolTest : public ::testing::Test {
 protected:
@@ -33,14 +28,7 @@ protected:
     // Runs the tool in the folder with the arguments as one shell text.
     BatchRun run(const std::string& arguments) const
     {
-        const std::string command = "cd '" + folder.path().string() + "' && '" + KVX_BATCH_TOOL + "' "
-            + arguments + " > stdout.txt 2> stderr.txt";
-        BatchRun result;
-        const int raw = std::system(command.c_str());
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = TempFolder::read(folder.file("stdout.txt"));
-        result.err = TempFolder::read(folder.file("stderr.txt"));
-        return result;
+        return kvx::testing::runBatchTool(arguments, folder.path().string(), folder);
     }
 
     TempFolder folder;

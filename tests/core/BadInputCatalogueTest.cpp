@@ -1,6 +1,7 @@
 // A catalogue of bad input, one row each, through the commands a user runs:
 // the message the row gives, and that no window, label, field or file
 // changed beyond what the command may change when it fails.
+#include "BatchToolRun.h"
 #include "FileSizeLimit.h"
 #include "ScriptedFileChooser.h"
 #include "TempFolder.h"
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -26,7 +26,6 @@
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,6 +33,7 @@ namespace kvx {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BatchRun;
 using testing::FileSizeLimit;
 using testing::ScriptedFileChooser;
 using testing::SilentStatus;
@@ -577,35 +577,22 @@ INSTANTIATE_TEST_SUITE_P(BadInput, Catalogue, ::testing::ValuesIn(kRows), rowNam
 // does.
 class BatchCatalogue : public Catalogue {
 public:
-    struct Result {
-        int status = -1;
-        std::string out;
-        std::string err;
-    };
-
     // Runs the tool from a folder of its own, which holds the parameter file
     // and what the tool prints, so the row's folder sees only the run.
-    Result runBatch(const std::string& parameterFile, const std::vector<std::string>& settings,
+    BatchRun runBatch(const std::string& parameterFile, const std::vector<std::string>& settings,
         rlim_t fileSizeLimit) const
     {
-        std::string command = "'" + std::string(KVX_BATCH_TOOL) + "'";
+        std::string arguments;
         for (const std::string& setting : settings) {
-            command += " --set '" + setting + "'";
+            arguments += "--set '" + setting + "' ";
         }
-        command += " '" + parameterFile + "' > '" + runner.file("stdout.txt") + "' 2> '"
-            + runner.file("stderr.txt") + "'";
-        int raw = -1;
+        arguments += "'" + parameterFile + "'";
+        const std::string from = runner.path().string();
         if (fileSizeLimit != 0) {
             const FileSizeLimit limit(fileSizeLimit);
-            raw = std::system(command.c_str());
-        } else {
-            raw = std::system(command.c_str());
+            return testing::runBatchTool(arguments, from, runner);
         }
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = TempFolder::read(runner.file("stdout.txt"));
-        result.err = TempFolder::read(runner.file("stderr.txt"));
-        return result;
+        return testing::runBatchTool(arguments, from, runner);
     }
 
     TempFolder runner;
@@ -649,7 +636,7 @@ TEST_P(BatchCatalogue, BatchToolSaysWhyAndExitsWithItsStatus)
         = row.action == Action::Open ? std::vector<std::string>{} : settingsFor(formBefore, formState());
     const std::map<std::string, std::string> filesBefore = files();
 
-    const Result result = runBatch(parameterFile, settings, row.fileSizeLimit);
+    const BatchRun result = runBatch(parameterFile, settings, row.fileSizeLimit);
     fs::permissions(folder.path(), fs::perms::owner_all);
 
     if (row.allowed == Allowed::Everything) {

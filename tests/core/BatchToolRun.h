@@ -1,0 +1,34 @@
+// kovane-batch run through the shell, as a script runs it: its exit status
+// and what it printed. Needs KVX_BATCH_TOOL, the tool's path.
+#pragma once
+
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace kvx::testing {
+
+struct BatchRun {
+    int status = -1; // the exit status; -1 when the tool did not exit
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool from `folder` with `arguments`, taken as shell words; what
+// it prints is caught in stdout.txt and stderr.txt of `caught`.
+inline BatchRun runBatchTool(
+    const std::string& arguments, const std::string& folder, const TempFolder& caught)
+{
+    const std::string command = "cd '" + folder + "' && '" + KVX_BATCH_TOOL + "' " + arguments + " > '"
+        + caught.file("stdout.txt") + "' 2> '" + caught.file("stderr.txt") + "'";
+    const int raw = std::system(command.c_str());
+    BatchRun result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = TempFolder::read(caught.file("stdout.txt"));
+    result.err = TempFolder::read(caught.file("stderr.txt"));
+    return result;
+}
+
+} // namespace kvx::testing
