@@ -18,11 +18,6 @@ namespace {
 
 using kvx::fuzz::require;
 
-class SilentStatus : public kvx::StatusReporter {
-public:
-    void showStatus(const std::string&) override { }
-};
-
 struct Choice {
     std::uint8_t sizes; // Data X and Data Y, 1 to 8 each
     std::uint8_t view; // the View option (or none), Normalization, DB, Lower Cutoff
@@ -119,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.write(kvx::fuzz::bytesOf(data + 3, size - 3));
     checkHeader(file.path());
 
-    SilentStatus status;
+    kvx::SilentStatus status;
     kvx::FormModel form(status);
     setFields(form, {data[0], data[1], data[2]}, file.path());
     // A file that does not load fails the run the same way: each open of the

@@ -12,11 +12,6 @@ namespace {
 
 using kvx::fuzz::require;
 
-class SilentStatus : public kvx::StatusReporter {
-public:
-    void showStatus(const std::string&) override { }
-};
-
 class FixedChooser : public kvx::FileChooser {
 public:
     explicit FixedChooser(std::string path)
@@ -53,7 +48,7 @@ void checkOpen(std::string_view bytes, const kvx::ParameterSet& values)
 {
     static const kvx::fuzz::MemoryFile file;
     file.write(bytes);
-    SilentStatus status;
+    kvx::SilentStatus status;
     kvx::FormModel form(status);
     kvx::startUp(form);
     FixedChooser chooser(file.path());

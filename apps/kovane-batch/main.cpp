@@ -26,13 +26,6 @@ using namespace kvx;
 constexpr int kFailure = 1;
 constexpr int kUsageError = 2;
 
-// Field rules may say something (Step X out of range); the run that follows
-// refuses with the same words, so nothing needs to be printed here.
-class QuietStatus : public StatusReporter {
-public:
-    void showStatus(const std::string&) override { }
-};
-
 // Answers the Open dialog with the parameter file of the command line.
 class GivenFile : public FileChooser {
 public:
@@ -121,7 +114,9 @@ bool writeImages(const std::vector<std::string>& images, ImageWindows& windows)
 
 int run(const batch::BatchOptions& options)
 {
-    QuietStatus status;
+    // Field rules may say something (Step X out of range); the run that
+    // follows refuses with the same words, so nothing is printed for them.
+    SilentStatus status;
     FormModel form(status);
     startUp(form);
     GivenFile chooser(options.parameterFile);

@@ -12,4 +12,11 @@ public:
     virtual void showStatus(const std::string& message) = 0;
 };
 
+// Shows nothing: for runs without a window, where the command's own outcome
+// carries what matters.
+class SilentStatus : public StatusReporter {
+public:
+    void showStatus(const std::string& /*message*/) override { }
+};
+
 } // namespace kvx

@@ -5,11 +5,11 @@
 #include "FileSizeLimit.h"
 #include "ScriptedFileChooser.h"
 #include "TempFolder.h"
-#include "TestStatus.h"
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
 #include "app/FormModel.h"
 #include "app/ParameterFile.h"
+#include "app/StatusReporter.h"
 #include "app/StepX.h"
 #include "figures/FigureWindowGeometry.h"
 #include "figures/RecordingFigures.h"
@@ -36,7 +36,6 @@ namespace fs = std::filesystem;
 using testing::BatchRun;
 using testing::FileSizeLimit;
 using testing::ScriptedFileChooser;
-using testing::SilentStatus;
 using testing::TempFolder;
 
 // Everything of the main window a command may touch.

@@ -3,9 +3,9 @@
 #include "app/FileNaming.h"
 #include "ScriptedFileChooser.h"
 #include "TempFolder.h"
-#include "TestStatus.h"
 #include "app/FormCommands.h"
 #include "app/FormModel.h"
+#include "app/StatusReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,6 @@ namespace {
 
 using testing::ScriptedFileChooser;
 using testing::TempFolder;
-
-using testing::SilentStatus;
 
 // The six fields the two commands touch, and BaseName.
 struct NamingState {

@@ -3,9 +3,9 @@
 #include "data/GridLoading.h"
 
 #include "TempFolder.h"
-#include "TestStatus.h"
 #include "app/FormCommands.h"
 #include "app/FormModel.h"
+#include "app/StatusReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,6 @@ namespace kvx {
 namespace {
 
 using testing::TempFolder;
-
-using testing::SilentStatus;
 
 class GridLoadingTest : public ::testing::Test {
 protected:

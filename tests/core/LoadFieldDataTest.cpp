@@ -2,9 +2,9 @@
 #include "data/LoadFieldData.h"
 
 #include "TempFolder.h"
-#include "TestStatus.h"
 #include "app/FormCommands.h"
 #include "app/FormModel.h"
+#include "app/StatusReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,6 @@ namespace kvx {
 namespace {
 
 using testing::TempFolder;
-
-using testing::SilentStatus;
 
 class LoadFieldDataTest : public ::testing::Test {
 protected:

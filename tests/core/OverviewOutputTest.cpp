@@ -35,11 +35,6 @@ namespace {
 
 using testing::TempFolder;
 
-class SilentStatus : public StatusReporter {
-public:
-    void showStatus(const std::string&) override { }
-};
-
 // Plot data text as printf gives it, line by line.
 std::string plotNumber(double value)
 {

@@ -3,10 +3,10 @@
 #include "app/ParameterFile.h"
 #include "ScriptedFileChooser.h"
 #include "TempFolder.h"
-#include "TestStatus.h"
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
 #include "app/FormModel.h"
+#include "app/StatusReporter.h"
 #include "text/NarrowForm.h"
 #include "text/ShiftJis.h"
 
@@ -22,8 +22,6 @@ namespace {
 
 using testing::ScriptedFileChooser;
 using testing::TempFolder;
-
-using testing::SilentStatus;
 
 // Everything Open may change.
 struct FormSnapshot {

@@ -3,9 +3,9 @@
 #include "figures/RunOverview.h"
 
 #include "TempFolder.h"
-#include "TestStatus.h"
 #include "app/FormCommands.h"
 #include "app/FormModel.h"
+#include "app/StatusReporter.h"
 #include "figures/RecordingFigures.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,6 @@ namespace kvx {
 namespace {
 
 using testing::TempFolder;
-
-using testing::SilentStatus;
 
 class CountingBusy : public BusyIndicator {
 public:

@@ -1,4 +1,4 @@
-// Status lines for tests: one that ignores every message and one that keeps them.
+// A status line for tests that keeps every message (SilentStatus ignores them).
 #pragma once
 
 #include "app/StatusReporter.h"
@@ -7,11 +7,6 @@
 #include <vector>
 
 namespace kvx::testing {
-
-class SilentStatus : public StatusReporter {
-public:
-    void showStatus(const std::string& /*message*/) override { }
-};
 
 class RecordingStatus : public StatusReporter {
 public:
