@@ -15,29 +15,16 @@ namespace {
 // not a number leaves Data X written.
 FileCommandOutcome showGridSize(FormModel& form, const std::string& path)
 {
-    const auto failed = [](std::string message) {
-        return FileCommandOutcome{FileCommandStatus::Failed, std::move(message)};
-    };
-    FieldDataReader reader;
-    if (!reader.open(path, path)) {
-        return failed(reader.message());
+    const DataHeader header = readDataHeader(path, path);
+    if (header.first && !header.endedEarly) {
+        form.setText(TextField::DataX, signSlotText(*header.first));
     }
-    const std::string tooShort = path + " ends before its two header items";
-    double first = 0.0;
-    const FieldDataReader::Status firstStatus = reader.next(first);
-    if (firstStatus != FieldDataReader::Status::Item) {
-        return failed(firstStatus == FieldDataReader::Status::End ? tooShort : reader.message());
+    if (header.second) {
+        form.setText(TextField::DataY, signSlotText(*header.second));
     }
-    double second = 0.0;
-    const FieldDataReader::Status secondStatus = reader.next(second);
-    if (secondStatus == FieldDataReader::Status::End) {
-        return failed(tooShort);
+    if (!header.message.empty()) {
+        return {FileCommandStatus::Failed, header.message};
     }
-    form.setText(TextField::DataX, signSlotText(first));
-    if (secondStatus == FieldDataReader::Status::Error) {
-        return failed(reader.message());
-    }
-    form.setText(TextField::DataY, signSlotText(second));
     return {FileCommandStatus::Done, {}};
 }
 

@@ -407,6 +407,7 @@ DataHeader readDataHeader(const std::string& path, const std::string& displayNam
         const FieldDataReader::Status status = reader.next(value);
         if (status == FieldDataReader::Status::End) {
             header.message = displayName + " ends before its two header items";
+            header.endedEarly = true;
             return header;
         }
         if (status == FieldDataReader::Status::Error) {

@@ -64,6 +64,7 @@ struct DataHeader {
     std::optional<double> first; // points along i, when the first item is a number
     std::optional<double> second; // points along j, when the second is too
     std::string message; // why the header could not be read whole
+    bool endedEarly = false; // the file ended before its second item
 };
 
 [[nodiscard]] DataHeader readDataHeader(const std::string& path, const std::string& displayName);
