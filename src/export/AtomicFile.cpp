@@ -2,12 +2,14 @@
 #include "export/AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace kvx {
 namespace {
@@ -21,6 +23,47 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash + 1);
 }
 
+// Links a path may pass through before it counts as a loop, as the kernel
+// counts them.
+constexpr int kMostLinks = 40;
+
+struct FileBehind {
+    std::string path; // empty when the chain of links cannot be followed
+    int error = 0;
+};
+
+// The file that a chain of symbolic links ends at (which need not exist
+// yet), or the path itself when it is no link: that file gets the new
+// content, so the user's link stays a link.
+FileBehind fileBehind(const std::string& path)
+{
+    std::string current = path;
+    std::vector<char> target(PATH_MAX);
+    for (int links = 0; links < kMostLinks; ++links) {
+        struct stat info { };
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return {current, 0};
+        }
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return {{}, errno};
+        }
+        if (static_cast<std::size_t>(length) == target.size()) {
+            return {{}, ENAMETOOLONG};
+        }
+        const std::string next(target.data(), static_cast<std::size_t>(length));
+        current = next.starts_with('/') ? next : folderOf(current) + next;
+    }
+    return {{}, ELOOP};
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 } // namespace
 
 AtomicFile::~AtomicFile()
@@ -32,6 +75,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_file(std::exchange(other.m_file, nullptr))
     , m_target(std::move(other.m_target))
     , m_temporary(std::move(other.m_temporary))
+    , m_destination(std::move(other.m_destination))
     , m_error(std::move(other.m_error))
     , m_written(other.m_written)
     , m_writebackFrom(other.m_writebackFrom)
@@ -45,6 +89,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept
         m_file = std::exchange(other.m_file, nullptr);
         m_target = std::move(other.m_target);
         m_temporary = std::move(other.m_temporary);
+        m_destination = std::move(other.m_destination);
         m_error = std::move(other.m_error);
         m_written = other.m_written;
         m_writebackFrom = other.m_writebackFrom;
@@ -64,25 +109,37 @@ bool AtomicFile::open(const std::string& targetPath)
     abandon();
     m_target = targetPath;
     m_error.clear();
+    const FileBehind behind = fileBehind(targetPath);
+    if (behind.path.empty()) {
+        fail("write", behind.error);
+        return false;
+    }
     struct stat info { };
-    if (::stat(targetPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool exists = ::stat(behind.path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
         fail("write", EISDIR);
         return false;
     }
-    // The temporary file sits beside the target so the rename stays on one
-    // file system and replaces the target in one step.
-    std::string pattern = folderOf(targetPath) + ".kvx-XXXXXX";
+    // The rename would replace a file the user protected: refuse it as the
+    // folder would refuse a new one.
+    if (exists && ::faccessat(AT_FDCWD, behind.path.c_str(), W_OK, AT_EACCESS) != 0) {
+        fail("write", errno);
+        return false;
+    }
+    // The temporary file sits beside the file it replaces so the rename
+    // stays on one file system and replaces it in one step.
+    std::string pattern = folderOf(behind.path) + ".kvx-XXXXXX";
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0) {
         fail("write", errno);
         return false;
     }
-    ::fchmod(
-        descriptor, 0666 & ~[] {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            return mask;
-        }());
+    // A replaced file keeps its permissions and, where the process may set
+    // it, its group; a new one gets the usual mode.
+    ::fchmod(descriptor, exists ? info.st_mode & 07777 : newFileMode());
+    if (exists && ::fchown(descriptor, static_cast<uid_t>(-1), info.st_gid) != 0) {
+        // Not a member of that group: the file takes the process's group.
+    }
     m_file = ::fdopen(descriptor, "wb");
     if (m_file == nullptr) {
         const int error = errno;
@@ -92,6 +149,7 @@ bool AtomicFile::open(const std::string& targetPath)
         return false;
     }
     m_temporary = pattern;
+    m_destination = behind.path;
     m_written = 0;
     m_writebackFrom = 0;
     return true;
@@ -146,7 +204,7 @@ bool AtomicFile::commit()
     if (!failed() && closed != 0) {
         fail("write", errno);
     }
-    if (!failed() && std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (!failed() && std::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
         fail("replace", errno);
     }
     if (failed()) {

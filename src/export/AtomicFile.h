@@ -1,6 +1,7 @@
 // An output file written under a temporary name in the target's folder and
 // renamed over the target only when complete, so a failed write never
-// destroys or half-writes the file of that name.
+// destroys or half-writes the file of that name. A target that is a link
+// stays a link, and a replaced file keeps its permissions.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,8 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file; false with error() set when it cannot.
+    // Creates the temporary file; false with error() set when it cannot, or
+    // when the target exists and the user may not write it.
     [[nodiscard]] bool open(const std::string& targetPath);
     // Appends bytes; the first failure is kept and later writes do nothing.
     void write(std::string_view bytes);
@@ -45,6 +47,7 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_target;
     std::string m_temporary;
+    std::string m_destination; // the target, or the file its links end at
     std::string m_error;
     std::size_t m_written = 0;
     std::size_t m_writebackFrom = 0;

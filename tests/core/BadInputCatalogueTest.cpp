@@ -69,6 +69,7 @@ enum class Allowed {
     Nothing,
     Drawing, // the figures were drawn and shown; the files must stay
     Opening, // Open put the file into the fields
+    WrittenUpTo, // the figures drew and the files before the failure were written
     FoundNames, // Find File Name wrote the file names (and Data X) before failing
     Everything, // an accepted input: the row checks what it wanted
 };
@@ -84,6 +85,8 @@ struct Row {
     Allowed allowed = Allowed::Nothing;
     rlim_t fileSizeLimit = 0; // a disk that fills up after this many bytes
     std::function<void(const Catalogue&)> verify = nullptr;
+    // What the row checks of the files, after the window and after the batch tool.
+    std::function<void(const Catalogue&)> verifyFiles = nullptr;
 };
 
 // A failing row names itself rather than dumping its bytes.
@@ -228,15 +231,41 @@ public:
         return s;
     }
 
-    // Every entry under the folder, folders marked, files with their bytes.
+    // Every entry under the folder: folders and links marked, files with
+    // their permissions and bytes.
     [[nodiscard]] std::map<std::string, std::string> files() const
     {
         std::map<std::string, std::string> entries;
         for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
             const std::string name = fs::relative(entry.path(), folder.path()).string();
-            entries[name] = entry.is_directory() ? "(folder)" : TempFolder::read(entry.path().string());
+            if (entry.is_symlink()) {
+                entries[name] = "(link to " + fs::read_symlink(entry.path()).string() + ")";
+            } else if (entry.is_directory()) {
+                entries[name] = "(folder)";
+            } else {
+                entries[name] = "(mode " + std::to_string(static_cast<unsigned>(entry.status().permissions()))
+                    + ") " + TempFolder::read(entry.path().string());
+            }
         }
         return entries;
+    }
+    // Makes a file of the folder read-only; false for root, who writes it
+    // regardless.
+    bool makeFileReadOnly(const std::string& name)
+    {
+        if (::geteuid() == 0) {
+            return false;
+        }
+        fs::permissions(folder.file(name), fs::perms::owner_read | fs::perms::group_read);
+        return true;
+    }
+    // Moves a file of the folder into a subfolder and leaves a relative link
+    // to it in its place.
+    void moveBehindALink(const std::string& name)
+    {
+        fs::create_directories(folder.path() / "kept");
+        fs::rename(folder.file(name), folder.path() / "kept" / name);
+        fs::create_symlink(fs::path("kept") / name, folder.path() / name);
     }
 
     std::string perform(const Row& row)
@@ -323,7 +352,14 @@ TEST_P(Catalogue, SaysWhyAndChangesNothingElse)
     if (row.verify) {
         row.verify(*this);
     }
+    if (row.verifyFiles) {
+        row.verifyFiles(*this);
+    }
     if (row.allowed == Allowed::Everything) {
+        return;
+    }
+    if (row.allowed == Allowed::WrittenUpTo) {
+        EXPECT_EQ(windows.shown().size(), windowsBefore.shown.size() + 1) << "the figures still show";
         return;
     }
     EXPECT_EQ(files(), filesBefore) << "no file is written, replaced or left behind";
@@ -377,6 +413,40 @@ std::function<void(Catalogue&)> readOnlyFolder(std::function<void(Catalogue&)> t
     };
 }
 
+// A read-only file of the folder, directly or behind a link.
+std::function<void(Catalogue&)> readOnlyFile(const std::string& name, bool behindALink = false)
+{
+    return [name, behindALink](Catalogue& c) {
+        if (behindALink) {
+            c.moveBehindALink(name);
+        }
+        if (!c.makeFileReadOnly(behindALink ? "kept/" + name : name)) {
+            GTEST_SKIP() << "running as root, which writes read-only files regardless";
+        }
+    };
+}
+
+unsigned modeOf(const Catalogue& c, const std::string& name)
+{
+    return static_cast<unsigned>(fs::status(c.folder.file(name)).permissions());
+}
+
+// The written files of a good run: the links stay links, the file each
+// ends at holds the new bytes, every file keeps its permissions.
+void expectLinkedAndProtectedKept(const Catalogue& c)
+{
+    EXPECT_TRUE(fs::is_symlink(c.folder.file("out.xyc")));
+    EXPECT_EQ(fs::read_symlink(c.folder.file("out.xyc")), fs::path("kept/out.xyc"));
+    EXPECT_EQ(TempFolder::read(c.folder.file("kept/out.xyc")).substr(0, 5), "xmin=");
+    EXPECT_EQ(modeOf(c, "kept/out.xyc"), 0640U);
+    EXPECT_EQ(modeOf(c, "out.qvc"), 0600U);
+    EXPECT_NE(TempFolder::read(c.folder.file("out.qvc")), "old .qvc\r\n");
+    EXPECT_EQ(modeOf(c, "out.xya"), 0664U);
+}
+
+const char* const kGoodRunMessage
+    = "Wrote 4 files: {dir}/out.xyc, {dir}/out.qvc, {dir}/out.xya, {dir}/out.qva";
+
 const char* const kNoOutputFolder = "Cannot write {dir}/missing/out.xyc: No such file or directory";
 
 const Row kRows[] = {
@@ -426,7 +496,7 @@ const Row kRows[] = {
             }
             c.useDataFile("fortran.dat", bytes);
         },
-        "Wrote 4 files: {dir}/out.xyc, {dir}/out.qvc, {dir}/out.xya, {dir}/out.qva", Allowed::Everything, 0,
+        kGoodRunMessage, Allowed::Everything, 0,
         [](const Catalogue& c) {
             EXPECT_EQ(c.windows.label(FigureWindow::DoubleFigs, "Label1"), c.folder.file("fortran.dat"));
             EXPECT_EQ(TempFolder::read(c.folder.file("out.xyc")).substr(0, 31),
@@ -442,6 +512,8 @@ const Row kRows[] = {
         "Data X must be a whole number of at least 1, not 2.5"},
     {"DataXHuge", Action::Overview, field(TextField::DataX, "100000000"),
         "{dir}/run1.dat ends after 63 of 700000000 records"},
+    {"DataXBeyond64BitsOfPoints", Action::Overview, field(TextField::DataX, "1e20"),
+        "{dir}/run1.dat ends after 63 of 700000000000000000000 records"},
     {"StepXZero", Action::Overview, field(TextField::StepX, "0"), "Step X must be at least 1, not 0"},
     {"StepXBeyond16Bits", Action::Overview, field(TextField::StepX, "70000"),
         "Step X 70000 is outside the range -32768 to 32767"},
@@ -493,6 +565,27 @@ const Row kRows[] = {
         "Cannot write {dir}/out.xyc: Permission denied", Allowed::Drawing},
     {"DiskFillsUp", Action::Overview, [](Catalogue&) {}, "Cannot write {dir}/out.xyc: File too large",
         Allowed::Drawing, 300},
+    // A file the user protected stays as it was; the run stops writing there.
+    {"OutputFileReadOnly", Action::Overview, readOnlyFile("out.xyc"),
+        "Cannot write {dir}/out.xyc: Permission denied", Allowed::Drawing},
+    {"OutputFileBehindALinkReadOnly", Action::Overview, readOnlyFile("out.xyc", true),
+        "Cannot write {dir}/out.xyc: Permission denied", Allowed::Drawing},
+    {"SecondOutputFileReadOnly", Action::Overview, readOnlyFile("out.xya"),
+        "Cannot write {dir}/out.xya: Permission denied", Allowed::WrittenUpTo, 0, nullptr,
+        [](const Catalogue& c) {
+            EXPECT_EQ(TempFolder::read(c.folder.file("out.xya")), "old .xya\r\n");
+            EXPECT_EQ(TempFolder::read(c.folder.file("out.qva")), "old .qva\r\n");
+            EXPECT_EQ(TempFolder::read(c.folder.file("out.xyc")).substr(0, 5), "xmin=");
+        }},
+    // Links stay links, replaced files keep their permissions.
+    {"LinksAndPermissionsKeptAccepted", Action::Overview,
+        [](Catalogue& c) {
+            c.moveBehindALink("out.xyc");
+            fs::permissions(c.folder.file("kept/out.xyc"), static_cast<fs::perms>(0640));
+            fs::permissions(c.folder.file("out.qvc"), static_cast<fs::perms>(0600));
+            fs::permissions(c.folder.file("out.xya"), static_cast<fs::perms>(0664));
+        },
+        kGoodRunMessage, Allowed::Everything, 0, nullptr, expectLinkedAndProtectedKept},
 
     // Open of a parameter file.
     {"ParameterFileOf32Items", Action::Open,
@@ -508,6 +601,35 @@ const Row kRows[] = {
         "{dir}/bad.kvx: item 23 has more after its closing double quote"},
     {"NeitherShiftJisNorUtf8", Action::Open, parameterItem(24, "\"x\x81\""),
         "{dir}/bad.kvx is neither Shift-JIS nor UTF-8 text"},
+    {"UnclosedQuoteInATextItem", Action::Open, parameterItem(23, "\"abc"),
+        "{dir}/bad.kvx: item 23 has no closing double quote"},
+    {"BareHiddenLineOtherThan0Or1", Action::Open, parameterItem(22, "2"),
+        "{dir}/bad.kvx: item 22 (\"2\") is not \"0\" or \"1\""},
+    // A script's file: texts without quotes, an empty one, more after item 33.
+    {"BareTextItemsAccepted", Action::Open,
+        [](Catalogue& c) {
+            std::vector<std::string> items = parameterItems(c.folder);
+            items[6] = c.folder.file("run1.dat");
+            items[21] = "1";
+            items[22] = " z ";
+            items[23] = "";
+            c.chooseParameterFile(parameterLine(items));
+        },
+        "Opened parameter file {dir}/bad.kvx", Allowed::Opening, 0,
+        [](const Catalogue& c) {
+            EXPECT_EQ(c.form.text(TextField::InputFileName), c.folder.file("run1.dat"));
+            EXPECT_TRUE(c.form.isChecked(CheckBox::HiddenLine));
+            EXPECT_EQ(c.form.text(TextField::LegendY), "z");
+            EXPECT_EQ(c.form.text(TextField::LegendX), "");
+        }},
+    {"MoreAfterItem33Accepted", Action::Open,
+        [](Catalogue& c) {
+            std::string bytes = parameterLine(parameterItems(c.folder));
+            bytes.insert(bytes.size() - 2, ",\"newer\",7,");
+            c.chooseParameterFile(bytes + "another line\r\n");
+        },
+        "Opened parameter file {dir}/bad.kvx", Allowed::Opening, 0,
+        [](const Catalogue& c) { EXPECT_TRUE(c.form.isChecked(CheckBox::Write)); }},
     {"DoubledQuoteInsideATextAccepted", Action::Open, parameterItem(23, "\"say \"\"hi\"\"\""),
         "Opened parameter file {dir}/bad.kvx", Allowed::Opening, 0,
         [](const Catalogue& c) { EXPECT_EQ(c.form.text(TextField::LegendY), "say \"hi\""); }},
@@ -538,6 +660,19 @@ const Row kRows[] = {
         "Cannot write {dir}: Is a directory"},
     {"SaveIntoAReadOnlyFolder", Action::Save, readOnlyFolder(),
         "Cannot write {dir}/run1.kvx: Permission denied"},
+    {"SaveOverAReadOnlyFile", Action::Save, readOnlyFile("run1.kvx"),
+        "Cannot write {dir}/run1.kvx: Permission denied"},
+    {"SaveThroughALinkAccepted", Action::Save,
+        [](Catalogue& c) {
+            c.moveBehindALink("run1.kvx");
+            fs::permissions(c.folder.file("kept/run1.kvx"), static_cast<fs::perms>(0600));
+        },
+        "Saved parameter file {dir}/run1.kvx", Allowed::Everything, 0,
+        [](const Catalogue& c) {
+            EXPECT_TRUE(fs::is_symlink(c.folder.file("run1.kvx")));
+            EXPECT_EQ(TempFolder::read(c.folder.file("kept/run1.kvx")).substr(0, 3), "1,0");
+            EXPECT_EQ(modeOf(c, "kept/run1.kvx"), 0600U);
+        }},
     {"SaveWhenTheDiskFillsUp", Action::Save, [](Catalogue&) {}, "Cannot write {dir}/run1.kvx: File too large",
         Allowed::Nothing, 20},
     {"SaveWithStepXBeyond16Bits", Action::Save, field(TextField::StepX, "70000"),
@@ -638,6 +773,9 @@ TEST_P(BatchCatalogue, BatchToolSaysWhyAndExitsWithItsStatus)
     const BatchRun result = runBatch(parameterFile, settings, row.fileSizeLimit);
     fs::permissions(folder.path(), fs::perms::owner_all);
 
+    if (row.verifyFiles) {
+        row.verifyFiles(*this);
+    }
     if (row.allowed == Allowed::Everything) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
@@ -655,6 +793,9 @@ TEST_P(BatchCatalogue, BatchToolSaysWhyAndExitsWithItsStatus)
     }
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, expand(row.message) + "\n");
+    if (row.allowed == Allowed::WrittenUpTo) {
+        return;
+    }
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(files(), filesBefore) << "no file is written, replaced or left behind";
 }
@@ -671,6 +812,27 @@ std::vector<Row> batchRows()
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, BatchCatalogue, ::testing::ValuesIn(batchRows()), rowName);
+
+// The batch tool's image is an output file like the others: a read-only
+// one is refused and kept.
+TEST(BatchToolImage, ReadOnlyImageFileIsRefusedAndKept)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which writes read-only files regardless";
+    }
+    TempFolder folder;
+    TempFolder runner;
+    folder.write("run1.dat", bumpFile());
+    runner.write("start.kvx", parameterLine(parameterItems(folder)));
+    const std::string image = folder.write("picture.png", "old picture");
+    fs::permissions(image, fs::perms::owner_read);
+    const BatchRun result
+        = testing::runBatchTool("--image '" + image + "' start.kvx", runner.path().string(), runner);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Cannot write " + image + ": Permission denied\n");
+    EXPECT_EQ(TempFolder::read(image), "old picture");
+    EXPECT_EQ(fs::status(image).permissions(), fs::perms::owner_read);
+}
 
 } // namespace
 } // namespace kvx
