@@ -107,8 +107,9 @@ struct ItemSplit {
     std::string message; // set when the text is not 33 items
 };
 
-// Items are separated by one comma or one line end, with blanks around them;
-// blank lines may follow the last item.
+// Items are separated by one comma or one line end, with blanks around them.
+// Only the first 33 are read: a newer or hand-made file may carry more, or
+// end item 33 with a comma.
 ItemSplit splitItems(std::string_view text, const std::string& name)
 {
     ItemSplit split;
@@ -119,13 +120,12 @@ ItemSplit splitItems(std::string_view text, const std::string& name)
         if (at.atEnd() && !afterComma) {
             break;
         }
-        if (split.items.size() == kParameterItemCount) {
-            split.message = name + " holds more than 33 items";
-            return split;
-        }
         const std::string number = std::to_string(split.items.size() + 1);
         if (!readItem(at, split.items.emplace_back())) {
             split.message = name + ": item " + number + " has no closing double quote";
+            return split;
+        }
+        if (split.items.size() == kParameterItemCount) {
             return split;
         }
         at.skipBlanks();
@@ -146,9 +146,7 @@ ItemSplit splitItems(std::string_view text, const std::string& name)
             return split;
         }
     }
-    if (split.items.size() != kParameterItemCount) {
-        split.message = name + " holds " + std::to_string(split.items.size()) + " items, not 33";
-    }
+    split.message = name + " holds " + std::to_string(split.items.size()) + " items, not 33";
     return split;
 }
 
@@ -285,7 +283,7 @@ public:
         }
         target = static_cast<std::int16_t>(*value);
     }
-    // "Hidden Line" is stored as the text "0" or "1".
+    // "Hidden Line" is stored as the text "0" or "1", quoted or bare.
     void hiddenLine(std::string& target)
     {
         const RawItem* item = textItem();
@@ -305,15 +303,8 @@ public:
 private:
     const RawItem* next() { return failed() ? nullptr : &m_items[m_index++]; }
 
-    const RawItem* textItem()
-    {
-        const RawItem* item = next();
-        if (item != nullptr && !item->quoted) {
-            fail(item->text, "is not a text in double quotes");
-            return nullptr;
-        }
-        return item;
-    }
+    // Quotes are how Save writes a text, but a script may leave them out.
+    const RawItem* textItem() { return next(); }
 
     std::optional<double> numberItem()
     {

@@ -348,13 +348,10 @@ TEST_F(ParameterFileTest, AFileThatCannotBePutBackChangesNothing)
 {
     std::vector<std::string> short32 = validItems();
     short32.pop_back();
-    std::vector<std::string> long34 = validItems();
-    long34.push_back("0");
-    const std::string valid = line(validItems());
+    std::vector<std::string> short32Commas = short32;
+    short32Commas.back() += ",";
     const std::vector<OpenFailure> cases{
         {line(short32), " holds 32 items, not 33"},
-        {line(long34), " holds more than 33 items"},
-        {valid.substr(0, valid.size() - 2) + ",\r\n", " holds more than 33 items"},
         {"", " holds 0 items, not 33"},
         {withItem(14, "abc"), ": item 14 (\"abc\") is not a number"},
         {withItem(14, "\"2\""), ": item 14 is the text \"2\", not a number"},
@@ -364,8 +361,10 @@ TEST_F(ParameterFileTest, AFileThatCannotBePutBackChangesNothing)
         {withItem(16, "0.5"), ": item 16 (\"0.5\") is not 0 or 1"},
         {withItem(33, "-1"), ": item 33 (\"-1\") is not 0 or 1"},
         {withItem(22, "\"2\""), ": item 22 (\"2\") is not \"0\" or \"1\""},
-        {withItem(22, "1"), ": item 22 (\"1\") is not a text in double quotes"},
-        {withItem(7, "/d/run1.dat"), ": item 7 (\"/d/run1.dat\") is not a text in double quotes"},
+        {withItem(22, "2"), ": item 22 (\"2\") is not \"0\" or \"1\""},
+        {withItem(22, ""), ": item 22 (\"\") is not \"0\" or \"1\""},
+        {line(short32Commas), ": item 33 (\"\") is not a number"},
+        {withItem(33, "\"1"), ": item 33 has no closing double quote"},
         {withItem(2, "x"), ": item 2 (\"x\") is not a number"},
         {withItem(11, "12abc"), ": item 11 (\"12abc\") is not a number"},
         {withItem(28, ""), ": item 28 (\"\") is not a number"},
@@ -377,7 +376,6 @@ TEST_F(ParameterFileTest, AFileThatCannotBePutBackChangesNothing)
         {std::string(kUtf8ByteOrderMark) + withItem(23, "\"\xFF\""),
             " begins with a UTF-8 byte-order mark but is not valid UTF-8"},
         {withItem(23, "\"\x81\""), " is neither Shift-JIS nor UTF-8 text"},
-        {withItem(10, "\"" + std::string(50, 'a') + "\"") + "x", " holds more than 33 items"},
         {withItem(11, std::string(45, '9') + "x"),
             ": item 11 (\"" + std::string(40, '9') + "...\") is not a number"},
     };
@@ -393,6 +391,51 @@ TEST_F(ParameterFileTest, AFileThatCannotBePutBackChangesNothing)
         EXPECT_EQ(outcome.status, FileCommandStatus::Failed);
         EXPECT_EQ(outcome.message, path + c.message);
         EXPECT_TRUE(snapshot() == before);
+    }
+}
+
+struct HandWrittenFile {
+    const char* name;
+    std::string bytes;
+    std::vector<std::pair<TextField, std::string>> texts; // fields after the Open
+    bool hiddenLine = false;
+};
+
+// A script or a newer program writes texts without quotes and may carry
+// more after item 33; such a file opens as far as its 33 items go.
+TEST_F(ParameterFileTest, BareTextsAndWhatFollowsItem33Open)
+{
+    std::vector<std::string> more = validItems();
+    more.insert(more.end(), {"\"later\"", "7", "\"unclosed"});
+    const std::string valid = line(validItems());
+    const std::string withoutLineEnd = valid.substr(0, valid.size() - 2);
+    const std::vector<HandWrittenFile> cases{
+        {"bare names", withItem(7, "gaussian.ex"), {{TextField::InputFileName, "gaussian.ex"}}},
+        {"blanks around a bare name", withItem(8, "  /d/out put \t"),
+            {{TextField::OutputFileName, "/d/out put"}}},
+        {"bare legend", withItem(23, "z"), {{TextField::LegendY, "z"}}},
+        {"empty between commas", withItem(9, ""), {{TextField::ParameterFileName, ""}}},
+        {"bare Hidden Line 1", withItem(22, "1"), {}, true},
+        {"bare Hidden Line 0", withItem(22, " 0 "), {}},
+        {"bare text with a quote inside", withItem(24, "say \"x\""), {{TextField::LegendX, "say \"x\""}}},
+        {"trailing comma", withoutLineEnd + ",\r\n", {{TextField::InputFileName, "/d/run1.dat"}}},
+        {"further items and lines", line(more) + "junk\r\n\"\r\n",
+            {{TextField::OutputFileName, "/d/run1dat"}}},
+        {"a further line", valid + "1,2,3\r\n", {{TextField::ParameterFileName, "/d/run1dat.kvx"}}},
+        {"no line end", withoutLineEnd, {{TextField::InputFileName, "/d/run1.dat"}}},
+    };
+    for (const HandWrittenFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        newCommand(form, NewVariant::MenuItem);
+        const FileCommandOutcome outcome = open(folder.write("hand.kvx", c.bytes));
+        ASSERT_EQ(outcome.status, FileCommandStatus::Done) << outcome.message;
+        for (const auto& [field, text] : c.texts) {
+            EXPECT_EQ(form.text(field), text) << controlName(field);
+        }
+        EXPECT_EQ(form.text(TextField::DataX), " 41");
+        EXPECT_EQ(form.isChecked(CheckBox::HiddenLine), c.hiddenLine);
+        EXPECT_EQ(form.parameters().HiddenLine, c.hiddenLine ? "1" : "0");
+        EXPECT_FALSE(form.isChecked(CheckBox::Write));
     }
 }
 
