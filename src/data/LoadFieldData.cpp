@@ -4,6 +4,7 @@
 #include "app/FormModel.h"
 #include "app/StepX.h"
 #include "data/FieldDataReader.h"
+#include "text/ExactProduct.h"
 #include "text/LeadingNumber.h"
 #include "text/Rounding.h"
 
@@ -67,15 +68,16 @@ void readParameters(FormModel& form)
     p.Contour = number(TextField::Contour);
 }
 
-std::string recordCountMessage(const std::string& name, std::uint64_t records, double wanted)
+// `wanted` as all its digits: Data X × Data Y can pass every integer type.
+std::string recordCountMessage(const std::string& name, std::uint64_t records, const std::string& wanted)
 {
-    return name + " ends after " + std::to_string(records) + " of "
-        + std::to_string(static_cast<std::uint64_t>(wanted)) + " records";
+    return name + " ends after " + std::to_string(records) + " of " + wanted + " records";
 }
 
 // Counts the file's complete records without storing them, for the message
 // about a file too short for the grid; stops at the first bad item.
-std::string shortFileMessage(FieldDataReader& reader, const std::string& name, int perRecord, double wanted)
+std::string shortFileMessage(
+    FieldDataReader& reader, const std::string& name, int perRecord, const std::string& wanted)
 {
     double value = 0.0;
     FieldDataReader::Status status = FieldDataReader::Status::Item;
@@ -161,9 +163,9 @@ LoadOutcome LoadFieldData(FormModel& form)
     // With no View option nothing is read, but the grid is still bounded so.
     const double neededItems = 2.0 + records * (perRecord == 0 ? 1 : perRecord);
     if (static_cast<double>(reader.fileSize()) < 2.0 * neededItems - 1.0) {
-        outcome.message = perRecord == 0 ? name + " is too short for a grid of "
-                + std::to_string(static_cast<std::uint64_t>(records)) + " points"
-                                         : shortFileMessage(reader, name, perRecord, records);
+        const std::string points = exactProductText(dataX, dataY);
+        outcome.message = perRecord == 0 ? name + " is too short for a grid of " + points + " points"
+                                         : shortFileMessage(reader, name, perRecord, points);
         return outcome;
     }
 
@@ -192,8 +194,9 @@ LoadOutcome LoadFieldData(FormModel& form)
             column[0] = 0.0;
             for (std::size_t j = 1; j <= maxJ; ++j) {
                 if (!readRecord(reader, quantity, column[j])) {
-                    outcome.message = reader.message().empty() ? recordCountMessage(name, done, records)
-                                                               : reader.message();
+                    outcome.message = reader.message().empty()
+                        ? recordCountMessage(name, done, exactProductText(dataX, dataY))
+                        : reader.message();
                     outcome.raw.release();
                     return outcome;
                 }

@@ -133,6 +133,9 @@ TEST_F(LoadFieldDataTest, FilesThatEndEarlyOrHoldBadItemsAreRefused)
         // short enough to be refused by its size, before any allocation
         {"2 3 1 2 3", "2", "3", "ends after 3 of 6 records"},
         {"100000000 1 1 2", "100000000", "100000000", "ends after 2 of 10000000000000000 records"},
+        // a count beyond 64 bits, in all its digits
+        {"3 2 1 2", "1e20", "61", "ends after 2 of 6100000000000000000000 records"},
+        {"3 2 1 2", "4294967296", "4294967296", "ends after 2 of 18446744073709551616 records"},
         // long enough by size, yet one record short
         {"2 3 1 2 3 4 5                 ", "2", "3", "ends after 5 of 6 records"},
         {"2 3\n1 2 3\n4 5 x", "2", "3", ": item 8 (\"x\") on line 3 is not a number"},
