@@ -1,5 +1,5 @@
 // A 2-D array indexed (i, j) from 1, with j varying fastest; row and column 0
-// exist and stay unused, so grid loops read as the system's 1-based loops.
+// exist and stay unused, so grid loops run from 1 like the grid's i and j.
 #pragma once
 
 #include "data/LargeArrays.h"

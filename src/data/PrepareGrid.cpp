@@ -128,7 +128,8 @@ void setLevelCounts(const ParameterSet& p, ValueGrid& g)
     g.NegativeLevelCount = std::floor(g.MinValue / p.Contour);
 }
 
-// 20 × ln first, then / ln 10, as every decibel value of the system is formed.
+// 20 × ln first, then / ln 10: every decibel value is formed in this order,
+// so the cutoff and the grid values round alike.
 double decibels(double linear)
 {
     return 20.0 * std::log(linear) / std::log(10.0);

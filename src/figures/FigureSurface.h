@@ -42,7 +42,8 @@ public:
     // Erases the kept image to white.
     virtual void ClearSurface() = 0;
     // A solid line one pixel wide in user coordinates, cut off at the edges.
-    // Coordinates arrive in single precision, as the drawing Parts hand them.
+    // Coordinates arrive in single precision, which is enough to place a
+    // pixel; the plot files take the unrounded values.
     virtual void DrawLine(float xa, float ya, float xb, float yb, Rgb colour) = 0;
 };
 

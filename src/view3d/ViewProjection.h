@@ -9,7 +9,8 @@ namespace kvx {
 struct ParameterSet;
 struct ValueGrid;
 
-// Degrees to radians with the system's own value of pi, 3.141592654.
+// Degrees to radians with pi rounded to 3.141592654: plot files written with
+// this value stay byte for byte the same as the ones users already keep.
 inline constexpr double kDegreesToRadians = 0.017453292522222223;
 
 struct ViewProjection {
