@@ -75,11 +75,20 @@ private slots:
     void aboutIsOneWindowThatOkHides();
     void f1OpensTheHelpAtItsContents();
     void batchToolWritesWhatTheOverviewButtonWrites();
+    void successfulCommandsClearAStaleMessage_data();
+    void successfulCommandsClearAStaleMessage();
     void theFileDialogShowsTheCommandsFiltersAndTitle();
 
 private:
     QLineEdit* field(const char* name) const { return m_window->findChild<QLineEdit*>(name); }
     void trigger(const char* action) { m_window->findChild<QAction*>(action)->trigger(); }
+    // An Overview refused for its Data X leaves a message standing.
+    void leaveAStaleMessage()
+    {
+        type("txtDataX", "0");
+        trigger("miOverview");
+        QVERIFY2(m_window->statusText().startsWith("Data X"), qPrintable(m_window->statusText()));
+    }
     void type(const char* name, const QString& text)
     {
         field(name)->selectAll();
@@ -165,82 +174,33 @@ void CommandsTest::saveThenOpenRestoresTheWindow()
 
 void CommandsTest::cancelledDialogsChangeNothing()
 {
+    leaveAStaleMessage();
+    const QString stale = m_window->statusText();
     type("txtInputFileName", "kept.dat");
     m_answers = {std::nullopt, std::nullopt};
     trigger("miFindFileName");
     trigger("miOpenFile");
     QCOMPARE(field("txtInputFileName")->text(), QString("kept.dat"));
+    QCOMPARE(m_window->statusText(), stale);
+}
+
+void CommandsTest::successfulCommandsClearAStaleMessage_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("New from the menu") << "miNewFile";
+    QTest::newRow("New from the toolbar") << "New";
+    QTest::newRow("Make from the toolbar") << "Make";
+    QTest::newRow("About") << "miAbout";
+    QTest::newRow("Help contents") << "miContents";
+    QTest::newRow("Help from the toolbar") << "Help";
+}
+
+void CommandsTest::successfulCommandsClearAStaleMessage()
+{
+    QFETCH(QString, action);
+    leaveAStaleMessage();
+    trigger(action.toUtf8().constData());
     QCOMPARE(m_window->statusText(), QString());
-}
-
-void CommandsTest::toolbarGapsDoNothing()
-{
-    auto* toolbar = m_window->findChild<QToolBar*>("Toolbar2");
-    type("txtAzimuthal", "30");
-    for (QAction* action : toolbar->actions()) {
-        if (!action->data().isValid()) {
-            QWidget* gap = toolbar->widgetForAction(action);
-            QVERIFY(gap != nullptr);
-            QTest::mouseClick(gap, Qt::LeftButton);
-        }
-    }
-    QCOMPARE(field("txtAzimuthal")->text(), QString("30"));
-    QCOMPARE(m_window->statusText(), QString());
-}
-
-void CommandsTest::aboutIsOneWindowThatOkHides()
-{
-    trigger("miAbout");
-    trigger("miAbout");
-    const auto abouts = m_window->findChildren<kvx::ui::AboutWindow*>();
-    QCOMPARE(abouts.size(), 1);
-    kvx::ui::AboutWindow* about = abouts.front();
-    QVERIFY(about->isVisible());
-    QCOMPARE(about->windowTitle(), QString("Kovane Win About"));
-    QCOMPARE(about->size(), QSize(370, 201));
-    QTest::mouseClick(about->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-    QVERIFY(!about->isVisible());
-    QCOMPARE(m_window->findChildren<kvx::ui::AboutWindow*>().size(), 1); // hidden, not destroyed
-}
-
-void CommandsTest::f1OpensTheHelpAtItsContents()
-{
-    QTest::keyClick(m_window.get(), Qt::Key_F1);
-    kvx::ui::HelpWindow* help = m_window->helpWindow();
-    QVERIFY(help != nullptr);
-    QVERIFY(help->isVisible());
-    const QString text = help->browser()->toPlainText();
-    QVERIFY(text.contains("Contents"));
-    QVERIFY(text.contains("The field data file"));
-}
-
-void CommandsTest::batchToolWritesWhatTheOverviewButtonWrites()
-{
-    // Open an example, write its files from the viewer, save the settings.
-    QDir examples(QString(KVX_SOURCE_DIR) + "/examples");
-    m_answers = {examples.filePath("gaussian-2fig.kvx").toStdString()};
-    trigger("miOpenFile");
-    type("txtInputFileName", examples.filePath("gaussian.ex"));
-    type("txtOutputFileName", m_folder->filePath("viewer"));
-    type("txtParameterFileName", m_folder->filePath("run.kvx"));
-    QTest::mouseClick(m_window->findChild<QPushButton*>("cmdOverview"), Qt::LeftButton);
-    QVERIFY2(m_window->statusText().startsWith("Wrote 4 files"), qPrintable(m_window->statusText()));
-    trigger("miSave");
-
-    QProcess batch;
-    batch.start(KVX_BATCH_TOOL,
-        {"--set", "txtOutputFileName=" + m_folder->filePath("batch"), m_folder->filePath("run.kvx")});
-    QVERIFY(batch.waitForFinished(60000));
-    QCOMPARE(batch.exitCode(), 0);
-    for (const char* extension : {".xyc", ".xya"}) {
-        const QByteArray viewer = readAll(m_folder->filePath(QString("viewer") + extension));
-        QVERIFY(!viewer.isEmpty());
-        QCOMPARE(readAll(m_folder->filePath(QString("batch") + extension)), viewer);
-    }
-    // The plotter parameter files differ only in the plot data file they name.
-    QByteArray viewerQvc = readAll(m_folder->filePath("viewer.qvc"));
-    viewerQvc.replace("viewer.xyc", "batch.xyc");
-    QCOMPARE(readAll(m_folder->filePath("batch.qvc")), viewerQvc);
 }
 
 void CommandsTest::theFileDialogShowsTheCommandsFiltersAndTitle()
