@@ -6,6 +6,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/AppFont.h"
 #include "ui/EM.h"
+#include "ui/ElidedLabel.h"
 #include "ui/HelpWindow.h"
 
 #include <QAction>
@@ -77,6 +78,7 @@ private slots:
     void batchToolWritesWhatTheOverviewButtonWrites();
     void successfulCommandsClearAStaleMessage_data();
     void successfulCommandsClearAStaleMessage();
+    void aLongMessageIsElidedInTheMiddle();
     void theFileDialogShowsTheCommandsFiltersAndTitle();
 
 private:
@@ -201,6 +203,110 @@ void CommandsTest::successfulCommandsClearAStaleMessage()
     leaveAStaleMessage();
     trigger(action.toUtf8().constData());
     QCOMPARE(m_window->statusText(), QString());
+}
+
+void CommandsTest::aLongMessageIsElidedInTheMiddle()
+{
+    auto* line = m_window->findChild<kvx::ui::ElidedLabel*>("statusLine");
+    QVERIFY(line != nullptr);
+    const int windowWidth = m_window->width();
+    const QString path = m_folder->filePath(QString(120, 'x') + "-the-end.kvx");
+    m_answers = {path.toStdString()};
+    trigger("miOpenFile"); // the file is not there: the message names it
+    const QString message = m_window->statusText();
+    QVERIFY2(message.contains(path), qPrintable(message));
+
+    const QString shown = line->text();
+    const QChar ellipsis(0x2026);
+    QVERIFY2(shown.count(ellipsis) == 1, qPrintable(shown));
+    QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width());
+    // Both ends of the message show, each a good part of the line.
+    const QString start = shown.section(ellipsis, 0, 0);
+    const QString end = shown.section(ellipsis, 1);
+    QVERIFY2(start.size() > 10 && end.size() > 10, qPrintable(shown));
+    QVERIFY(message.startsWith(start));
+    QVERIFY(message.endsWith(end));
+    QCOMPARE(line->toolTip(), message);
+    QCOMPARE(m_window->width(), windowWidth);
+
+    // A message that fits shows whole, until the line gets too narrow for it.
+    type("txtStepX", "70000");
+    const QString fits = m_window->statusText();
+    QVERIFY(!fits.isEmpty());
+    QCOMPARE(line->text(), fits);
+    line->resize(line->fontMetrics().horizontalAdvance(fits) / 2, line->height());
+    QVERIFY2(line->text().contains(ellipsis), qPrintable(line->text()));
+    QCOMPARE(m_window->statusText(), fits);
+}
+
+void CommandsTest::toolbarGapsDoNothing()
+{
+    auto* toolbar = m_window->findChild<QToolBar*>("Toolbar2");
+    type("txtAzimuthal", "30");
+    for (QAction* action : toolbar->actions()) {
+        if (!action->data().isValid()) {
+            QWidget* gap = toolbar->widgetForAction(action);
+            QVERIFY(gap != nullptr);
+            QTest::mouseClick(gap, Qt::LeftButton);
+        }
+    }
+    QCOMPARE(field("txtAzimuthal")->text(), QString("30"));
+    QCOMPARE(m_window->statusText(), QString());
+}
+
+void CommandsTest::aboutIsOneWindowThatOkHides()
+{
+    trigger("miAbout");
+    trigger("miAbout");
+    const auto abouts = m_window->findChildren<kvx::ui::AboutWindow*>();
+    QCOMPARE(abouts.size(), 1);
+    kvx::ui::AboutWindow* about = abouts.front();
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->windowTitle(), QString("Kovane Win About"));
+    QCOMPARE(about->size(), QSize(370, 201));
+    QTest::mouseClick(about->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QVERIFY(!about->isVisible());
+    QCOMPARE(m_window->findChildren<kvx::ui::AboutWindow*>().size(), 1); // hidden, not destroyed
+}
+
+void CommandsTest::f1OpensTheHelpAtItsContents()
+{
+    QTest::keyClick(m_window.get(), Qt::Key_F1);
+    kvx::ui::HelpWindow* help = m_window->helpWindow();
+    QVERIFY(help != nullptr);
+    QVERIFY(help->isVisible());
+    const QString text = help->browser()->toPlainText();
+    QVERIFY(text.contains("Contents"));
+    QVERIFY(text.contains("The field data file"));
+}
+
+void CommandsTest::batchToolWritesWhatTheOverviewButtonWrites()
+{
+    // Open an example, write its files from the viewer, save the settings.
+    QDir examples(QString(KVX_SOURCE_DIR) + "/examples");
+    m_answers = {examples.filePath("gaussian-2fig.kvx").toStdString()};
+    trigger("miOpenFile");
+    type("txtInputFileName", examples.filePath("gaussian.ex"));
+    type("txtOutputFileName", m_folder->filePath("viewer"));
+    type("txtParameterFileName", m_folder->filePath("run.kvx"));
+    QTest::mouseClick(m_window->findChild<QPushButton*>("cmdOverview"), Qt::LeftButton);
+    QVERIFY2(m_window->statusText().startsWith("Wrote 4 files"), qPrintable(m_window->statusText()));
+    trigger("miSave");
+
+    QProcess batch;
+    batch.start(KVX_BATCH_TOOL,
+        {"--set", "txtOutputFileName=" + m_folder->filePath("batch"), m_folder->filePath("run.kvx")});
+    QVERIFY(batch.waitForFinished(60000));
+    QCOMPARE(batch.exitCode(), 0);
+    for (const char* extension : {".xyc", ".xya"}) {
+        const QByteArray viewer = readAll(m_folder->filePath(QString("viewer") + extension));
+        QVERIFY(!viewer.isEmpty());
+        QCOMPARE(readAll(m_folder->filePath(QString("batch") + extension)), viewer);
+    }
+    // The plotter parameter files differ only in the plot data file they name.
+    QByteArray viewerQvc = readAll(m_folder->filePath("viewer.qvc"));
+    viewerQvc.replace("viewer.xyc", "batch.xyc");
+    QCOMPARE(readAll(m_folder->filePath("batch.qvc")), viewerQvc);
 }
 
 void CommandsTest::theFileDialogShowsTheCommandsFiltersAndTitle()
