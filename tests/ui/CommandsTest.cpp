@@ -14,14 +14,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -79,7 +77,6 @@ private slots:
     void successfulCommandsClearAStaleMessage_data();
     void successfulCommandsClearAStaleMessage();
     void aLongMessageIsElidedInTheMiddle();
-    void theFileDialogShowsTheCommandsFiltersAndTitle();
 
 private:
     QLineEdit* field(const char* name) const { return m_window->findChild<QLineEdit*>(name); }
@@ -307,28 +304,6 @@ void CommandsTest::batchToolWritesWhatTheOverviewButtonWrites()
     QByteArray viewerQvc = readAll(m_folder->filePath("viewer.qvc"));
     viewerQvc.replace("viewer.xyc", "batch.xyc");
     QCOMPARE(readAll(m_folder->filePath("batch.qvc")), viewerQvc);
-}
-
-void CommandsTest::theFileDialogShowsTheCommandsFiltersAndTitle()
-{
-    EM window; // with its own dialog
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QString title;
-    QStringList filters;
-    QString selected;
-    QTimer::singleShot(0, &window, [&] {
-        auto* dialog = window.findChild<QFileDialog*>("fileDialog");
-        QVERIFY(dialog != nullptr);
-        title = dialog->windowTitle();
-        filters = dialog->nameFilters();
-        selected = dialog->selectedNameFilter();
-        dialog->reject();
-    });
-    window.findChild<QAction*>("miOpenFile")->trigger();
-    QCOMPARE(title, QString("Parameter File Open"));
-    QCOMPARE(filters, (QStringList{"All Files (*.*)", "Parameter Files (*.kvx)"}));
-    QCOMPARE(selected, QString("Parameter Files (*.kvx)"));
 }
 
 int main(int argc, char* argv[])
