@@ -6,9 +6,17 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace kvx::ui {
 namespace {
@@ -55,6 +63,68 @@ private:
     QFileDialog* m_dialog;
 };
 
+// Sizes, types and dates shown whole, and the places beside them: Qt's first
+// widths cut them short in the window's font. The columns are fitted when
+// the dialog shows and whenever a folder has loaded, the name column taking
+// the rest; the places only at the first show, so a width the user drags
+// stays.
+class DetailFitter : public QObject {
+public:
+    explicit DetailFitter(QFileDialog* dialog)
+        : QObject(dialog)
+        , m_dialog(dialog)
+    {
+        dialog->installEventFilter(this);
+        if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+            connect(model, &QFileSystemModel::directoryLoaded, this, &DetailFitter::fitColumns);
+        }
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            // After the layout has given the views their widths.
+            QTimer::singleShot(0, this, [this] {
+                fitPlaces();
+                fitColumns();
+            });
+        }
+        return false;
+    }
+
+private:
+    void fitColumns()
+    {
+        auto* tree = m_dialog->findChild<QTreeView*>("treeView");
+        if (tree == nullptr) {
+            return;
+        }
+        int others = 0;
+        for (int column = 0; column < tree->header()->count(); ++column) {
+            tree->resizeColumnToContents(column);
+            others += column > 0 ? tree->columnWidth(column) : 0;
+        }
+        tree->setColumnWidth(0, std::max(tree->columnWidth(0), tree->viewport()->width() - others));
+    }
+
+    void fitPlaces()
+    {
+        auto* places = m_dialog->findChild<QListView*>("sidebar");
+        auto* splitter = m_dialog->findChild<QSplitter*>("splitter");
+        if (m_placesFitted || places == nullptr || splitter == nullptr || splitter->count() != 2) {
+            return;
+        }
+        m_placesFitted = true;
+        const QList<int> sizes = splitter->sizes();
+        const int width = places->sizeHintForColumn(0) + 2 * places->frameWidth()
+            + places->verticalScrollBar()->sizeHint().width();
+        splitter->setSizes({width, sizes.value(0) + sizes.value(1) - width});
+    }
+
+    QFileDialog* m_dialog;
+    bool m_placesFitted = false;
+};
+
 } // namespace
 
 QtFileChooser::QtFileChooser(QWidget* parent)
@@ -68,6 +138,7 @@ QtFileChooser::QtFileChooser(QWidget* parent)
     m_dialog->setFileMode(QFileDialog::AnyFile);
     m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
     new CompletionPopupGuard(m_dialog);
+    new DetailFitter(m_dialog);
 }
 
 void QtFileChooser::setNameFilters(const FileDialogRequest& request)

@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -72,6 +73,7 @@ private slots:
     void eachEntryListsItsFiles_data();
     void eachEntryListsItsFiles();
     void opensAtItsFirstSizeAndKeepsTheUsersSize();
+    void detailsShowWhole();
     void noCompletionsOutliveTheDialog();
 
 private:
@@ -195,6 +197,46 @@ void FileDialogTest::opensAtItsFirstSizeAndKeepsTheUsersSize()
     QSize second;
     withDialog("miFindFileName", [&](QFileDialog& dialog) { second = dialog.size(); });
     QCOMPARE(second, QSize(660, 440));
+}
+
+// Sizes, types and dates were cut short ("125…tes", "13 Dec …1:10:01").
+void FileDialogTest::detailsShowWhole()
+{
+    // Texts wider than Qt's first column widths: a long name, a large size,
+    // a long type.
+    for (const char* name : {"gaussian-beam-waist-study.kvx", "results.tar.gz", "run1"}) {
+        writeFile(name);
+    }
+    QFile large(m_folder->filePath("run1"));
+    QVERIFY(large.resize(123456789));
+    QStringList cut;
+    withDialog("miOpenFile", [&](QFileDialog& dialog) {
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.selectNameFilter(dialog.nameFilters().constFirst()); // All Files
+        dialog.setDirectory(m_folder->path());
+        auto* tree = dialog.findChild<QTreeView*>("treeView");
+        const QFontMetrics metrics = tree->fontMetrics();
+        // Room for the text and the cell's margins; a timeout leaves the list of cut cells.
+        (void)QTest::qWaitFor([&] {
+            cut.clear();
+            const QModelIndex root = tree->rootIndex();
+            if (tree->model()->rowCount(root) != 3) {
+                cut << "(not loaded)";
+                return false;
+            }
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 0; column < 4; ++column) {
+                    const QString text = tree->model()->index(row, column, root).data().toString();
+                    const int icon = column == 0 ? tree->iconSize().width() + 4 : 0;
+                    if (metrics.horizontalAdvance(text) + icon + 6 > tree->columnWidth(column)) {
+                        cut << text;
+                    }
+                }
+            }
+            return cut.isEmpty();
+        });
+    });
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" / ")));
 }
 
 void FileDialogTest::noCompletionsOutliveTheDialog()
