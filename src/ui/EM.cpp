@@ -4,6 +4,7 @@
 #include "app/FormCommands.h"
 #include "figures/RunOverview.h"
 #include "ui/AppFont.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FormAdapter.h"
 #include "ui/FrameBox.h"
 #include "ui/Icons.h"
@@ -47,7 +48,7 @@ EM::EM(QWidget* parent)
     setWindowIcon(programIcon());
     m_adapter = new FormAdapter(m_status, this);
 
-    auto* statusLabel = new QLabel(this);
+    auto* statusLabel = new ElidedLabel(this);
     statusLabel->setObjectName("statusLine");
     statusBar()->addWidget(statusLabel, 1);
     statusBar()->setSizeGripEnabled(false);

@@ -95,6 +95,27 @@ constexpr ToolbarButtonSpec kToolbarButtons[] = {
     {"Help", "Help", ToolbarPicture::Help},
 };
 
+bool reportsOutcome(Command command)
+{
+    switch (command) {
+    case Command::OpenParameterFile:
+    case Command::SaveParameterFile:
+    case Command::FindFileNameKeepExt:
+    case Command::FindFileNameDropExt:
+    case Command::OverviewDrawOnly:
+    case Command::OverviewWithOutput:
+        return true;
+    case Command::NewFile:
+    case Command::NewFileKeepStepY:
+    case Command::Exit:
+    case Command::MakeFileNames:
+    case Command::HelpContents:
+    case Command::About:
+        return false;
+    }
+    return false;
+}
+
 constexpr int kToolbarHeight = 28;
 constexpr int kToolbarGapWidth = 8;
 
@@ -153,6 +174,12 @@ void EM::runToolbarKey(const QString& key)
 
 void EM::runCommand(Command command)
 {
+    // A message is about the last thing done. Commands that report an outcome
+    // replace it (a cancelled dialog leaves it); the others clear it first, so
+    // a field rule they set off still has its say.
+    if (!reportsOutcome(command)) {
+        m_status.showStatus({});
+    }
     switch (command) {
     case Command::NewFile:
         newCommand(form(), NewVariant::MenuItem);

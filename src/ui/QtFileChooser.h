@@ -17,8 +17,11 @@ public:
     std::optional<std::string> chooseFile(const FileDialogRequest& request) override;
 
 private:
+    void setNameFilters(const FileDialogRequest& request);
+
     QFileDialog* m_dialog; // owned by the parent window
     QString m_lastPath;
+    bool m_sized = false;
 };
 
 } // namespace kvx::ui

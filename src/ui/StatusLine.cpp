@@ -1,12 +1,14 @@
 // The main window's status line.
 #include "ui/StatusLine.h"
 
+#include "ui/ElidedLabel.h"
+
 namespace kvx::ui {
 
-void StatusLine::attach(QLabel* label)
+void StatusLine::attach(ElidedLabel* label)
 {
     m_label = label;
-    m_label->setText(m_pending);
+    m_label->setFullText(m_pending);
 }
 
 void StatusLine::showStatus(const std::string& message)
@@ -16,12 +18,12 @@ void StatusLine::showStatus(const std::string& message)
         m_pending = text;
         return;
     }
-    m_label->setText(text);
+    m_label->setFullText(text);
 }
 
 QString StatusLine::text() const
 {
-    return m_label != nullptr ? m_label->text() : m_pending;
+    return m_label != nullptr ? m_label->fullText() : m_pending;
 }
 
 } // namespace kvx::ui

@@ -4,19 +4,21 @@
 
 #include "app/StatusReporter.h"
 
-#include <QLabel>
 #include <QString>
 
 namespace kvx::ui {
 
+class ElidedLabel;
+
 class StatusLine : public StatusReporter {
 public:
-    void attach(QLabel* label);
+    void attach(ElidedLabel* label);
     void showStatus(const std::string& message) override;
+    // The whole message, however much of it the line shows.
     [[nodiscard]] QString text() const;
 
 private:
-    QLabel* m_label = nullptr;
+    ElidedLabel* m_label = nullptr;
     QString m_pending; // a message that came before the label existed
 };
 

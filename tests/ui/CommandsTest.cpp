@@ -6,6 +6,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/AppFont.h"
 #include "ui/EM.h"
+#include "ui/ElidedLabel.h"
 #include "ui/HelpWindow.h"
 
 #include <QAction>
@@ -13,14 +14,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 
@@ -75,11 +74,20 @@ private slots:
     void aboutIsOneWindowThatOkHides();
     void f1OpensTheHelpAtItsContents();
     void batchToolWritesWhatTheOverviewButtonWrites();
-    void theFileDialogShowsTheCommandsFiltersAndTitle();
+    void successfulCommandsClearAStaleMessage_data();
+    void successfulCommandsClearAStaleMessage();
+    void aLongMessageIsElidedInTheMiddle();
 
 private:
     QLineEdit* field(const char* name) const { return m_window->findChild<QLineEdit*>(name); }
     void trigger(const char* action) { m_window->findChild<QAction*>(action)->trigger(); }
+    // An Overview refused for its Data X leaves a message standing.
+    void leaveAStaleMessage()
+    {
+        type("txtDataX", "0");
+        trigger("miOverview");
+        QVERIFY2(m_window->statusText().startsWith("Data X"), qPrintable(m_window->statusText()));
+    }
     void type(const char* name, const QString& text)
     {
         field(name)->selectAll();
@@ -165,12 +173,67 @@ void CommandsTest::saveThenOpenRestoresTheWindow()
 
 void CommandsTest::cancelledDialogsChangeNothing()
 {
+    leaveAStaleMessage();
+    const QString stale = m_window->statusText();
     type("txtInputFileName", "kept.dat");
     m_answers = {std::nullopt, std::nullopt};
     trigger("miFindFileName");
     trigger("miOpenFile");
     QCOMPARE(field("txtInputFileName")->text(), QString("kept.dat"));
+    QCOMPARE(m_window->statusText(), stale);
+}
+
+void CommandsTest::successfulCommandsClearAStaleMessage_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("New from the menu") << "miNewFile";
+    QTest::newRow("New from the toolbar") << "New";
+    QTest::newRow("Make from the toolbar") << "Make";
+    QTest::newRow("About") << "miAbout";
+    QTest::newRow("Help contents") << "miContents";
+    QTest::newRow("Help from the toolbar") << "Help";
+}
+
+void CommandsTest::successfulCommandsClearAStaleMessage()
+{
+    QFETCH(QString, action);
+    leaveAStaleMessage();
+    trigger(action.toUtf8().constData());
     QCOMPARE(m_window->statusText(), QString());
+}
+
+void CommandsTest::aLongMessageIsElidedInTheMiddle()
+{
+    auto* line = m_window->findChild<kvx::ui::ElidedLabel*>("statusLine");
+    QVERIFY(line != nullptr);
+    const int windowWidth = m_window->width();
+    const QString path = m_folder->filePath(QString(120, 'x') + "-the-end.kvx");
+    m_answers = {path.toStdString()};
+    trigger("miOpenFile"); // the file is not there: the message names it
+    const QString message = m_window->statusText();
+    QVERIFY2(message.contains(path), qPrintable(message));
+
+    const QString shown = line->text();
+    const QChar ellipsis(0x2026);
+    QVERIFY2(shown.count(ellipsis) == 1, qPrintable(shown));
+    QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width());
+    // Both ends of the message show, each a good part of the line.
+    const QString start = shown.section(ellipsis, 0, 0);
+    const QString end = shown.section(ellipsis, 1);
+    QVERIFY2(start.size() > 10 && end.size() > 10, qPrintable(shown));
+    QVERIFY(message.startsWith(start));
+    QVERIFY(message.endsWith(end));
+    QCOMPARE(line->toolTip(), message);
+    QCOMPARE(m_window->width(), windowWidth);
+
+    // A message that fits shows whole, until the line gets too narrow for it.
+    type("txtStepX", "70000");
+    const QString fits = m_window->statusText();
+    QVERIFY(!fits.isEmpty());
+    QCOMPARE(line->text(), fits);
+    line->resize(line->fontMetrics().horizontalAdvance(fits) / 2, line->height());
+    QVERIFY2(line->text().contains(ellipsis), qPrintable(line->text()));
+    QCOMPARE(m_window->statusText(), fits);
 }
 
 void CommandsTest::toolbarGapsDoNothing()
@@ -241,28 +304,6 @@ void CommandsTest::batchToolWritesWhatTheOverviewButtonWrites()
     QByteArray viewerQvc = readAll(m_folder->filePath("viewer.qvc"));
     viewerQvc.replace("viewer.xyc", "batch.xyc");
     QCOMPARE(readAll(m_folder->filePath("batch.qvc")), viewerQvc);
-}
-
-void CommandsTest::theFileDialogShowsTheCommandsFiltersAndTitle()
-{
-    EM window; // with its own dialog
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QString title;
-    QStringList filters;
-    QString selected;
-    QTimer::singleShot(0, &window, [&] {
-        auto* dialog = window.findChild<QFileDialog*>("fileDialog");
-        QVERIFY(dialog != nullptr);
-        title = dialog->windowTitle();
-        filters = dialog->nameFilters();
-        selected = dialog->selectedNameFilter();
-        dialog->reject();
-    });
-    window.findChild<QAction*>("miOpenFile")->trigger();
-    QCOMPARE(title, QString("Parameter File Open"));
-    QCOMPARE(filters, (QStringList{"All Files (*.*)", "Parameter Files (*.kvx)"}));
-    QCOMPARE(selected, QString("Parameter Files (*.kvx)"));
 }
 
 int main(int argc, char* argv[])

@@ -1,0 +1,281 @@
+// The main window's one file dialog as its commands open it: the entries and
+// title they ask for, what each entry lists, its size, and the name field's
+// completions.
+#include "ui/AppFont.h"
+#include "ui/EM.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using kvx::ui::EM;
+
+namespace {
+
+QComboBox* fileTypes(QFileDialog& dialog)
+{
+    return dialog.findChild<QComboBox*>("fileTypeCombo");
+}
+
+QStringList entries(QFileDialog& dialog)
+{
+    QStringList texts;
+    QComboBox* combo = fileTypes(dialog);
+    for (int i = 0; i < combo->count(); ++i) {
+        texts << combo->itemText(i);
+    }
+    return texts;
+}
+
+// The names the dialog's list shows in its folder, once loading has settled
+// on the expected ones or a few seconds have passed.
+QStringList listedNames(QFileDialog& dialog, const QStringList& expected)
+{
+    auto* list = dialog.findChild<QListView*>("listView");
+    QStringList names;
+    // A timeout shows as the names differing from the expected ones.
+    (void)QTest::qWaitFor([&] {
+        names.clear();
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row) {
+            names << list->model()->index(row, 0, root).data().toString();
+        }
+        names.sort();
+        return names == expected;
+    });
+    return names;
+}
+
+} // namespace
+
+class FileDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void showsTheCommandsEntriesAndTitle_data();
+    void showsTheCommandsEntriesAndTitle();
+    void eachEntryListsItsFiles_data();
+    void eachEntryListsItsFiles();
+    void opensAtItsFirstSizeAndKeepsTheUsersSize();
+    void detailsShowWhole();
+    void noCompletionsOutliveTheDialog();
+
+private:
+    // Runs whileOpen inside the dialog the action opens, then cancels the
+    // dialog unless whileOpen closed it.
+    void withDialog(const char* action, const std::function<void(QFileDialog&)>& whileOpen)
+    {
+        QTimer::singleShot(0, m_window.get(), [&] {
+            auto* dialog = m_window->findChild<QFileDialog*>("fileDialog");
+            whileOpen(*dialog);
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        });
+        m_window->findChild<QAction*>(action)->trigger();
+    }
+    void writeFile(const QString& name)
+    {
+        QFile file(m_folder->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("3 2\n1\n2\n3\n4\n5\n6\n");
+    }
+
+    std::unique_ptr<EM> m_window;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void FileDialogTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_window = std::make_unique<EM>(); // with its own dialog
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void FileDialogTest::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+void FileDialogTest::showsTheCommandsEntriesAndTitle_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("Open") << "miOpenFile"
+                          << "Parameter File Open"
+                          << QStringList{"All Files (*.*)", "Parameter Files (*.kvx)"} << 1;
+    QTest::newRow("Find File Name") << "miFindFileName"
+                                    << "Input File Open"
+                                    << QStringList{"File(*.dat)", "All Files (*.*)",
+                                           "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)"}
+                                    << 0;
+}
+
+void FileDialogTest::showsTheCommandsEntriesAndTitle()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QFETCH(QStringList, entries);
+    QFETCH(int, selected);
+    QString shownTitle;
+    QStringList shown;
+    int current = -1;
+    withDialog(action.toUtf8().constData(), [&](QFileDialog& dialog) {
+        shownTitle = dialog.windowTitle();
+        shown = ::entries(dialog);
+        current = fileTypes(dialog)->currentIndex();
+    });
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shown, entries);
+    QCOMPARE(current, selected);
+}
+
+void FileDialogTest::eachEntryListsItsFiles_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QStringList>("listed");
+    const QStringList all{"a.kvx", "b.dat", "c.ex", "d.hz", "run1"};
+    QTest::newRow("All Files (*.*) in Open") << "miOpenFile" << 0 << all;
+    QTest::newRow("Parameter Files") << "miOpenFile" << 1 << QStringList{"a.kvx"};
+    QTest::newRow("File(*.dat)") << "miFindFileName" << 0 << QStringList{"b.dat"};
+    QTest::newRow("All Files (*.*) in Find") << "miFindFileName" << 1 << all;
+    QTest::newRow("Files (*.ex,...)") << "miFindFileName" << 2 << QStringList{"c.ex", "d.hz"};
+}
+
+void FileDialogTest::eachEntryListsItsFiles()
+{
+    QFETCH(QString, action);
+    QFETCH(int, entry);
+    QFETCH(QStringList, listed);
+    for (const char* name : {"a.kvx", "b.dat", "c.ex", "d.hz", "run1"}) {
+        writeFile(name);
+    }
+    QStringList names;
+    withDialog(action.toUtf8().constData(), [&](QFileDialog& dialog) {
+        dialog.setDirectory(m_folder->path());
+        // Picked from the keyboard, as a user would.
+        QComboBox* combo = fileTypes(dialog);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < entry; ++i) {
+            QTest::keyClick(combo, Qt::Key_Down);
+        }
+        names = listedNames(dialog, listed);
+    });
+    QCOMPARE(names, listed);
+}
+
+void FileDialogTest::opensAtItsFirstSizeAndKeepsTheUsersSize()
+{
+    QSize first; // the offscreen screen, 800 x 600, has room for it
+    withDialog("miOpenFile", [&](QFileDialog& dialog) {
+        first = dialog.size();
+        dialog.resize(660, 440); // the user's size
+    });
+    QCOMPARE(first, QSize(800, 500));
+    QSize second;
+    withDialog("miFindFileName", [&](QFileDialog& dialog) { second = dialog.size(); });
+    QCOMPARE(second, QSize(660, 440));
+}
+
+// Sizes, types and dates were cut short ("125…tes", "13 Dec …1:10:01").
+void FileDialogTest::detailsShowWhole()
+{
+    // Texts wider than Qt's first column widths: a long name, a large size,
+    // a long type.
+    for (const char* name : {"gaussian-beam-waist-study.kvx", "results.tar.gz", "run1"}) {
+        writeFile(name);
+    }
+    QFile large(m_folder->filePath("run1"));
+    QVERIFY(large.resize(123456789));
+    QStringList cut;
+    withDialog("miOpenFile", [&](QFileDialog& dialog) {
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.selectNameFilter(dialog.nameFilters().constFirst()); // All Files
+        dialog.setDirectory(m_folder->path());
+        auto* tree = dialog.findChild<QTreeView*>("treeView");
+        const QFontMetrics metrics = tree->fontMetrics();
+        // Room for the text and the cell's margins; a timeout leaves the list of cut cells.
+        (void)QTest::qWaitFor([&] {
+            cut.clear();
+            const QModelIndex root = tree->rootIndex();
+            if (tree->model()->rowCount(root) != 3) {
+                cut << "(not loaded)";
+                return false;
+            }
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 0; column < 4; ++column) {
+                    const QString text = tree->model()->index(row, column, root).data().toString();
+                    const int icon = column == 0 ? tree->iconSize().width() + 4 : 0;
+                    if (metrics.horizontalAdvance(text) + icon + 6 > tree->columnWidth(column)) {
+                        cut << text;
+                    }
+                }
+            }
+            return cut.isEmpty();
+        });
+    });
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" / ")));
+}
+
+void FileDialogTest::noCompletionsOutliveTheDialog()
+{
+    writeFile("run1.ex");
+    QAbstractItemView* popup = nullptr;
+    bool shownWhileTyping = false;
+    withDialog("miFindFileName", [&](QFileDialog& dialog) {
+        dialog.setDirectory(m_folder->path());
+        dialog.selectNameFilter(dialog.nameFilters().at(1)); // All Files
+        listedNames(dialog, {"run1.ex"});
+        auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        edit->clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, "ru");
+        popup = edit->completer()->popup();
+        shownWhileTyping = QTest::qWaitFor([&] { return popup->isVisible(); }, 2000);
+        // Enter straight to the field: the dialog takes the name while the
+        // completions are still up.
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QVERIFY(shownWhileTyping);
+    QVERIFY(popup != nullptr);
+    QVERIFY(!popup->isVisible());
+
+    // The completer pops up again by itself once its folder has loaded, which
+    // can come after the dialog has closed.
+    auto* dialog = m_window->findChild<QFileDialog*>("fileDialog");
+    QVERIFY(!dialog->isVisible());
+    dialog->findChild<QLineEdit*>("fileNameEdit")->completer()->complete();
+    QTRY_VERIFY(!popup->isVisible());
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    kvx::ui::applyAppearance(app);
+    FileDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FileDialogTest.moc"
