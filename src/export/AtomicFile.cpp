@@ -134,12 +134,13 @@ bool AtomicFile::open(const std::string& targetPath)
         fail("write", errno);
         return false;
     }
-    // A replaced file keeps its permissions and, where the process may set
-    // it, its group; a new one gets the usual mode.
-    ::fchmod(descriptor, exists ? info.st_mode & 07777 : newFileMode());
+    // A replaced file keeps its group, where the process may set it, and
+    // its permissions (set after the group, which may clear some of them);
+    // a new one gets the usual mode.
     if (exists && ::fchown(descriptor, static_cast<uid_t>(-1), info.st_gid) != 0) {
         // Not a member of that group: the file takes the process's group.
     }
+    ::fchmod(descriptor, exists ? info.st_mode & 07777 : newFileMode());
     m_file = ::fdopen(descriptor, "wb");
     if (m_file == nullptr) {
         const int error = errno;
