@@ -81,6 +81,12 @@ ParameterSet startUpView(double heightFactor)
     return parameters;
 }
 
+// The record of the fast path, as the reference gives its own.
+Visibility fastVisibility(const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters)
+{
+    return ComputeVisibility(grid, view, parameters).visibility;
+}
+
 template <typename Compute>
 void runVisibility(benchmark::State& state, Field field, double heightFactor, Compute compute)
 {
@@ -104,25 +110,25 @@ void runVisibility(benchmark::State& state, Field field, double heightFactor, Co
 // The start-up view, azimuth 225 and elevation 45, with Height Factor 10.
 void BM_ComputeVisibility_Wave(benchmark::State& state)
 {
-    runVisibility(state, Field::Wave, 10, ComputeVisibility);
+    runVisibility(state, Field::Wave, 10, fastVisibility);
 }
 BENCHMARK(BM_ComputeVisibility_Wave)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ComputeVisibility_Decibel(benchmark::State& state)
 {
-    runVisibility(state, Field::Decibel, 10, ComputeVisibility);
+    runVisibility(state, Field::Decibel, 10, fastVisibility);
 }
 BENCHMARK(BM_ComputeVisibility_Decibel)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ComputeVisibility_Noise(benchmark::State& state)
 {
-    runVisibility(state, Field::Noise, 10, ComputeVisibility);
+    runVisibility(state, Field::Noise, 10, fastVisibility);
 }
 BENCHMARK(BM_ComputeVisibility_Noise)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ComputeVisibility_SteepWave(benchmark::State& state)
 {
-    runVisibility(state, Field::SteepWave, 10, ComputeVisibility);
+    runVisibility(state, Field::SteepWave, 10, fastVisibility);
 }
 BENCHMARK(BM_ComputeVisibility_SteepWave)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -135,7 +141,7 @@ BENCHMARK(BM_VisibilityPointByPoint_Wave)->Arg(251)->Arg(501)->Unit(benchmark::k
 
 void BM_ComputeVisibility_WaveSmall(benchmark::State& state)
 {
-    runVisibility(state, Field::Wave, 10, ComputeVisibility);
+    runVisibility(state, Field::Wave, 10, fastVisibility);
 }
 BENCHMARK(BM_ComputeVisibility_WaveSmall)->Arg(251)->Arg(501)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -60,7 +60,8 @@ void drawWireframe(benchmark::State& state, bool hiddenLine)
     parameters.StepX = 1;
     parameters.StepY = 1;
     const ViewProjection view = ComputeProjection(grid, parameters);
-    const Visibility visibility = hiddenLine ? ComputeVisibility(grid, view, parameters) : Visibility();
+    const Visibility visibility
+        = hiddenLine ? ComputeVisibility(grid, view, parameters).visibility : Visibility();
     OverviewRun run;
     run.BisectionSteps = 1;
     for (auto _ : state) {

@@ -31,7 +31,6 @@ public:
     // Closes and removes the temporary file; the target stays as it was.
     void abandon();
 
-    [[nodiscard]] bool isOpen() const { return m_file != nullptr; }
     [[nodiscard]] bool failed() const { return !m_error.empty(); }
     // "Cannot write <target>: <reason>"
     [[nodiscard]] const std::string& error() const { return m_error; }

@@ -12,11 +12,10 @@
 #include "text/Rounding.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/DrawWireframe.h"
-#include "view3d/SightWalk.h"
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
+#include <utility>
 
 namespace kvx {
 namespace {
@@ -150,15 +149,14 @@ void OverviewRunner::wireframeFigure(std::int16_t figure, double factor, Layout 
     m_p.HeightFactor = m_run.SavedHeightFactor * factor;
     const bool hiddenLine = m_form.isChecked(CheckBox::HiddenLine);
     // One bounded walk answers for the grid points and the halving points.
-    std::optional<SightWalk> walk;
+    HiddenLineAnswers answers;
     if (hiddenLine) {
-        walk = SightWalk::build(m_session.grid, m_session.view, m_p);
-        m_session.visibility = walk ? computeVisibilityWith(m_session.grid, *walk)
-                                    : computeVisibilityPointByPoint(m_session.grid, m_session.view, m_p);
+        answers = ComputeVisibility(m_session.grid, m_session.view, m_p);
+        m_session.visibility = std::move(answers.visibility);
     } else {
         m_session.view = ComputeProjection(m_session.grid, m_p);
     }
-    const WireframeOptions options{layout, hiddenLine, walk ? &*walk : nullptr};
+    const WireframeOptions options{layout, hiddenLine, answers.walk ? &*answers.walk : nullptr};
     DrawWireframe(options, m_session.grid, m_p, m_session.view, m_session.visibility, m_run, m_windows);
 }
 

@@ -248,10 +248,6 @@ void EM::showHelp()
     m_help->showContents();
 }
 
-} // namespace kvx::ui
-
-namespace kvx::ui {
-
 // Commands end here: a broken invariant or exhausted memory becomes a status
 // message instead of ending the program with the user's unsaved fields.
 void EM::runGuarded(Command command)

@@ -25,8 +25,8 @@ std::int8_t mark(int answer)
     return answer > 0 ? std::int8_t{1} : std::int8_t{-1};
 }
 
-} // namespace
-
+// The record from a walk already built for the grid, the view and the
+// height factor in force.
 Visibility computeVisibilityWith(const ValueGrid& grid, const SightWalk& walk)
 {
     Visibility visibility = emptyVisibility(grid);
@@ -38,6 +38,8 @@ Visibility computeVisibilityWith(const ValueGrid& grid, const SightWalk& walk)
     });
     return visibility;
 }
+
+} // namespace
 
 Visibility computeVisibilityPointByPoint(
     const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters)
@@ -54,14 +56,14 @@ Visibility computeVisibilityPointByPoint(
     return visibility;
 }
 
-Visibility ComputeVisibility(
+HiddenLineAnswers ComputeVisibility(
     const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters)
 {
-    const std::optional<SightWalk> walk = SightWalk::build(grid, view, parameters);
-    if (!walk) {
-        return computeVisibilityPointByPoint(grid, view, parameters);
-    }
-    return computeVisibilityWith(grid, *walk);
+    HiddenLineAnswers answers;
+    answers.walk = SightWalk::build(grid, view, parameters);
+    answers.visibility = answers.walk ? computeVisibilityWith(grid, *answers.walk)
+                                      : computeVisibilityPointByPoint(grid, view, parameters);
+    return answers;
 }
 
 } // namespace kvx

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "data/GridArray.h"
+#include "view3d/SightWalk.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace kvx {
 
-class SightWalk;
 struct ParameterSet;
 struct ValueGrid;
 struct ViewProjection;
@@ -17,15 +18,19 @@ struct ViewProjection;
 // 0 everywhere else.
 using Visibility = GridArray<std::int8_t>;
 
+struct HiddenLineAnswers {
+    Visibility visibility;
+    // The bounded walk that found them, when the grid and view allow one;
+    // the wireframe asks it about the points between grid points too.
+    std::optional<SightWalk> walk;
+};
+
 // TestVisibility of every sampled point at its grid place and scaled height,
 // for the height factor in force. The same answers as asking point by point,
-// found without following every sight line to the grid's edge.
-[[nodiscard]] Visibility ComputeVisibility(
+// found without following every sight line to the grid's edge where a walk
+// can be built, and point by point where it cannot.
+[[nodiscard]] HiddenLineAnswers ComputeVisibility(
     const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters);
-
-// ComputeVisibility with a walk already built for the grid, the view and the
-// height factor in force.
-[[nodiscard]] Visibility computeVisibilityWith(const ValueGrid& grid, const SightWalk& walk);
 
 // The same record, asking TestVisibility point by point.
 [[nodiscard]] Visibility computeVisibilityPointByPoint(

@@ -57,7 +57,8 @@ TEST(VisibilityTest, FlatGridHidesPointsThatMeetTheirOwnLinesInside)
     // lines only on the edges, so all its crossings lie above.
     const ValueGrid grid = makeGrid(4, 4, 1, 1, [](auto, auto) { return 2.0; });
     const ParameterSet parameters = viewParameters(225, 45, 10);
-    const Visibility visibility = ComputeVisibility(grid, ComputeProjection(grid, parameters), parameters);
+    const Visibility visibility
+        = ComputeVisibility(grid, ComputeProjection(grid, parameters), parameters).visibility;
     EXPECT_EQ(picture(grid, visibility),
         "+--+\n"
         "+---\n"
@@ -76,7 +77,7 @@ TEST(VisibilityTest, StraightDownEveryPointIsVisible)
     for (const double azimuthal : {180.0, 225.0, 0.0}) {
         const ParameterSet parameters = viewParameters(azimuthal, 90, 10);
         const Visibility visibility
-            = ComputeVisibility(grid, ComputeProjection(grid, parameters), parameters);
+            = ComputeVisibility(grid, ComputeProjection(grid, parameters), parameters).visibility;
         EXPECT_EQ(picture(grid, visibility), "++++++\n++++++\n++++++\n++++++\n++++++\n") << azimuthal;
     }
 }
@@ -149,7 +150,7 @@ TEST(VisibilityTest, SightLineLeavingThroughAnEdgeMeetsNothingThere)
             = makeGrid(countX, countY, 1, 1, [](auto i, auto j) { return static_cast<double>(i * 3 - j); });
         const ParameterSet parameters = viewParameters(225, 45, 10);
         const Visibility visibility
-            = ComputeVisibility(grid, ComputeProjection(grid, parameters), parameters);
+            = ComputeVisibility(grid, ComputeProjection(grid, parameters), parameters).visibility;
         for (std::size_t i = 1; i <= static_cast<std::size_t>(countX); ++i) {
             for (std::size_t j = 1; j <= static_cast<std::size_t>(countY); ++j) {
                 EXPECT_EQ(visibility(i, j), kVisible) << countX << "x" << countY << " at " << i << "," << j;
@@ -169,7 +170,7 @@ TEST(VisibilityTest, BoundsCoverTheGridsTheLoaderMakes)
     bent.X[4] += 0.5;
     EXPECT_FALSE(SightBounds::build(bent, ComputeProjection(bent, parameters), parameters).has_value());
     const ViewProjection view = ComputeProjection(bent, parameters);
-    EXPECT_EQ(picture(bent, ComputeVisibility(bent, view, parameters)),
+    EXPECT_EQ(picture(bent, ComputeVisibility(bent, view, parameters).visibility),
         picture(bent, computeVisibilityPointByPoint(bent, view, parameters)));
 }
 
@@ -186,7 +187,7 @@ TEST(VisibilityTest, SightLineClearingTheSurfaceAtOnceStaysVisible)
     ASSERT_GE(view.DX, 1e-9);
     ASSERT_LT(std::fabs(view.DY), 1e-9);
     EXPECT_EQ(testGridPoint(grid, parameters, 2, 3), kVisible);
-    const Visibility visibility = ComputeVisibility(grid, view, parameters);
+    const Visibility visibility = ComputeVisibility(grid, view, parameters).visibility;
     EXPECT_EQ(visibility(2, 3), kVisible);
     EXPECT_EQ(
         picture(grid, visibility), picture(grid, computeVisibilityPointByPoint(grid, view, parameters)));
@@ -257,8 +258,9 @@ TEST(VisibilityTest, NegativeHeightFactorSeesTheMirroredSurface)
     for (const double elevation : {45.0, 20.0, -30.0}) {
         const ParameterSet down = viewParameters(225, elevation, -10);
         const ParameterSet up = viewParameters(225, elevation, 10);
-        const Visibility flipped = ComputeVisibility(grid, ComputeProjection(grid, down), down);
-        const Visibility reference = ComputeVisibility(mirrored, ComputeProjection(mirrored, up), up);
+        const Visibility flipped = ComputeVisibility(grid, ComputeProjection(grid, down), down).visibility;
+        const Visibility reference
+            = ComputeVisibility(mirrored, ComputeProjection(mirrored, up), up).visibility;
         int hidden = 0;
         for (std::size_t i = 1; i <= 12; ++i) {
             for (std::size_t j = 1; j <= 9; ++j) {
@@ -277,7 +279,7 @@ TEST(VisibilityTest, WalkAgreesWithPointByPointOnRandomGridsAndViews)
     for (int round = 0; round < 4000; ++round) {
         const RandomCase c = randomCase(random, round);
         const ViewProjection view = ComputeProjection(c.grid, c.parameters);
-        const Visibility fast = ComputeVisibility(c.grid, view, c.parameters);
+        const Visibility fast = ComputeVisibility(c.grid, view, c.parameters).visibility;
         const Visibility reference = computeVisibilityPointByPoint(c.grid, view, c.parameters);
         ASSERT_EQ(picture(c.grid, fast), picture(c.grid, reference)) << c.description;
         for (std::size_t i = 1; i <= reference.maxI(); ++i) {

@@ -85,7 +85,7 @@ protected:
     {
         const ViewProjection view = ComputeProjection(grid, parameters);
         const Visibility visibility
-            = options.hiddenLine ? ComputeVisibility(grid, view, parameters) : Visibility();
+            = options.hiddenLine ? ComputeVisibility(grid, view, parameters).visibility : Visibility();
         DrawWireframe(options, grid, parameters, view, visibility, m_run, m_windows);
     }
     const std::vector<RecordedLine>& lines(FigureWindow window, int picture = 1)
@@ -216,7 +216,7 @@ TEST_F(WireframeTest, HiddenLineWireframeOfASmallGrid)
     const ValueGrid grid = ridgeGrid();
     const ParameterSet parameters = viewParameters(0, 0, 1);
     const ViewProjection view = ComputeProjection(grid, parameters);
-    const Visibility visibility = ComputeVisibility(grid, view, parameters);
+    const Visibility visibility = ComputeVisibility(grid, view, parameters).visibility;
     EXPECT_EQ(visibility(2, 1), -1);
     EXPECT_EQ(visibility(2, 2), 1);
     DrawWireframe({Layout::TwoFigures, true}, grid, parameters, view, visibility, m_run, m_windows);
