@@ -1,12 +1,12 @@
 // Contour maps of a 1001 x 1001 grid with few and with many levels.
-#include "app/ParameterSet.h"
 #include "contour/ContourLevels.h"
 #include "contour/DrawContourMap.h"
 #include "contour/TraceContours.h"
 #include "data/ValueGrid.h"
-#include "figures/FigureSurface.h"
-#include "figures/FigureWindows.h"
-#include "figures/OverviewRun.h"
+#include "export/OverviewRun.h"
+#include "model/FigureSurface.h"
+#include "model/FigureWindows.h"
+#include "model/ParameterSet.h"
 #include "view3d/ViewProjection.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Reading a 1001 x 1001 complex field data file and preparing its grid.
 #include "app/FormCommands.h"
-#include "app/FormModel.h"
-#include "app/StatusReporter.h"
 #include "data/LoadFieldData.h"
 #include "data/PrepareGrid.h"
+#include "model/FormModel.h"
+#include "model/StatusReporter.h"
 
 #include <benchmark/benchmark.h>
 

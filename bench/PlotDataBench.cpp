@@ -1,7 +1,7 @@
 // Writing plot data files: segment records through the buffered atomic file.
 #include "export/PlotDataFile.h"
 
-#include "figures/OverviewRun.h"
+#include "export/OverviewRun.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Hidden-line visibility of a whole grid: the walk and the point-by-point test.
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
+#include "model/ParameterSet.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/ViewProjection.h"
 

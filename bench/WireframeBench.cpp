@@ -1,9 +1,9 @@
 // The wireframe of a large grid, with and without hidden lines, drawn on a
 // recording surface.
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
-#include "figures/OverviewRun.h"
+#include "export/OverviewRun.h"
 #include "figures/RecordingFigures.h"
+#include "model/ParameterSet.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/DrawWireframe.h"
 #include "view3d/ViewProjection.h"

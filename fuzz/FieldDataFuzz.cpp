@@ -3,12 +3,12 @@
 // 8 x 8 points. The first three bytes choose the fields; the rest is the file.
 #include "FuzzSupport.h"
 #include "app/FormCommands.h"
-#include "app/FormModel.h"
-#include "app/StatusReporter.h"
+#include "app/RunOverview.h"
 #include "data/FieldDataReader.h"
 #include "data/LoadFieldData.h"
 #include "figures/RecordingFigures.h"
-#include "figures/RunOverview.h"
+#include "model/FormModel.h"
+#include "model/StatusReporter.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Fuzzes the readers of number texts against the C library's strtod:
 // LeadingNumber with Step X's reading of it, and the field data item.
 #include "FuzzSupport.h"
-#include "app/StepX.h"
 #include "data/FieldDataReader.h"
+#include "model/StepX.h"
 #include "text/LeadingNumber.h"
 #include "text/Rounding.h"
 

@@ -2,9 +2,9 @@
 // Open round trip with every text kept, and Open must put it into the window.
 #include "FuzzSupport.h"
 #include "app/FormCommands.h"
-#include "app/FormModel.h"
 #include "app/ParameterFile.h"
-#include "app/StatusReporter.h"
+#include "model/FormModel.h"
+#include "model/StatusReporter.h"
 
 #include <string>
 

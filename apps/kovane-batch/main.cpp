@@ -4,12 +4,12 @@
 
 #include "app/FileChooser.h"
 #include "app/FormCommands.h"
-#include "app/FormModel.h"
 #include "app/ParameterFile.h"
-#include "app/StatusReporter.h"
+#include "app/RunOverview.h"
 #include "export/AtomicFile.h"
 #include "figures/ImageFigures.h"
-#include "figures/RunOverview.h"
+#include "model/FormModel.h"
+#include "model/StatusReporter.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,9 +1,9 @@
 // Find File Name and Make.
 #include "app/FileNaming.h"
 
-#include "app/FormModel.h"
-#include "app/LetterCase.h"
 #include "data/FieldDataReader.h"
+#include "model/FormModel.h"
+#include "text/LetterCase.h"
 #include "text/NumberText.h"
 
 namespace kvx {

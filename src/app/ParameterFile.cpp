@@ -1,11 +1,11 @@
 // Save and Open of the parameter file, and the file's line of items.
 #include "app/ParameterFile.h"
 
-#include "app/FormModel.h"
-#include "app/LetterCase.h"
-#include "app/StepX.h"
 #include "export/AtomicFile.h"
+#include "model/FormModel.h"
+#include "model/StepX.h"
 #include "text/LeadingNumber.h"
+#include "text/LetterCase.h"
 #include "text/NumberText.h"
 #include "text/ShiftJis.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/FileChooser.h"
 #include "app/FileCommandOutcome.h"
-#include "app/ParameterSet.h"
+#include "model/ParameterSet.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,13 +1,13 @@
 // The contour map of one figure: frame and contour lines, drawn and written.
 #include "contour/DrawContourMap.h"
 
-#include "app/ParameterSet.h"
 #include "contour/ContourLevels.h"
 #include "contour/TraceContours.h"
 #include "data/ValueGrid.h"
+#include "export/OverviewRun.h"
 #include "export/PlotDataFile.h"
-#include "figures/FigureSurface.h"
-#include "figures/OverviewRun.h"
+#include "model/FigureSurface.h"
+#include "model/ParameterSet.h"
 #include "view3d/ViewProjection.h"
 
 #include <cassert>

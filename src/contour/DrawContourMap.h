@@ -2,7 +2,7 @@
 // the contour lines, on the ground plane of the view, drawn and written.
 #pragma once
 
-#include "figures/FigureWindows.h"
+#include "model/FigureWindows.h"
 
 namespace kvx {
 

@@ -1,9 +1,9 @@
 // The contour lines of the value grid, cell by cell and level by level.
 #include "contour/TraceContours.h"
 
-#include "app/ParameterSet.h"
 #include "contour/ContourLevels.h"
 #include "data/ValueGrid.h"
+#include "model/ParameterSet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // One Overview run's data step.
 #include "data/GridLoading.h"
 
-#include "app/FormModel.h"
 #include "data/LoadFieldData.h"
 #include "data/PrepareGrid.h"
 #include "data/RunChecks.h"
+#include "model/FormModel.h"
 
 #include <utility>
 

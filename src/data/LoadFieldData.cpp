@@ -1,9 +1,9 @@
 // Loading the quantity chosen in the View frame from the field data file.
 #include "data/LoadFieldData.h"
 
-#include "app/FormModel.h"
-#include "app/StepX.h"
 #include "data/FieldDataReader.h"
+#include "model/FormModel.h"
+#include "model/StepX.h"
 #include "text/ExactProduct.h"
 #include "text/LeadingNumber.h"
 #include "text/Rounding.h"

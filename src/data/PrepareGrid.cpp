@@ -1,7 +1,7 @@
 // Grid preparation: sampling, extremes, transformations, extent, levels.
 #include "data/PrepareGrid.h"
 
-#include "app/ParameterSet.h"
+#include "model/ParameterSet.h"
 #include "text/NumberText.h"
 #include "text/Rounding.h"
 

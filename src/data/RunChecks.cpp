@@ -1,9 +1,9 @@
 // The limits an Overview run checks before it draws or writes anything.
 #include "data/RunChecks.h"
 
-#include "app/FormModel.h"
-#include "app/StepX.h"
 #include "data/ValueGrid.h"
+#include "model/FormModel.h"
+#include "model/StepX.h"
 #include "text/LeadingNumber.h"
 #include "text/NumberText.h"
 

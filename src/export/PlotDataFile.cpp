@@ -1,8 +1,8 @@
 // The plot data file: head lines and segment records.
 #include "export/PlotDataFile.h"
 
+#include "export/OverviewRun.h"
 #include "export/PlotDataWriter.h"
-#include "figures/OverviewRun.h"
 #include "text/NumberText.h"
 #include "text/ShiftJis.h"
 

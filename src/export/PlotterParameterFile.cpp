@@ -2,10 +2,10 @@
 // template with the run's seven values, CR LF, Shift-JIS, replaced atomically.
 #include "export/PlotterParameterFile.h"
 
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
 #include "export/AtomicFile.h"
-#include "figures/OverviewRun.h"
+#include "export/OverviewRun.h"
+#include "model/ParameterSet.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // batch tool's pictures, made without a display or an image library.
 #pragma once
 
-#include "figures/FigureSurface.h"
+#include "model/FigureSurface.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // twips, for the windows on screen and the images of the batch tool alike.
 #pragma once
 
-#include "figures/FigureWindows.h"
+#include "model/FigureWindows.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "export/RasterImage.h"
-#include "figures/FigureSurface.h"
-#include "figures/FigureWindows.h"
+#include "model/FigureSurface.h"
+#include "model/FigureWindows.h"
 
 #include <array>
 #include <map>

@@ -2,8 +2,8 @@
 // and for checking a run without a display.
 #pragma once
 
-#include "figures/FigureSurface.h"
-#include "figures/FigureWindows.h"
+#include "model/FigureSurface.h"
+#include "model/FigureWindows.h"
 
 #include <map>
 #include <memory>

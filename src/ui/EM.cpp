@@ -2,7 +2,7 @@
 #include "ui/EM.h"
 
 #include "app/FormCommands.h"
-#include "figures/RunOverview.h"
+#include "app/RunOverview.h"
 #include "ui/AppFont.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FormAdapter.h"

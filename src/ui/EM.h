@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/Commands.h"
-#include "app/FormFields.h"
+#include "model/FormFields.h"
 #include "ui/StatusLine.h"
 
 #include <QMainWindow>

@@ -4,7 +4,7 @@
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
 #include "app/ParameterFile.h"
-#include "figures/RunOverview.h"
+#include "app/RunOverview.h"
 #include "ui/AboutWindow.h"
 #include "ui/FormAdapter.h"
 #include "ui/HelpWindow.h"

@@ -2,7 +2,7 @@
 // whose drawing goes into a kept image that repaints the widget.
 #pragma once
 
-#include "figures/FigureSurface.h"
+#include "model/FigureSurface.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // One figure window: its surfaces inside their frames, and its labels.
 #pragma once
 
-#include "figures/FigureWindows.h"
+#include "model/FigureWindows.h"
 
 #include <QWidget>
 

@@ -2,8 +2,8 @@
 // pixel), with its caption.
 #pragma once
 
-#include "app/FormFields.h"
 #include "figures/FigureWindowGeometry.h"
+#include "model/FormFields.h"
 #include "ui/AppFont.h"
 
 #include <QColor>

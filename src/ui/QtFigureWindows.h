@@ -2,7 +2,7 @@
 // when the user closes them.
 #pragma once
 
-#include "figures/FigureWindows.h"
+#include "model/FigureWindows.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // line, what went wrong.
 #pragma once
 
-#include "app/StatusReporter.h"
+#include "model/StatusReporter.h"
 
 #include <QString>
 

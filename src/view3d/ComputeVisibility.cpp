@@ -2,8 +2,8 @@
 // far as it can still change the answer.
 #include "view3d/ComputeVisibility.h"
 
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
+#include "model/ParameterSet.h"
 #include "view3d/ParallelColumns.h"
 #include "view3d/SightWalk.h"
 #include "view3d/TestVisibility.h"

@@ -1,9 +1,9 @@
 // The 3-D view of the value grid as a wireframe.
 #include "view3d/DrawWireframe.h"
 
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
-#include "figures/OverviewRun.h"
+#include "export/OverviewRun.h"
+#include "model/ParameterSet.h"
 #include "view3d/DrawSegment.h"
 #include "view3d/SightWalk.h"
 #include "view3d/ViewProjection.h"

@@ -1,7 +1,7 @@
 // The 3-D view of the value grid as a wireframe, with or without hidden lines.
 #pragma once
 
-#include "figures/FigureWindows.h"
+#include "model/FigureWindows.h"
 #include "view3d/ComputeVisibility.h"
 
 namespace kvx {

@@ -1,8 +1,8 @@
 // The scaled surface and the bounds of what a sight line can still meet.
 #include "view3d/SightBounds.h"
 
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
+#include "model/ParameterSet.h"
 #include "view3d/TestVisibility.h"
 #include "view3d/ViewProjection.h"
 

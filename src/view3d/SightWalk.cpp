@@ -2,8 +2,8 @@
 // it can still change the answer.
 #include "view3d/SightWalk.h"
 
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
+#include "model/ParameterSet.h"
 #include "view3d/ViewProjection.h"
 
 #include <algorithm>

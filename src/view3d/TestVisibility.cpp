@@ -1,8 +1,8 @@
 // The hidden-line test of one point, crossing by crossing.
 #include "view3d/TestVisibility.h"
 
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
+#include "model/ParameterSet.h"
 #include "view3d/ViewProjection.h"
 
 #include <cmath>

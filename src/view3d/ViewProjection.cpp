@@ -2,8 +2,8 @@
 // projected grid.
 #include "view3d/ViewProjection.h"
 
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
+#include "model/ParameterSet.h"
 #include "view3d/ParallelColumns.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 #include "view3d/WireframePen.h"
 
 #include "data/ValueGrid.h"
+#include "export/OverviewRun.h"
 #include "export/PlotDataFile.h"
-#include "figures/FigureSurface.h"
-#include "figures/OverviewRun.h"
+#include "model/FigureSurface.h"
 
 namespace kvx {
 

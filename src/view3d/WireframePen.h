@@ -2,7 +2,7 @@
 // writes plot data, its plot data file.
 #pragma once
 
-#include "figures/FigureWindows.h"
+#include "model/FigureWindows.h"
 #include "view3d/ViewProjection.h"
 
 namespace kvx {

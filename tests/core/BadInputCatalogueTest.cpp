@@ -7,13 +7,13 @@
 #include "TempFolder.h"
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
-#include "app/FormModel.h"
 #include "app/ParameterFile.h"
-#include "app/StatusReporter.h"
-#include "app/StepX.h"
+#include "app/RunOverview.h"
 #include "figures/FigureWindowGeometry.h"
 #include "figures/RecordingFigures.h"
-#include "figures/RunOverview.h"
+#include "model/FormModel.h"
+#include "model/StatusReporter.h"
+#include "model/StepX.h"
 #include "text/LeadingNumber.h"
 
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 #include "contour/DrawContourMap.h"
 #include "contour/TraceContours.h"
 
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
+#include "export/OverviewRun.h"
 #include "export/PlotDataFile.h"
-#include "figures/OverviewRun.h"
 #include "figures/RecordingFigures.h"
+#include "model/ParameterSet.h"
 #include "view3d/ViewProjection.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 
 #include "TempFolder.h"
 #include "app/FormCommands.h"
-#include "app/FormModel.h"
-#include "app/StatusReporter.h"
+#include "model/FormModel.h"
+#include "model/StatusReporter.h"
 
 #include <gtest/gtest.h>
 

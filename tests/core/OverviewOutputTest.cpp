@@ -1,17 +1,17 @@
 // Whole Overview runs on random grids and views: the plot data files that
 // RunOverview writes, through its quick paths, byte for byte against a
 // straightforward reference run built from the plain operations.
-#include "figures/RunOverview.h"
+#include "app/RunOverview.h"
 
 #include "TempFolder.h"
 #include "app/FormCommands.h"
-#include "app/FormModel.h"
-#include "app/StatusReporter.h"
 #include "contour/ContourCell.h"
 #include "contour/ContourLevels.h"
 #include "contour/TraceContours.h"
 #include "data/PrepareGrid.h"
 #include "figures/RecordingFigures.h"
+#include "model/FormModel.h"
+#include "model/StatusReporter.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/TestVisibility.h"
 #include "view3d/ViewProjection.h"

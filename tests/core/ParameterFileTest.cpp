@@ -5,8 +5,8 @@
 #include "TempFolder.h"
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
-#include "app/FormModel.h"
-#include "app/StatusReporter.h"
+#include "model/FormModel.h"
+#include "model/StatusReporter.h"
 #include "text/NarrowForm.h"
 #include "text/ShiftJis.h"
 

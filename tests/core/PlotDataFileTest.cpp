@@ -1,8 +1,8 @@
 // Plot data files: point lines, head lines, whole files and failed writes.
 #include "export/PlotDataFile.h"
 
+#include "export/OverviewRun.h"
 #include "export/PlotDataWriter.h"
-#include "figures/OverviewRun.h"
 
 #include "FileBytes.h"
 #include "FileSizeLimit.h"

@@ -2,9 +2,9 @@
 // and failed writes.
 #include "export/PlotterParameterFile.h"
 
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
-#include "figures/OverviewRun.h"
+#include "export/OverviewRun.h"
+#include "model/ParameterSet.h"
 
 #include "FileBytes.h"
 #include "FileSizeLimit.h"

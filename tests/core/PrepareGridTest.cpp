@@ -1,7 +1,7 @@
 // Grid preparation: sampling, extent, extremes, transformations, level counts.
 #include "data/PrepareGrid.h"
 
-#include "app/ParameterSet.h"
+#include "model/ParameterSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Small value grids built by hand for the 3-D view tests.
 #pragma once
 
-#include "app/ParameterSet.h"
 #include "data/ValueGrid.h"
+#include "model/ParameterSet.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // The Overview command over recording figure windows: which figures, which
 // files in which order, what the run leaves, and what a failure leaves alone.
-#include "figures/RunOverview.h"
+#include "app/RunOverview.h"
 
 #include "TempFolder.h"
 #include "app/FormCommands.h"
-#include "app/FormModel.h"
-#include "app/StatusReporter.h"
 #include "figures/RecordingFigures.h"
+#include "model/FormModel.h"
+#include "model/StatusReporter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A status line for tests that keeps every message (SilentStatus ignores them).
 #pragma once
 
-#include "app/StatusReporter.h"
+#include "model/StatusReporter.h"
 
 #include <string>
 #include <vector>

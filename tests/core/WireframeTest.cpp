@@ -7,8 +7,8 @@
 
 #include "ProjectionTestGrids.h"
 #include "TempFolder.h"
+#include "export/OverviewRun.h"
 #include "export/PlotDataFile.h"
-#include "figures/OverviewRun.h"
 #include "figures/RecordingFigures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A whole Overview from the main window: the figure window shows with the
 // figures in its surfaces, and a bad data file changes nothing but the
 // status line. With KVX_SCREENSHOT_DIR set, the windows are saved as PNG.
-#include "app/FormModel.h"
+#include "model/FormModel.h"
 #include "ui/AppFont.h"
 #include "ui/EM.h"
 #include "ui/FigureSurfaceWidget.h"

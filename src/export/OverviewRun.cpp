@@ -1,5 +1,5 @@
 // The run state an Overview run shares with the drawing and writing code.
-#include "figures/OverviewRun.h"
+#include "export/OverviewRun.h"
 
 #include "export/PlotDataWriter.h"
 

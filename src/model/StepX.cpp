@@ -1,5 +1,5 @@
 // Step X as a 16-bit whole number.
-#include "app/StepX.h"
+#include "model/StepX.h"
 
 #include "text/LeadingNumber.h"
 #include "text/NumberText.h"

@@ -1,7 +1,7 @@
 // The Drawing option in force.
-#include "figures/FigureWindows.h"
+#include "model/FigureWindows.h"
 
-#include "app/FormModel.h"
+#include "model/FormModel.h"
 
 namespace kvx {
 

@@ -3,8 +3,8 @@
 // the notifications a view needs to follow the model.
 #pragma once
 
-#include "app/FormFields.h"
-#include "app/ParameterSet.h"
+#include "model/FormFields.h"
+#include "model/ParameterSet.h"
 
 #include <array>
 #include <string>

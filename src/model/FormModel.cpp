@@ -1,8 +1,8 @@
 // The main window's field model and its field rules.
-#include "app/FormModel.h"
+#include "model/FormModel.h"
 
-#include "app/StatusReporter.h"
-#include "app/StepX.h"
+#include "model/StatusReporter.h"
+#include "model/StepX.h"
 #include "text/LeadingNumber.h"
 #include "text/NarrowForm.h"
 

@@ -1,5 +1,5 @@
 // The main window's fields, check boxes, option buttons and option frames.
-#include "app/FormFields.h"
+#include "model/FormFields.h"
 
 namespace kvx {
 

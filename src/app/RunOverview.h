@@ -4,7 +4,7 @@
 #pragma once
 
 #include "data/ValueGrid.h"
-#include "figures/OverviewRun.h"
+#include "export/OverviewRun.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/ViewProjection.h"
 

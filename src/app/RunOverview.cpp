@@ -1,13 +1,13 @@
 // The Overview command.
-#include "figures/RunOverview.h"
+#include "app/RunOverview.h"
 
-#include "app/FormModel.h"
 #include "contour/DrawContourMap.h"
 #include "data/GridLoading.h"
 #include "export/PlotDataFile.h"
 #include "export/PlotterParameterFile.h"
-#include "figures/FigureSurface.h"
-#include "figures/FigureWindows.h"
+#include "model/FigureSurface.h"
+#include "model/FigureWindows.h"
+#include "model/FormModel.h"
 #include "text/NumberText.h"
 #include "text/Rounding.h"
 #include "view3d/ComputeVisibility.h"
