@@ -3,9 +3,7 @@
 #include "contour/DrawContourMap.h"
 #include "contour/TraceContours.h"
 #include "data/ValueGrid.h"
-#include "export/OverviewRun.h"
 #include "model/FigureSurface.h"
-#include "model/FigureWindows.h"
 #include "model/ParameterSet.h"
 #include "view3d/ViewProjection.h"
 
@@ -30,14 +28,6 @@ public:
 
 private:
     std::int64_t m_lines = 0;
-};
-
-class CountingWindows : public kvx::FigureWindows {
-public:
-    kvx::FigureSurface& surface(kvx::FigureWindow, int) override { return m_surface; }
-    void setLabel(kvx::FigureWindow, const std::string&, const std::string&) override { }
-    void show(kvx::FigureWindow) override { }
-    CountingSurface m_surface;
 };
 
 struct Scene {
@@ -100,18 +90,17 @@ void BM_DrawContourMap(benchmark::State& state)
     const double contour = 1.0 / static_cast<double>(state.range(0));
     grid.PositiveLevelCount = std::floor(grid.MaxValue / contour);
     grid.NegativeLevelCount = std::floor(grid.MinValue / contour);
-    CountingWindows windows;
+    CountingSurface surface;
+    kvx::ContourMapOptions options;
+    options.target.surface = &surface;
+    options.spacing = contour;
     for (auto _ : state) {
-        kvx::OverviewRun run;
-        run.FigureNumber = 1;
-        run.ContourSpacing = contour;
-        windows.m_surface.ClearSurface();
-        kvx::DrawContourMap({kvx::Layout::TwoFigures, kvx::Dimension::View3D}, grid, scene.parameters,
-            scene.view, run, windows);
+        surface.ClearSurface();
+        kvx::DrawContourMap(options, grid, scene.parameters, scene.view);
     }
     state.counters["levels"] = static_cast<double>(
         kvx::ContourLevels(grid.PositiveLevelCount, grid.NegativeLevelCount, contour).values().size());
-    state.counters["lines"] = static_cast<double>(windows.m_surface.lines());
+    state.counters["lines"] = static_cast<double>(surface.lines());
 }
 BENCHMARK(BM_DrawContourMap)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,6 @@
 // The wireframe of a large grid, with and without hidden lines, drawn on a
 // recording surface.
 #include "data/ValueGrid.h"
-#include "export/OverviewRun.h"
 #include "figures/RecordingFigures.h"
 #include "model/ParameterSet.h"
 #include "view3d/ComputeVisibility.h"
@@ -62,12 +61,10 @@ void drawWireframe(benchmark::State& state, bool hiddenLine)
     const ViewProjection view = ComputeProjection(grid, parameters);
     const Visibility visibility
         = hiddenLine ? ComputeVisibility(grid, view, parameters).visibility : Visibility();
-    OverviewRun run;
-    run.BisectionSteps = 1;
     for (auto _ : state) {
-        RecordingWindows windows;
-        DrawWireframe({Layout::TwoFigures, hiddenLine}, grid, parameters, view, visibility, run, windows);
-        benchmark::DoNotOptimize(windows.recorded(FigureWindow::DoubleFigs, 1)->lines().data());
+        RecordingSurface surface;
+        DrawWireframe({{&surface}, hiddenLine}, grid, parameters, view, visibility);
+        benchmark::DoNotOptimize(surface.lines().data());
     }
 }
 

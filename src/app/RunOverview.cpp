@@ -1,11 +1,12 @@
 // The Overview command.
 #include "app/RunOverview.h"
 
+#include "app/FigureTargets.h"
 #include "contour/DrawContourMap.h"
 #include "data/GridLoading.h"
 #include "export/PlotDataFile.h"
 #include "export/PlotterParameterFile.h"
-#include "model/FigureSurface.h"
+#include "model/FigureTarget.h"
 #include "model/FigureWindows.h"
 #include "model/FormModel.h"
 #include "text/NumberText.h"
@@ -45,10 +46,29 @@ private:
     BusyIndicator* m_busy;
 };
 
+// Hands drawn segments to the run's open plot data file.
+class PlotDataSink : public SegmentSink {
+public:
+    explicit PlotDataSink(OverviewRun& run)
+        : m_run(run)
+    {
+    }
+    void segment(double p1, double q1, double p2, double q2) override
+    {
+        WriteSegmentRecord(m_run, p1, q1, p2, q2);
+    }
+
+private:
+    OverviewRun& m_run;
+};
+
+// Halvings that place the end of a partly hidden wireframe segment.
+constexpr int kBisectionSteps = 1;
+
 // One run's drawing and writing, over the session's records.
 class OverviewRunner {
 public:
-    OverviewRunner(OverviewMode mode, FormModel& form, OverviewSession& session, FigureWindows& windows)
+    OverviewRunner(OverviewMode mode, const FormModel& form, OverviewSession& session, FigureWindows& windows)
         : m_mode(mode)
         , m_form(form)
         , m_p(form.parameters())
@@ -57,6 +77,7 @@ public:
         , m_windows(windows)
         , m_writes(mode == OverviewMode::OverviewWithOutput && form.isChecked(CheckBox::Write))
         , m_contour2D(form.isSelected(OptionButton::Contour2D))
+        , m_sink(session.run)
     {
     }
     ~OverviewRunner()
@@ -76,8 +97,10 @@ public:
 
 private:
     void prepareSurfaces(FigureWindow window, int count);
-    void wireframeFigure(std::int16_t figure, double factor, Layout layout);
-    void contourFigure(std::int16_t figure, double multiplier, Layout layout);
+    void wireframeFigure(int figure, double factor, Layout layout);
+    void contourFigure(int figure, double multiplier, Layout layout);
+    // The open plot data file, or none while the run does not write.
+    [[nodiscard]] SegmentSink* sink() { return m_run.WritesPlotData ? &m_sink : nullptr; }
     void startGroup(const char* extension, const std::string& secondLine, const std::string& thirdLine);
     void endGroup(const char* extension);
     void fail(const std::string& message);
@@ -86,13 +109,14 @@ private:
     [[nodiscard]] Dimension dimension() const;
 
     OverviewMode m_mode;
-    FormModel& m_form;
-    ParameterSet& m_p;
+    const FormModel& m_form;
+    const ParameterSet& m_p;
     OverviewSession& m_session;
     OverviewRun& m_run;
     FigureWindows& m_windows;
     bool m_writes;
     bool m_contour2D;
+    PlotDataSink m_sink;
     bool m_writingStopped = false;
     std::string m_failure;
     std::string m_warnings;
@@ -143,28 +167,36 @@ void OverviewRunner::prepareSurfaces(FigureWindow window, int count)
     }
 }
 
-void OverviewRunner::wireframeFigure(std::int16_t figure, double factor, Layout layout)
+// The height factor of this figure is a value of its own: the form keeps
+// the one the user typed.
+void OverviewRunner::wireframeFigure(int figure, double factor, Layout layout)
 {
-    m_run.FigureNumber = figure;
-    m_p.HeightFactor = m_run.SavedHeightFactor * factor;
+    ParameterSet parameters = m_p;
+    parameters.HeightFactor = m_p.HeightFactor * factor;
     const bool hiddenLine = m_form.isChecked(CheckBox::HiddenLine);
     // One bounded walk answers for the grid points and the halving points.
     HiddenLineAnswers answers;
     if (hiddenLine) {
-        answers = ComputeVisibility(m_session.grid, m_session.view, m_p);
+        answers = ComputeVisibility(m_session.grid, m_session.view, parameters);
         m_session.visibility = std::move(answers.visibility);
     } else {
-        m_session.view = ComputeProjection(m_session.grid, m_p);
+        m_session.view = ComputeProjection(m_session.grid, parameters);
     }
-    const WireframeOptions options{layout, hiddenLine, answers.walk ? &*answers.walk : nullptr};
-    DrawWireframe(options, m_session.grid, m_p, m_session.view, m_session.visibility, m_run, m_windows);
+    const FigureTarget target
+        = wireframeTarget({layout, figure, dimension()}, m_windows, m_session.grid, sink());
+    const WireframeOptions options{
+        target, hiddenLine, kBisectionSteps, answers.walk ? &*answers.walk : nullptr};
+    DrawWireframe(options, m_session.grid, parameters, m_session.view, m_session.visibility);
 }
 
-void OverviewRunner::contourFigure(std::int16_t figure, double multiplier, Layout layout)
+void OverviewRunner::contourFigure(int figure, double multiplier, Layout layout)
 {
-    m_run.FigureNumber = figure;
-    m_run.ContourSpacing = baseSpacing() * multiplier;
-    DrawContourMap({layout, dimension()}, m_session.grid, m_p, m_session.view, m_run, m_windows);
+    ContourMapOptions options
+        = contourMapOptions({layout, figure, dimension()}, m_windows, m_session.grid, sink());
+    options.spacing = baseSpacing() * multiplier;
+    options.remainderX = m_run.RemainderX;
+    options.remainderY = m_run.RemainderY;
+    DrawContourMap(options, m_session.grid, m_p, m_session.view);
 }
 
 void OverviewRunner::startGroup(
@@ -209,9 +241,7 @@ void OverviewRunner::oneFigure()
     prepareSurfaces(FigureWindow::SingleFig, 1);
     startGroup(".xyb", {}, {});
     contourFigure(1, 1, Layout::OneFigure);
-    m_run.SavedHeightFactor = m_p.HeightFactor;
     wireframeFigure(1, 1, Layout::OneFigure);
-    m_p.HeightFactor = m_run.SavedHeightFactor;
     endGroup(".qvb");
     m_windows.show(FigureWindow::SingleFig);
 }
@@ -230,9 +260,7 @@ void OverviewRunner::twoFigures()
     const bool wireframe = m_mode == OverviewMode::OverviewDrawOnly || !m_contour2D;
     if (wireframe) {
         startGroup(".xya", {}, {});
-        m_run.SavedHeightFactor = m_p.HeightFactor;
         wireframeFigure(1, 1, Layout::TwoFigures);
-        m_p.HeightFactor = m_run.SavedHeightFactor;
     }
     m_windows.show(FigureWindow::DoubleFigs);
     if (wireframe) {
@@ -243,15 +271,12 @@ void OverviewRunner::twoFigures()
 void OverviewRunner::sixFigures()
 {
     prepareSurfaces(FigureWindow::SixFigs, 6);
-    m_run.SavedHeightFactor = m_p.HeightFactor;
     wireframeFigure(1, 1, Layout::SixFigures);
     wireframeFigure(2, 5, Layout::SixFigures);
     wireframeFigure(3, 10, Layout::SixFigures);
-    // The contour maps do not depend on the height factor still in force.
     contourFigure(4, 1, Layout::SixFigures);
     contourFigure(5, 2, Layout::SixFigures);
     contourFigure(6, 4, Layout::SixFigures);
-    m_p.HeightFactor = m_run.SavedHeightFactor;
     m_windows.show(FigureWindow::SixFigs);
 }
 
@@ -303,7 +328,6 @@ void setLabels(FormModel& form, const ValueGrid& grid, FigureWindows& windows)
 OverviewOutcome RunOverview(
     OverviewMode mode, FormModel& form, OverviewSession& session, FigureWindows& windows, BusyIndicator* busy)
 {
-    session.run.BisectionSteps = 1;
     BusyScope busyScope(busy);
     GridOutcome loaded = loadAndPrepareGrid(form);
     if (!loaded.ok) {

@@ -1,4 +1,5 @@
-// The run state an Overview run shares with the drawing and writing code.
+// The run state of an Overview: the sampling remainders and the plot data
+// file being written.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,6 @@ struct OverviewRun {
 
     std::int64_t RemainderX = 0; // (DataX − 1) mod StepX
     std::int64_t RemainderY = 0; // (DataY − 1) mod StepY, wide: Data Y is not limited to 32767
-    int BisectionSteps = 0; // halving steps for partly hidden segments
-    std::int16_t FigureNumber = 0;
-    double SavedHeightFactor = 0.0;
-    double ContourSpacing = 0.0;
     std::int64_t SegmentCount = 0; // lines after the plot data file's head
     std::string PlotDataPath;
     std::string PlotterParameterPath;

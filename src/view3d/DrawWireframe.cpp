@@ -2,7 +2,6 @@
 #include "view3d/DrawWireframe.h"
 
 #include "data/ValueGrid.h"
-#include "export/OverviewRun.h"
 #include "model/ParameterSet.h"
 #include "view3d/DrawSegment.h"
 #include "view3d/SightWalk.h"
@@ -70,9 +69,9 @@ void drawGridSegment(const WireframeScene& scene, std::int64_t i, std::int64_t j
 } // namespace
 
 void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const ParameterSet& parameters,
-    const ViewProjection& view, const Visibility& visibility, OverviewRun& run, FigureWindows& windows)
+    const ViewProjection& view, const Visibility& visibility)
 {
-    WireframePen pen(options.layout, grid, run, windows);
+    WireframePen pen(options.target);
     if (!pen.draws()) {
         return;
     }
@@ -82,13 +81,13 @@ void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const
     // The halving tests of partly hidden segments ask the bounded walk.
     std::optional<SightWalk> built;
     const SightWalk* walk = options.walk;
-    if (walk == nullptr && options.hiddenLine && run.BisectionSteps > 0
+    if (walk == nullptr && options.hiddenLine && options.bisectionSteps > 0
         && anyPartlyHidden(grid, visibility)) {
         built = SightWalk::build(grid, view, parameters);
         walk = built ? &*built : nullptr;
     }
     const WireframeScene scene{
-        grid, parameters, view, visibility, options.hiddenLine, run.BisectionSteps, walk};
+        grid, parameters, view, visibility, options.hiddenLine, options.bisectionSteps, walk};
     for (std::int64_t i = 1; i <= grid.CountX; ++i) {
         for (std::int64_t j = 1; j <= grid.CountY - 1; ++j) {
             drawGridSegment(scene, i, j, SegmentDirection::AlongJ, pen);

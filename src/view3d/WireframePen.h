@@ -1,33 +1,26 @@
-// Where wireframe segments go: the layout's surface and, while the run
-// writes plot data, its plot data file.
+// Where wireframe segments go: the figure's surface and its sink.
 #pragma once
 
-#include "model/FigureWindows.h"
+#include "model/FigureTarget.h"
 #include "view3d/ViewProjection.h"
 
 namespace kvx {
 
-class FigureSurface;
-struct OverviewRun;
-struct ValueGrid;
-
 class WireframePen {
 public:
-    // The surface of the layout (SingleFig Picture1, DoubleFigs Picture1, or
-    // SixFigs Picture run.FigureNumber); none when no layout is selected.
-    WireframePen(Layout layout, const ValueGrid& grid, OverviewRun& run, FigureWindows& windows);
+    explicit WireframePen(const FigureTarget& target)
+        : m_target(target)
+    {
+    }
 
-    [[nodiscard]] bool draws() const { return m_surface != nullptr; }
+    [[nodiscard]] bool draws() const { return m_target.surface != nullptr; }
 
     // Draws the segment from a to b, given in view coordinates (v pointing
-    // up), in blue; writes it where the layout writes and the run is writing.
+    // up), in blue, and hands it to the target's sink.
     void segment(ProjectedPoint a, ProjectedPoint b);
 
 private:
-    Layout m_layout;
-    double m_extentLow;
-    OverviewRun& m_run;
-    FigureSurface* m_surface = nullptr;
+    const FigureTarget& m_target;
 };
 
 } // namespace kvx

@@ -1,5 +1,7 @@
 // Contour maps: one cell at one level, the level order, the cell loops, the
 // frame, the placement per layout and the records written.
+#include "RunFileSink.h"
+#include "app/FigureTargets.h"
 #include "contour/ContourCell.h"
 #include "contour/ContourLevels.h"
 #include "contour/DrawContourMap.h"
@@ -42,6 +44,7 @@ void PrintTo(const RecordedLine& l, std::ostream* out)
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RunFileSink;
 
 std::vector<GridSegment> segmentsOf(const CellSegments& traced)
 {
@@ -291,8 +294,7 @@ protected:
         run.RemainderX = (static_cast<std::int64_t>(parameters.DataX) - 1) % stepX;
         run.RemainderY = (static_cast<std::int64_t>(parameters.DataY) - 1)
             % static_cast<std::int64_t>(std::nearbyint(stepY));
-        run.FigureNumber = 1;
-        run.ContourSpacing = contour;
+        spacing = contour;
     }
 
     void startWriting()
@@ -308,7 +310,16 @@ protected:
         ASSERT_TRUE(opened.ok) << opened.message;
     }
 
-    void draw() { DrawContourMap(options, grid, parameters, view, run, windows); }
+    // The map of the layout `at`, written while a plot data file is open.
+    void draw()
+    {
+        ContourMapOptions options
+            = contourMapOptions(at, windows, grid, run.WritesPlotData ? &sink : nullptr);
+        options.spacing = spacing;
+        options.remainderX = run.RemainderX;
+        options.remainderY = run.RemainderY;
+        DrawContourMap(options, grid, parameters, view);
+    }
 
     // The lines written after the three head lines, without their CR LF.
     std::vector<std::string> writtenLines()
@@ -335,11 +346,13 @@ protected:
         return surface != nullptr ? surface->lines() : none;
     }
 
-    ContourMapOptions options{Layout::TwoFigures, Dimension::View3D};
+    LayoutFigure at{Layout::TwoFigures, 1, Dimension::View3D};
+    double spacing = 0.0;
     ParameterSet parameters;
     ValueGrid grid;
     ViewProjection view;
     OverviewRun run;
+    RunFileSink sink{run};
     RecordingWindows windows;
 
 private:
@@ -430,7 +443,7 @@ TEST_F(ContourMapTest, SingleFigureMapIsHalfSizeInTheUpperHalf)
     // Put the frame's first corner where the ground plane has (10, 4).
     view.XCentre = -10;
     view.YCentre = -4;
-    options.layout = Layout::OneFigure;
+    at.layout = Layout::OneFigure;
     startWriting();
     draw();
     const std::vector<RecordedLine>& lines = drawn(FigureWindow::SingleFig, 1);
@@ -455,7 +468,7 @@ TEST_F(ContourMapTest, WhatEachLayoutWrites)
         const char* name;
         Layout layout;
         Dimension dimension;
-        std::int16_t figureNumber;
+        int figureNumber;
         FigureWindow window;
         int picture;
         int frameRecords;
@@ -477,8 +490,7 @@ TEST_F(ContourMapTest, WhatEachLayoutWrites)
         windows = RecordingWindows();
         run = OverviewRun();
         setGrid(columns, 1);
-        run.FigureNumber = c.figureNumber;
-        options = {c.layout, c.dimension};
+        at = {c.layout, c.figureNumber, c.dimension};
         startWriting();
         draw();
         // Every layout draws the frame and the four segments.
@@ -491,11 +503,11 @@ TEST_F(ContourMapTest, WhatEachLayoutWrites)
         ASSERT_EQ(written.size(), static_cast<std::size_t>(3 * (c.frameRecords + 4 * c.copies)));
         EXPECT_EQ(run.SegmentCount, static_cast<std::int64_t>(written.size()));
         // Records follow the drawn lines in order, each written `copies` times.
-        std::size_t at = 0;
+        std::size_t record = 0;
         for (std::size_t n = 0; n < lines.size(); ++n) {
             const int times = n < 4 ? (c.frameRecords > 0 ? 1 : 0) : c.copies;
-            for (int k = 0; k < times; ++k, at += 3) {
-                EXPECT_EQ(written[at], pointLine(lines[n].xa, -lines[n].ya)) << "line " << n;
+            for (int k = 0; k < times; ++k, record += 3) {
+                EXPECT_EQ(written[record], pointLine(lines[n].xa, -lines[n].ya)) << "line " << n;
             }
         }
     }
@@ -504,10 +516,9 @@ TEST_F(ContourMapTest, WhatEachLayoutWrites)
 TEST_F(ContourMapTest, SixFigureMapsGoToTheirOwnPictures)
 {
     setGrid({{-1, -1}, {1, 1}}, 1);
-    options = {Layout::SixFigures, Dimension::View3D};
-    for (std::int16_t figure = 4; figure <= 6; ++figure) {
-        run.FigureNumber = figure;
-        run.ContourSpacing = figure == 4 ? 1 : figure == 5 ? 2 : 4;
+    for (int figure = 4; figure <= 6; ++figure) {
+        at = {Layout::SixFigures, figure, Dimension::View3D};
+        spacing = figure == 4 ? 1 : figure == 5 ? 2 : 4;
         draw();
     }
     for (int picture = 1; picture <= 6; ++picture) {
@@ -520,7 +531,7 @@ TEST_F(ContourMapTest, SixFigureMapsGoToTheirOwnPictures)
 TEST_F(ContourMapTest, WithoutAPlotDataFileNothingIsWritten)
 {
     setGrid({{-1, -1}, {1, 1}}, 1);
-    options.layout = Layout::OneFigure;
+    at.layout = Layout::OneFigure;
     draw();
     EXPECT_EQ(drawn(FigureWindow::SingleFig, 1).size(), 5u);
     EXPECT_EQ(run.SegmentCount, 0);
@@ -557,10 +568,10 @@ TEST_F(ContourMapTest, NormalizedDecibelLevelsStopAboveTheCutoffValue)
     grid.PositiveLevelCount = 0;
     grid.NegativeLevelCount = std::floor(grid.MinValue / 10);
     ASSERT_EQ(grid.NegativeLevelCount, -4);
-    run.ContourSpacing = 0.25;
+    spacing = 0.25;
     draw();
     EXPECT_EQ(drawn(FigureWindow::DoubleFigs, 2).size(), 4u); // the frame alone
-    run.ContourSpacing = 0.5; // the twofold map has the level -1, which cuts it
+    spacing = 0.5; // the twofold map has the level -1, which cuts it
     draw();
     EXPECT_EQ(drawn(FigureWindow::DoubleFigs, 2).size(), 9u);
 }

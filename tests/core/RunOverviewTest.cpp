@@ -3,7 +3,9 @@
 #include "app/RunOverview.h"
 
 #include "TempFolder.h"
+#include "app/FigureTargets.h"
 #include "app/FormCommands.h"
+#include "contour/DrawContourMap.h"
 #include "figures/RecordingFigures.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
@@ -103,7 +105,6 @@ TEST_F(RunOverviewTest, TwoFiguresWithWriteGiveContourThenWireframeFiles)
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 2)), 4u);
     EXPECT_EQ(busy.changes, (std::vector{true, false}));
     EXPECT_FALSE(session.run.WritesPlotData);
-    EXPECT_EQ(session.run.BisectionSteps, 1);
 
     const std::string xya = TempFolder::read(folder.file("out.xya"));
     EXPECT_EQ(xya.substr(0, 35), "xmin=-7,xmax=7,ymin=-7,ymax=7\r\n\r\n\r\n");
@@ -164,27 +165,68 @@ TEST_F(RunOverviewTest, DrawOnlyAndSixFiguresWriteNothing)
     }
 }
 
-TEST_F(RunOverviewTest, SixFiguresScaleHeightsAndSpacingsAndRestoreTheHeightFactor)
+// Windows that note the height factor the form holds whenever a figure
+// asks for its surface, that is while the run draws.
+class HeightFactorSpy : public RecordingWindows {
+public:
+    explicit HeightFactorSpy(const FormModel& form)
+        : m_form(form)
+    {
+    }
+    FigureSurface& surface(FigureWindow window, int picture) override
+    {
+        seen.push_back(m_form.parameters().HeightFactor);
+        return RecordingWindows::surface(window, picture);
+    }
+    std::vector<double> seen;
+
+private:
+    const FormModel& m_form;
+};
+
+TEST_F(RunOverviewTest, SixFiguresScaleTheirSpacingsAndNeverTouchTheForm)
 {
     form.select(OptionButton::SixFigures);
     form.setChecked(CheckBox::DBTransformation, true);
     form.setText(TextField::LowerCutoff, "-40");
     form.setText(TextField::Contour, "5");
-    ASSERT_TRUE(run().ok);
-    EXPECT_EQ(form.parameters().HeightFactor, 10.0);
-    EXPECT_EQ(session.run.SavedHeightFactor, 10.0);
-    EXPECT_EQ(session.run.ContourSpacing, 0.5); // 5 / 40 times 4, the last map's
-    EXPECT_EQ(session.run.FigureNumber, 6);
+    HeightFactorSpy spy(form);
+    ASSERT_TRUE(RunOverview(OverviewMode::OverviewWithOutput, form, session, spy, nullptr).ok);
+    ASSERT_FALSE(spy.seen.empty());
+    for (const double heightFactor : spy.seen) {
+        EXPECT_EQ(heightFactor, 10.0) << "the scaled heights are the figures' own";
+    }
+    const ParameterSet after = form.parameters();
+    ASSERT_TRUE(RunOverview(OverviewMode::OverviewWithOutput, form, session, spy, nullptr).ok);
+    EXPECT_TRUE(form.parameters() == after);
 
+    // The map a run drew on a picture, against the map at a given spacing.
+    const auto expectSpacing
+        = [this](RecordingWindows& drawn, LayoutFigure at, FigureWindow window, int picture, double spacing) {
+              RecordingWindows alone;
+              ContourMapOptions options = contourMapOptions(at, alone, session.grid, nullptr);
+              options.spacing = spacing;
+              options.remainderX = session.run.RemainderX;
+              options.remainderY = session.run.RemainderY;
+              DrawContourMap(options, session.grid, form.parameters(), session.view);
+              EXPECT_EQ(drawn.recorded(window, picture)->lines(), alone.recorded(window, picture)->lines())
+                  << "spacing " << spacing;
+          };
+    // 5 / 40 with both transformations, 5 with neither; the six-figure maps
+    // take it once, twice and four times.
+    for (int figure = 4; figure <= 6; ++figure) {
+        expectSpacing(spy, {Layout::SixFigures, figure}, FigureWindow::SixFigs, figure,
+            0.125 * std::pow(2, figure - 4));
+    }
     form.setChecked(CheckBox::Normalization, false);
     ASSERT_TRUE(run().ok);
-    EXPECT_EQ(session.run.ContourSpacing, 20.0);
+    expectSpacing(windows, {Layout::SixFigures, 6}, FigureWindow::SixFigs, 6, 20);
     form.select(OptionButton::TwoFigures);
     ASSERT_TRUE(run().ok);
-    EXPECT_EQ(session.run.ContourSpacing, 5.0);
+    expectSpacing(windows, {Layout::TwoFigures}, FigureWindow::DoubleFigs, 2, 5);
     form.setChecked(CheckBox::Normalization, true);
     ASSERT_TRUE(run().ok);
-    EXPECT_EQ(session.run.ContourSpacing, 0.125);
+    expectSpacing(windows, {Layout::TwoFigures}, FigureWindow::DoubleFigs, 2, 0.125);
 }
 
 TEST_F(RunOverviewTest, RescalesForDataXAbove64AndBelow129UntilTheWindowIsRecreated)

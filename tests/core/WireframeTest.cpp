@@ -1,5 +1,7 @@
 // The wireframe: segment order and count, layout placement, hidden-line
 // drawing with halving, and the segments written to the plot data file.
+#include "RunFileSink.h"
+#include "app/FigureTargets.h"
 #include "view3d/DrawSegment.h"
 #include "view3d/DrawWireframe.h"
 #include "view3d/ViewProjection.h"
@@ -19,6 +21,8 @@
 
 namespace kvx {
 namespace {
+
+using testing::RunFileSink;
 
 using testing::makeGrid;
 using testing::TempFolder;
@@ -81,12 +85,18 @@ protected:
         EXPECT_TRUE(ClosePlotDataFile(m_run).ok);
         return TempFolder::read(m_run.PlotDataPath);
     }
-    void draw(const ValueGrid& grid, const ParameterSet& parameters, WireframeOptions options)
+    // Where the layout puts the wireframe (picture 2 of six), written while
+    // a plot data file is open.
+    FigureTarget target(Layout layout, const ValueGrid& grid)
+    {
+        return wireframeTarget({layout, 2}, m_windows, grid, m_run.WritesPlotData ? &m_sink : nullptr);
+    }
+    void draw(const ValueGrid& grid, const ParameterSet& parameters, Layout layout, bool hiddenLine)
     {
         const ViewProjection view = ComputeProjection(grid, parameters);
         const Visibility visibility
-            = options.hiddenLine ? ComputeVisibility(grid, view, parameters).visibility : Visibility();
-        DrawWireframe(options, grid, parameters, view, visibility, m_run, m_windows);
+            = hiddenLine ? ComputeVisibility(grid, view, parameters).visibility : Visibility();
+        DrawWireframe({target(layout, grid), hiddenLine}, grid, parameters, view, visibility);
     }
     const std::vector<RecordedLine>& lines(FigureWindow window, int picture = 1)
     {
@@ -98,6 +108,7 @@ protected:
     TempFolder m_folder;
     RecordingWindows m_windows;
     OverviewRun m_run;
+    RunFileSink m_sink{m_run};
 };
 
 // Plan view from azimuth 180: u = x − XCentre and v = y − YCentre exactly.
@@ -125,10 +136,8 @@ TEST_F(WireframeTest, LayoutsPlaceDrawnAndWrittenPoints)
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.layout));
         m_windows = RecordingWindows();
-        m_run.FigureNumber = 2;
-        m_run.BisectionSteps = 1;
         openPlotData();
-        draw(squareGrid(), viewParameters(180, 90, 1), {c.layout, false});
+        draw(squareGrid(), viewParameters(180, 90, 1), c.layout, false);
         const std::vector<RecordedLine>& drawn = lines(c.window, c.picture);
         ASSERT_EQ(drawn.size(), 4u);
         EXPECT_EQ(drawn.front(), c.first);
@@ -153,7 +162,7 @@ TEST_F(WireframeTest, LayoutsPlaceDrawnAndWrittenPoints)
 TEST_F(WireframeTest, NoLayoutDrawsAndWritesNothing)
 {
     openPlotData();
-    draw(squareGrid(), viewParameters(225, 45, 1), {Layout::None, false});
+    draw(squareGrid(), viewParameters(225, 45, 1), Layout::None, false);
     EXPECT_FALSE(m_windows.exists(FigureWindow::SingleFig));
     EXPECT_FALSE(m_windows.exists(FigureWindow::DoubleFigs));
     EXPECT_FALSE(m_windows.exists(FigureWindow::SixFigs));
@@ -174,7 +183,7 @@ TEST_F(WireframeTest, SegmentsRunAlongJFirstThenAlongI)
         openPlotData();
         const ValueGrid grid
             = makeGrid(c.countX, c.countY, 2, 1.5, [](auto i, auto j) { return static_cast<double>(i * j); });
-        draw(grid, viewParameters(180, 90, 1, 2, 1.5), {Layout::TwoFigures, false});
+        draw(grid, viewParameters(180, 90, 1, 2, 1.5), Layout::TwoFigures, false);
         const std::vector<RecordedLine>& drawn = lines(FigureWindow::DoubleFigs);
         ASSERT_EQ(drawn.size(), c.alongJ + c.alongI);
         // In the plan view a segment along j keeps its x, one along i its y.
@@ -211,7 +220,6 @@ ValueGrid ridgeGrid()
 
 TEST_F(WireframeTest, HiddenLineWireframeOfASmallGrid)
 {
-    m_run.BisectionSteps = 1;
     openPlotData();
     const ValueGrid grid = ridgeGrid();
     const ParameterSet parameters = viewParameters(0, 0, 1);
@@ -219,7 +227,7 @@ TEST_F(WireframeTest, HiddenLineWireframeOfASmallGrid)
     const Visibility visibility = ComputeVisibility(grid, view, parameters).visibility;
     EXPECT_EQ(visibility(2, 1), -1);
     EXPECT_EQ(visibility(2, 2), 1);
-    DrawWireframe({Layout::TwoFigures, true}, grid, parameters, view, visibility, m_run, m_windows);
+    DrawWireframe({target(Layout::TwoFigures, grid), true}, grid, parameters, view, visibility);
 
     const std::vector<WrittenSegment> expected = {
         // along j, column 1, 2, 3
@@ -266,10 +274,10 @@ TEST_F(WireframeTest, HiddenLineWithoutHiddenPointsMatchesTheProjectedGrid)
     // Looking straight down nothing is hidden, and each end projected anew
     // lands where the projected grid has it.
     const ValueGrid grid = ridgeGrid();
-    draw(grid, viewParameters(180, 90, 3), {Layout::TwoFigures, true});
+    draw(grid, viewParameters(180, 90, 3), Layout::TwoFigures, true);
     const std::vector<RecordedLine> hidden = lines(FigureWindow::DoubleFigs);
     m_windows = RecordingWindows();
-    draw(grid, viewParameters(180, 90, 3), {Layout::TwoFigures, false});
+    draw(grid, viewParameters(180, 90, 3), Layout::TwoFigures, false);
     EXPECT_EQ(hidden, lines(FigureWindow::DoubleFigs));
     EXPECT_EQ(hidden.size(), 17u);
 }
@@ -281,8 +289,7 @@ TEST_F(WireframeTest, BothEndsHiddenLeavesNoTrace)
     // (2, 3), (3, 2), so segments (2, 2)-(2, 3) and (2, 2)-(3, 2) vanish.
     openPlotData();
     const ValueGrid grid = makeGrid(3, 3, 1, 1, [](auto, auto) { return 1.0; });
-    m_run.BisectionSteps = 1;
-    draw(grid, viewParameters(225, 45, 1), {Layout::TwoFigures, true});
+    draw(grid, viewParameters(225, 45, 1), Layout::TwoFigures, true);
     EXPECT_EQ(lines(FigureWindow::DoubleFigs).size(), 10u);
     EXPECT_EQ(segmentRecords(closePlotData()).size(), 10u);
     EXPECT_EQ(m_run.SegmentCount, 30);
@@ -308,7 +315,8 @@ TEST_F(WireframeTest, HalvingMovesTowardsTheHiddenEndFromEitherSide)
             visibility(1, 1) = startVisible ? 1 : -1;
             visibility(1, 2) = startVisible ? -1 : 1;
             m_windows = RecordingWindows();
-            WireframePen pen(Layout::TwoFigures, grid, m_run, m_windows);
+            const FigureTarget onTheRight = target(Layout::TwoFigures, grid);
+            WireframePen pen(onTheRight);
             const HiddenLineScene scene{grid, parameters, view, visibility, c.steps};
             // The segment from (1, 1) to (1, 2); when its visible end is
             // (1, 2), hand the ends over the other way round so that the
