@@ -1,8 +1,6 @@
 // Writing plot data files: segment records through the buffered atomic file.
 #include "export/PlotDataFile.h"
 
-#include "export/OverviewRun.h"
-
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -45,26 +43,26 @@ private:
 void BM_WriteSegmentRecords(benchmark::State& state)
 {
     const BenchFolder folder;
-    OverviewRun run;
-    run.PlotDataPath = (folder.path() / "run1.xyb").string();
-    run.HeaderLine = plotDataHeaderLine("-500", "500");
+    const std::string path = (folder.path() / "run1.xyb").string();
+    const std::string header = plotDataHeaderLine("-500", "500");
     const auto records = static_cast<int>(state.range(0));
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        if (!OpenPlotDataFile(run, "", "").ok) {
+        OpenedPlotDataFile opened = PlotDataFile::open(path, header, "", "");
+        if (!opened.outcome.ok) {
             state.SkipWithError("cannot open the plot data file");
             return;
         }
         for (int n = 0; n < records; ++n) {
             const double u = (n % 1001) * 0.7071067811865476 - 353.5;
             const double v = (n / 1001) * 0.35355339059327373 + (n % 7) * 0.1;
-            WriteSegmentRecord(run, u, v, u + 0.7071067811865476, -v / 3.0);
+            opened.file->segment(u, v, u + 0.7071067811865476, -v / 3.0);
         }
-        if (!ClosePlotDataFile(run).ok) {
+        if (!opened.file->close().ok) {
             state.SkipWithError("cannot close the plot data file");
             return;
         }
-        bytes += static_cast<std::int64_t>(fs::file_size(run.PlotDataPath));
+        bytes += static_cast<std::int64_t>(fs::file_size(path));
     }
     state.SetBytesProcessed(bytes);
     state.SetItemsProcessed(state.iterations() * records);

@@ -46,22 +46,6 @@ private:
     BusyIndicator* m_busy;
 };
 
-// Hands drawn segments to the run's open plot data file.
-class PlotDataSink : public SegmentSink {
-public:
-    explicit PlotDataSink(OverviewRun& run)
-        : m_run(run)
-    {
-    }
-    void segment(double p1, double q1, double p2, double q2) override
-    {
-        WriteSegmentRecord(m_run, p1, q1, p2, q2);
-    }
-
-private:
-    OverviewRun& m_run;
-};
-
 // Halvings that place the end of a partly hidden wireframe segment.
 constexpr int kBisectionSteps = 1;
 
@@ -77,15 +61,12 @@ public:
         , m_windows(windows)
         , m_writes(mode == OverviewMode::OverviewWithOutput && form.isChecked(CheckBox::Write))
         , m_contour2D(form.isSelected(OptionButton::Contour2D))
-        , m_sink(session.run)
     {
     }
     ~OverviewRunner()
     {
         // Never leave a plot data file open, however the run ended.
-        if (m_run.WritesPlotData) {
-            AbandonPlotDataFile(m_run);
-        }
+        m_run.PlotData.reset();
     }
     OverviewRunner(const OverviewRunner&) = delete;
     OverviewRunner& operator=(const OverviewRunner&) = delete;
@@ -100,7 +81,7 @@ private:
     void wireframeFigure(int figure, double factor, Layout layout);
     void contourFigure(int figure, double multiplier, Layout layout);
     // The open plot data file, or none while the run does not write.
-    [[nodiscard]] SegmentSink* sink() { return m_run.WritesPlotData ? &m_sink : nullptr; }
+    [[nodiscard]] SegmentSink* sink() { return m_run.PlotData.get(); }
     void startGroup(const char* extension, const std::string& secondLine, const std::string& thirdLine);
     void endGroup(const char* extension);
     void fail(const std::string& message);
@@ -116,7 +97,6 @@ private:
     FigureWindows& m_windows;
     bool m_writes;
     bool m_contour2D;
-    PlotDataSink m_sink;
     bool m_writingStopped = false;
     std::string m_failure;
     std::string m_warnings;
@@ -205,35 +185,41 @@ void OverviewRunner::startGroup(
     if (!m_writes || m_writingStopped) {
         return;
     }
-    m_run.PlotDataPath = m_form.text(TextField::OutputFileName) + extension;
-    m_run.HeaderLine = plotDataHeaderLine(m_session.grid.ExtentLowText, m_session.grid.ExtentHighText);
-    const WriteOutcome opened = OpenPlotDataFile(m_run, secondLine, thirdLine);
-    if (!opened.ok) {
-        fail(opened.message);
+    const std::string path = m_form.text(TextField::OutputFileName) + extension;
+    OpenedPlotDataFile opened = PlotDataFile::open(path,
+        plotDataHeaderLine(m_session.grid.ExtentLowText, m_session.grid.ExtentHighText), secondLine,
+        thirdLine);
+    if (!opened.outcome.ok) {
+        fail(opened.outcome.message);
         return;
     }
-    warn(opened.warning);
+    warn(opened.outcome.warning);
+    m_run.PlotData = std::move(opened.file);
+    m_run.SegmentCount = 0;
 }
 
 void OverviewRunner::endGroup(const char* extension)
 {
-    if (!m_run.WritesPlotData) {
+    if (!m_run.PlotData) {
         return;
     }
-    const WriteOutcome closed = ClosePlotDataFile(m_run);
+    const std::unique_ptr<PlotDataFile> file = std::move(m_run.PlotData);
+    m_run.SegmentCount = file->lineCount();
+    const WriteOutcome closed = file->close();
     if (!closed.ok) {
         fail(closed.message);
         return;
     }
-    m_written.push_back(m_run.PlotDataPath);
-    m_run.PlotterParameterPath = m_form.text(TextField::OutputFileName) + extension;
-    const WriteOutcome parameters = WritePlotterParameterFile(m_run, m_p, m_session.grid);
+    m_written.push_back(file->path());
+    const std::string path = m_form.text(TextField::OutputFileName) + extension;
+    const WriteOutcome parameters = WritePlotterParameterFile(
+        path, {file->path(), file->lineCount(), m_p.LegendX, m_p.LegendY}, m_session.grid);
     if (!parameters.ok) {
         fail(parameters.message);
         return;
     }
     warn(parameters.warning);
-    m_written.push_back(m_run.PlotterParameterPath);
+    m_written.push_back(path);
 }
 
 void OverviewRunner::oneFigure()

@@ -3,8 +3,8 @@
 // writes their plot data and plotter parameter files.
 #pragma once
 
+#include "app/OverviewRun.h"
 #include "data/ValueGrid.h"
-#include "export/OverviewRun.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/ViewProjection.h"
 

@@ -1,13 +1,11 @@
 // The plot data file: head lines and segment records.
 #include "export/PlotDataFile.h"
 
-#include "export/OverviewRun.h"
 #include "export/PlotDataWriter.h"
 #include "text/NumberText.h"
 #include "text/ShiftJis.h"
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -89,62 +87,46 @@ void appendPointLine(std::string& out, double p, double q)
     out.append(line.data(), writePointLine(line.data(), p, q));
 }
 
-WriteOutcome OpenPlotDataFile(OverviewRun& run, std::string_view secondLine, std::string_view thirdLine)
+OpenedPlotDataFile PlotDataFile::open(const std::string& path, std::string_view headerLine,
+    std::string_view secondLine, std::string_view thirdLine)
 {
-    assert(!run.WritesPlotData && "a plot data file is already open");
-    run.WritesPlotData = false;
-    run.PlotData.reset();
-
     auto writer = std::make_unique<PlotDataWriter>();
-    if (!writer->open(run.PlotDataPath)) {
-        return {false, writer->error(), {}};
+    if (!writer->open(path)) {
+        return {nullptr, {false, writer->error(), {}}};
     }
     const std::string second = oneLine(secondLine);
     const std::string third = oneLine(thirdLine);
-    std::string head = run.HeaderLine;
+    std::string head(headerLine);
     head += kLineEnd;
     head += encodeShiftJis(second).bytes;
     head += kLineEnd;
     head += encodeShiftJis(third).bytes;
     head += kLineEnd;
     writer->writeBytes(head);
-
-    run.PlotData = std::move(writer);
-    run.SegmentCount = 0;
-    run.WritesPlotData = true;
-    return {true, {}, unfitWarning(run.PlotDataPath, second, third)};
+    return {std::unique_ptr<PlotDataFile>(new PlotDataFile(path, std::move(writer))),
+        {true, {}, unfitWarning(path, second, third)}};
 }
 
-void WriteSegmentRecord(OverviewRun& run, double p1, double q1, double p2, double q2)
+PlotDataFile::PlotDataFile(std::string path, std::unique_ptr<PlotDataWriter> writer)
+    : m_path(std::move(path))
+    , m_writer(std::move(writer))
 {
-    assert(run.WritesPlotData && run.PlotData && "no plot data file is open");
-    if (!run.PlotData) {
-        return;
-    }
-    run.PlotData->writeRecord(p1, q1, p2, q2);
-    run.SegmentCount += 3;
 }
 
-WriteOutcome ClosePlotDataFile(OverviewRun& run)
+PlotDataFile::~PlotDataFile() = default;
+
+void PlotDataFile::segment(double p1, double q1, double p2, double q2)
 {
-    run.WritesPlotData = false;
-    std::unique_ptr<PlotDataWriter> writer = std::move(run.PlotData);
-    if (!writer) {
-        return {false, "Cannot write " + run.PlotDataPath + ": the file is not open", {}};
-    }
-    if (!writer->commit()) {
-        return {false, writer->error(), {}};
+    m_writer->writeRecord(p1, q1, p2, q2);
+    m_lineCount += 3;
+}
+
+WriteOutcome PlotDataFile::close()
+{
+    if (!m_writer->commit()) {
+        return {false, m_writer->error(), {}};
     }
     return {};
-}
-
-void AbandonPlotDataFile(OverviewRun& run)
-{
-    run.WritesPlotData = false;
-    if (run.PlotData) {
-        run.PlotData->abandon();
-        run.PlotData.reset();
-    }
 }
 
 } // namespace kvx

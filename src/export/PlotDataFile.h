@@ -3,6 +3,8 @@
 // file beside the target and renamed over it only when complete.
 #pragma once
 
+#include "model/SegmentSink.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,8 +12,6 @@
 #include <string_view>
 
 namespace kvx {
-
-struct OverviewRun;
 
 // Outcome of creating or finishing an output file.
 struct [[nodiscard]] WriteOutcome {
@@ -22,7 +22,6 @@ struct [[nodiscard]] WriteOutcome {
     std::string warning;
 };
 
-// The open file of a run; the run's operations below drive it.
 class PlotDataWriter;
 
 // "xmin=<low>,xmax=<high>,ymin=<low>,ymax=<high>".
@@ -39,21 +38,43 @@ inline constexpr std::size_t kPointLineRoom = 96;
 // Writes the point line at `at` and returns its end.
 char* writePointLine(char* at, double p, double q);
 
-// Creates the temporary file for run.PlotDataPath, writes run.HeaderLine and
-// the two further head lines, sets run.SegmentCount to 0 and
-// run.WritesPlotData to true. On failure nothing is left open or created.
-WriteOutcome OpenPlotDataFile(OverviewRun& run, std::string_view secondLine, std::string_view thirdLine);
+class PlotDataFile;
 
-// Appends one segment record and adds 3 to run.SegmentCount. Only while
-// run.WritesPlotData is true; a write error is kept and reported by Close.
-void WriteSegmentRecord(OverviewRun& run, double p1, double q1, double p2, double q2);
+struct [[nodiscard]] OpenedPlotDataFile {
+    std::unique_ptr<PlotDataFile> file; // none when it could not be created
+    WriteOutcome outcome;
+};
 
-// Finishes the file and renames it over run.PlotDataPath, clearing
-// run.WritesPlotData. On failure the old file stays, the temporary one is
-// removed, and the outcome says why.
-WriteOutcome ClosePlotDataFile(OverviewRun& run);
+// An open plot data file: its head written, then one record for every
+// segment it is handed. close() renames it over its path; destroying it
+// unclosed drops it and leaves the old file of that name as it was.
+class PlotDataFile final : public SegmentSink {
+public:
+    // Creates the temporary file for `path` and writes the head: the header
+    // line and the two legend lines (each on one line, in Shift-JIS). On
+    // failure nothing is left open or created.
+    static OpenedPlotDataFile open(const std::string& path, std::string_view headerLine,
+        std::string_view secondLine, std::string_view thirdLine);
 
-// Drops an open file without touching the target (a run that failed).
-void AbandonPlotDataFile(OverviewRun& run);
+    ~PlotDataFile() override;
+    PlotDataFile(const PlotDataFile&) = delete;
+    PlotDataFile& operator=(const PlotDataFile&) = delete;
+
+    // Appends one segment record; a write error is kept and reported by close.
+    void segment(double p1, double q1, double p2, double q2) override;
+    // Lines after the head: three per record.
+    [[nodiscard]] std::int64_t lineCount() const { return m_lineCount; }
+    [[nodiscard]] const std::string& path() const { return m_path; }
+    // Finishes the file and renames it over its path. On failure the old
+    // file stays, the temporary one is removed, and the outcome says why.
+    WriteOutcome close();
+
+private:
+    PlotDataFile(std::string path, std::unique_ptr<PlotDataWriter> writer);
+
+    std::string m_path;
+    std::unique_ptr<PlotDataWriter> m_writer;
+    std::int64_t m_lineCount = 0;
+};
 
 } // namespace kvx

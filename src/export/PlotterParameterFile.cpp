@@ -4,8 +4,6 @@
 
 #include "data/ValueGrid.h"
 #include "export/AtomicFile.h"
-#include "export/OverviewRun.h"
-#include "model/ParameterSet.h"
 
 #include <algorithm>
 #include <array>
@@ -530,10 +528,10 @@ std::string axisRangeLine(const std::string& scaled, const std::string& plain, s
 }
 
 // The caption keeps the plotting program's own ",ymin" without '='.
-std::string captionLine(const OverviewRun& run, const ValueGrid& grid)
+std::string captionLine(const PlotterFileValues& values, const ValueGrid& grid)
 {
     std::string line = "@1";
-    line.append(run.PlotDataPath);
+    line.append(values.plotDataPath);
     line.append(" xmin=").append(grid.ExtentLowText);
     line.append(",xmax=").append(grid.ExtentHighText);
     line.append(",ymin").append(grid.ExtentLowText);
@@ -548,25 +546,24 @@ struct Placeholder {
 
 using Placeholders = std::array<Placeholder, 7>;
 
-Placeholders placeholders(const OverviewRun& run, const ParameterSet& parameters, const ValueGrid& grid)
+Placeholders placeholders(const PlotterFileValues& values, const ValueGrid& grid)
 {
     return {{
-        {"{SegmentCount}", countText(run.SegmentCount)},
-        {"{PlotDataPath}", oneLine(run.PlotDataPath)},
-        {"{LegendX}", oneLine(parameters.LegendX)},
-        {"{LegendY}", oneLine(parameters.LegendY)},
+        {"{SegmentCount}", countText(values.lineCount)},
+        {"{PlotDataPath}", oneLine(values.plotDataPath)},
+        {"{LegendX}", oneLine(values.legendX)},
+        {"{LegendY}", oneLine(values.legendY)},
         {"{AxisMinLine}", oneLine(axisRangeLine(grid.ExtentLowScaledText, grid.ExtentLowText, " 0 0"))},
         {"{AxisMaxLine}", oneLine(axisRangeLine(grid.ExtentHighScaledText, grid.ExtentHighText, " 10 10"))},
-        {"{CaptionLine}", oneLine(captionLine(run, grid))},
+        {"{CaptionLine}", oneLine(captionLine(values, grid))},
     }};
 }
 
 } // namespace
 
-ShiftJisEncoding plotterParameterBytes(
-    const OverviewRun& run, const ParameterSet& parameters, const ValueGrid& grid)
+ShiftJisEncoding plotterParameterBytes(const PlotterFileValues& values, const ValueGrid& grid)
 {
-    const Placeholders values = placeholders(run, parameters, grid);
+    const Placeholders filled = placeholders(values, grid);
     std::string text;
     text.reserve(kTemplate.size() + 1024);
     std::size_t start = 0;
@@ -575,8 +572,8 @@ ShiftJisEncoding plotterParameterBytes(
         const std::size_t end = found == std::string_view::npos ? kTemplate.size() : found;
         const std::string_view line = kTemplate.substr(start, end - start);
         const auto value = std::find_if(
-            values.begin(), values.end(), [line](const Placeholder& p) { return p.line == line; });
-        text.append(value != values.end() ? std::string_view(value->value) : line);
+            filled.begin(), filled.end(), [line](const Placeholder& p) { return p.line == line; });
+        text.append(value != filled.end() ? std::string_view(value->value) : line);
         text.append(kLineEnd);
         start = end + 1;
     }
@@ -584,11 +581,11 @@ ShiftJisEncoding plotterParameterBytes(
 }
 
 WriteOutcome WritePlotterParameterFile(
-    const OverviewRun& run, const ParameterSet& parameters, const ValueGrid& grid)
+    const std::string& path, const PlotterFileValues& values, const ValueGrid& grid)
 {
-    const ShiftJisEncoding encoded = plotterParameterBytes(run, parameters, grid);
+    const ShiftJisEncoding encoded = plotterParameterBytes(values, grid);
     AtomicFile file;
-    if (!file.open(run.PlotterParameterPath)) {
+    if (!file.open(path)) {
         return {false, file.error(), {}};
     }
     file.write(encoded.bytes);
@@ -597,8 +594,8 @@ WriteOutcome WritePlotterParameterFile(
     }
     WriteOutcome outcome;
     if (encoded.unfitCount != 0) {
-        outcome.warning = run.PlotterParameterPath
-            + ": characters without a Shift-JIS form were written as ?: " + encoded.unfitCharacters;
+        outcome.warning
+            = path + ": characters without a Shift-JIS form were written as ?: " + encoded.unfitCharacters;
     }
     return outcome;
 }

@@ -5,24 +5,31 @@
 #include "export/PlotDataFile.h"
 #include "text/ShiftJis.h"
 
+#include <cstdint>
+#include <string>
+
 namespace kvx {
 
-struct OverviewRun;
-struct ParameterSet;
 struct ValueGrid;
 
-// The 475 lines, each ended by CR LF, in Shift-JIS: SegmentCount and
-// PlotDataPath of the run, the saved LegendX and LegendY of the parameter set
-// and the four extent texts of the grid. Characters without Shift-JIS bytes
-// are '?' and counted in the result.
-[[nodiscard]] ShiftJisEncoding plotterParameterBytes(
-    const OverviewRun& run, const ParameterSet& parameters, const ValueGrid& grid);
+// What the template takes besides the grid's extent texts.
+struct PlotterFileValues {
+    std::string plotDataPath; // the plot data file it opens
+    std::int64_t lineCount = 0; // that file's lines after its head
+    std::string legendX; // the saved legends
+    std::string legendY;
+};
 
-// Writes plotterParameterBytes to run.PlotterParameterPath through a
-// temporary file renamed over it when complete: on failure the old file
-// stays as it was and no temporary file is left. The outcome warns when a
-// character was written as '?'.
+// The 475 lines, each ended by CR LF, in Shift-JIS: the values and the four
+// extent texts of the grid. Characters without Shift-JIS bytes are '?' and
+// counted in the result.
+[[nodiscard]] ShiftJisEncoding plotterParameterBytes(const PlotterFileValues& values, const ValueGrid& grid);
+
+// Writes plotterParameterBytes to `path` through a temporary file renamed
+// over it when complete: on failure the old file stays as it was and no
+// temporary file is left. The outcome warns when a character was written
+// as '?'.
 WriteOutcome WritePlotterParameterFile(
-    const OverviewRun& run, const ParameterSet& parameters, const ValueGrid& grid);
+    const std::string& path, const PlotterFileValues& values, const ValueGrid& grid);
 
 } // namespace kvx

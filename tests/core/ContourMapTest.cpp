@@ -1,14 +1,13 @@
 // Contour maps: one cell at one level, the level order, the cell loops, the
 // frame, the placement per layout and the records written.
-#include "RunFileSink.h"
 #include "app/FigureTargets.h"
 #include "contour/ContourCell.h"
 #include "contour/ContourLevels.h"
 #include "contour/DrawContourMap.h"
 #include "contour/TraceContours.h"
 
+#include "app/OverviewRun.h"
 #include "data/ValueGrid.h"
-#include "export/OverviewRun.h"
 #include "export/PlotDataFile.h"
 #include "figures/RecordingFigures.h"
 #include "model/ParameterSet.h"
@@ -44,7 +43,6 @@ void PrintTo(const RecordedLine& l, std::ostream* out)
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RunFileSink;
 
 std::vector<GridSegment> segmentsOf(const CellSegments& traced)
 {
@@ -304,17 +302,15 @@ protected:
             ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
             m_folder = pattern;
         }
-        run.PlotDataPath = (m_folder / "run1.xyc").string();
-        run.HeaderLine = "head";
-        const WriteOutcome opened = OpenPlotDataFile(run, "", "");
-        ASSERT_TRUE(opened.ok) << opened.message;
+        OpenedPlotDataFile opened = PlotDataFile::open((m_folder / "run1.xyc").string(), "head", "", "");
+        ASSERT_TRUE(opened.outcome.ok) << opened.outcome.message;
+        run.PlotData = std::move(opened.file);
     }
 
     // The map of the layout `at`, written while a plot data file is open.
     void draw()
     {
-        ContourMapOptions options
-            = contourMapOptions(at, windows, grid, run.WritesPlotData ? &sink : nullptr);
+        ContourMapOptions options = contourMapOptions(at, windows, grid, run.PlotData.get());
         options.spacing = spacing;
         options.remainderX = run.RemainderX;
         options.remainderY = run.RemainderY;
@@ -324,9 +320,12 @@ protected:
     // The lines written after the three head lines, without their CR LF.
     std::vector<std::string> writtenLines()
     {
-        const WriteOutcome closed = ClosePlotDataFile(run);
+        run.SegmentCount = run.PlotData->lineCount();
+        const std::string path = run.PlotData->path();
+        const WriteOutcome closed = run.PlotData->close();
         EXPECT_TRUE(closed.ok) << closed.message;
-        std::ifstream in(run.PlotDataPath, std::ios::binary);
+        run.PlotData.reset();
+        std::ifstream in(path, std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         std::vector<std::string> lines;
         for (std::size_t start = 0; start < bytes.size();) {
@@ -352,7 +351,6 @@ protected:
     ValueGrid grid;
     ViewProjection view;
     OverviewRun run;
-    RunFileSink sink{run};
     RecordingWindows windows;
 
 private:
@@ -432,7 +430,7 @@ TEST_F(ContourMapTest, WholeMapOfASmallGridWorkedByHand)
         record(0.5, -0.5, 1, -0.25),
         record(0.5, -0.5, 1, -0.25),
     });
-    EXPECT_EQ(run.SegmentCount, 48);
+    EXPECT_EQ(run.PlotData->lineCount(), 48);
     EXPECT_EQ(writtenLines(), expectedWritten);
     EXPECT_EQ(expectedWritten[0], "-1            -0.5 ");
 }

@@ -1,7 +1,6 @@
 // Plot data files: point lines, head lines, whole files and failed writes.
 #include "export/PlotDataFile.h"
 
-#include "export/OverviewRun.h"
 #include "export/PlotDataWriter.h"
 
 #include "FileBytes.h"
@@ -13,6 +12,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,8 +101,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "kvx-plotdata-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
-        run.HeaderLine = plotDataHeaderLine("-5", "5");
-        run.PlotDataPath = (m_folder / "run1.xyb").string();
+        header = plotDataHeaderLine("-5", "5");
+        path = (m_folder / "run1.xyb").string();
     }
 
     void TearDown() override
@@ -123,25 +123,43 @@ protected:
         return names;
     }
 
+    WriteOutcome open(std::string_view second, std::string_view third)
+    {
+        OpenedPlotDataFile opened = PlotDataFile::open(path, header, second, third);
+        file = std::move(opened.file);
+        return opened.outcome;
+    }
+    WriteOutcome close()
+    {
+        closedCount = file->lineCount();
+        const WriteOutcome closed = file->close();
+        file.reset();
+        return closed;
+    }
+    // Lines after the head: of the open file, or of the last one closed.
+    [[nodiscard]] std::int64_t lineCount() const { return file ? file->lineCount() : closedCount; }
+
     fs::path m_folder;
-    OverviewRun run;
+    std::string header;
+    std::string path;
+    std::unique_ptr<PlotDataFile> file;
+    std::int64_t closedCount = 0;
 };
 
 TEST_F(PlotDataFileTest, WholeFileWithShiftJisLegends)
 {
-    const WriteOutcome opened = OpenPlotDataFile(run, "電界 Ｅｘ", "ﾃﾞｰﾀ y");
+    const WriteOutcome opened = open("電界 Ｅｘ", "ﾃﾞｰﾀ y");
     ASSERT_TRUE(opened.ok) << opened.message;
     EXPECT_TRUE(opened.warning.empty()) << opened.warning;
-    EXPECT_TRUE(run.WritesPlotData);
-    EXPECT_EQ(run.SegmentCount, 0);
-    WriteSegmentRecord(run, 5, 19.5, 7.25, -3);
-    WriteSegmentRecord(run, 0, -0.0, 0, -0.0); // zero length: two equal point lines
-    EXPECT_EQ(run.SegmentCount, 6);
-    const WriteOutcome closed = ClosePlotDataFile(run);
+    EXPECT_NE(file, nullptr);
+    EXPECT_EQ(lineCount(), 0);
+    file->segment(5, 19.5, 7.25, -3);
+    file->segment(0, -0.0, 0, -0.0); // zero length: two equal point lines
+    EXPECT_EQ(lineCount(), 6);
+    const WriteOutcome closed = close();
     ASSERT_TRUE(closed.ok) << closed.message;
-    EXPECT_FALSE(run.WritesPlotData);
-    EXPECT_EQ(run.PlotData, nullptr);
-    EXPECT_EQ(run.SegmentCount, 6); // kept for the plotter parameter file
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(lineCount(), 6); // kept for the plotter parameter file
 
     const std::string expected = "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n"
                                  "\x93"
@@ -156,52 +174,52 @@ TEST_F(PlotDataFileTest, WholeFileWithShiftJisLegends)
                                  " 0             0 \r\n"
                                  " 0             0 \r\n"
                                  "\r\n";
-    EXPECT_EQ(readBytes(run.PlotDataPath), expected);
+    EXPECT_EQ(readBytes(path), expected);
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
 
     // Readable as any new file of the user's, not only by its owner.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const auto perms = fs::status(run.PlotDataPath).permissions();
+    const auto perms = fs::status(path).permissions();
     EXPECT_EQ(static_cast<mode_t>(perms) & 0777, 0666 & ~mask);
 }
 
 TEST_F(PlotDataFileTest, EmptyLegendsAndNoRecords)
 {
-    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
-    ASSERT_TRUE(ClosePlotDataFile(run).ok);
-    EXPECT_EQ(readBytes(run.PlotDataPath), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n\r\n\r\n");
-    EXPECT_EQ(run.SegmentCount, 0);
+    ASSERT_TRUE(open("", "").ok);
+    ASSERT_TRUE(close().ok);
+    EXPECT_EQ(readBytes(path), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n\r\n\r\n");
+    EXPECT_EQ(lineCount(), 0);
 }
 
 TEST_F(PlotDataFileTest, UnfitLegendCharactersBecomeQuestionMarksWithAWarning)
 {
     // The wave dash has no Shift-JIS bytes of its own; the full-width tilde does.
-    const WriteOutcome opened = OpenPlotDataFile(run, "1〜2 €", "3〜4～");
+    const WriteOutcome opened = open("1〜2 €", "3〜4～");
     ASSERT_TRUE(opened.ok) << opened.message;
-    EXPECT_NE(opened.warning.find(run.PlotDataPath), std::string::npos) << opened.warning;
+    EXPECT_NE(opened.warning.find(path), std::string::npos) << opened.warning;
     // Each character named once.
     const std::string named = opened.warning.substr(opened.warning.rfind(": ") + 2);
     EXPECT_EQ(named, "〜€");
-    ASSERT_TRUE(ClosePlotDataFile(run).ok);
-    EXPECT_EQ(readBytes(run.PlotDataPath), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n1?2 ?\r\n3?4\x81`\r\n");
+    ASSERT_TRUE(close().ok);
+    EXPECT_EQ(readBytes(path), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n1?2 ?\r\n3?4\x81`\r\n");
 }
 
 TEST_F(PlotDataFileTest, InvalidUtf8InALegendIsWrittenAsAQuestionMarkWithAWarning)
 {
-    const WriteOutcome opened = OpenPlotDataFile(run, "a\xff", "b");
+    const WriteOutcome opened = open("a\xff", "b");
     ASSERT_TRUE(opened.ok) << opened.message;
     EXPECT_FALSE(opened.warning.empty());
-    ASSERT_TRUE(ClosePlotDataFile(run).ok);
-    EXPECT_EQ(readBytes(run.PlotDataPath), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\na?\r\nb\r\n");
+    ASSERT_TRUE(close().ok);
+    EXPECT_EQ(readBytes(path), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\na?\r\nb\r\n");
 }
 
 TEST_F(PlotDataFileTest, LineBreaksInALegendDoNotShiftTheRecords)
 {
-    ASSERT_TRUE(OpenPlotDataFile(run, "a\r\nb", "c\nd").ok);
-    WriteSegmentRecord(run, 1, 2, 3, 4);
-    ASSERT_TRUE(ClosePlotDataFile(run).ok);
-    EXPECT_EQ(readBytes(run.PlotDataPath),
+    ASSERT_TRUE(open("a\r\nb", "c\nd").ok);
+    file->segment(1, 2, 3, 4);
+    ASSERT_TRUE(close().ok);
+    EXPECT_EQ(readBytes(path),
         "xmin=-5,xmax=5,ymin=-5,ymax=5\r\na  b\r\nc d\r\n 1             2 \r\n 3             4 \r\n\r\n");
 }
 
@@ -210,20 +228,20 @@ TEST_F(PlotDataFileTest, ManyRecordsAcrossBufferBlocks)
     // Enough records for several blocks, with texts of varying length so
     // the block boundaries fall inside lines.
     constexpr int kRecords = 20000;
-    std::string expected = run.HeaderLine + "\r\n\r\n\r\n";
-    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+    std::string expected = header + "\r\n\r\n\r\n";
+    ASSERT_TRUE(open("", "").ok);
     for (int n = 0; n < kRecords; ++n) {
         const double p1 = n / 7.0;
         const double q1 = -n * 1.25;
         const double p2 = n % 3 == 0 ? 1e-9 * n : n;
         const double q2 = 1.0 / (n + 1);
-        WriteSegmentRecord(run, p1, q1, p2, q2);
+        file->segment(p1, q1, p2, q2);
         expected += pointLine(p1, q1) + "\r\n" + pointLine(p2, q2) + "\r\n\r\n";
     }
-    EXPECT_EQ(run.SegmentCount, 3 * kRecords);
+    EXPECT_EQ(lineCount(), 3 * kRecords);
     ASSERT_GT(expected.size(), 4 * PlotDataWriter::kBufferSize);
-    ASSERT_TRUE(ClosePlotDataFile(run).ok);
-    EXPECT_EQ(readBytes(run.PlotDataPath), expected);
+    ASSERT_TRUE(close().ok);
+    EXPECT_EQ(readBytes(path), expected);
 }
 
 // A plot data number as printf writes it, with its sign slot and blank.
@@ -241,7 +259,7 @@ TEST_F(PlotDataFileTest, RecordsOfManyBlocksComeOutInOrderAsPrintfWritesThem)
     // share their ends, like a wireframe's, and points that share only one
     // coordinate with the point before.
     constexpr int kRecords = 150000;
-    std::string expected = run.HeaderLine + "\r\n\r\n\r\n";
+    std::string expected = header + "\r\n\r\n\r\n";
     const auto line = [](double p, double q) {
         std::string text = printfNumber(p);
         text.append((14 - text.size() % 14) % 14, ' ');
@@ -258,57 +276,56 @@ TEST_F(PlotDataFileTest, RecordsOfManyBlocksComeOutInOrderAsPrintfWritesThem)
         q = q2;
     }
     // Written as fast as they come, so the helper falls behind.
-    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+    ASSERT_TRUE(open("", "").ok);
     for (const auto& r : records) {
-        WriteSegmentRecord(run, r[0], r[1], r[2], r[3]);
+        file->segment(r[0], r[1], r[2], r[3]);
     }
-    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    ASSERT_TRUE(close().ok);
     for (const auto& r : records) {
         expected += line(r[0], r[1]) + line(r[2], r[3]) + "\r\n";
     }
-    const std::string written = readBytes(run.PlotDataPath);
+    const std::string written = readBytes(path);
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected) << "first difference at byte "
                                      << std::mismatch(written.begin(), written.end(), expected.begin()).first
             - written.begin();
-    EXPECT_EQ(run.SegmentCount, 3 * kRecords);
+    EXPECT_EQ(lineCount(), 3 * kRecords);
 }
 
 TEST_F(PlotDataFileTest, ReopeningStartsAFreshCount)
 {
-    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
-    WriteSegmentRecord(run, 1, 1, 2, 2);
-    ASSERT_TRUE(ClosePlotDataFile(run).ok);
-    run.PlotDataPath = (m_folder / "run1.xya").string();
-    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
-    EXPECT_EQ(run.SegmentCount, 0);
-    ASSERT_TRUE(ClosePlotDataFile(run).ok);
+    ASSERT_TRUE(open("", "").ok);
+    file->segment(1, 1, 2, 2);
+    ASSERT_TRUE(close().ok);
+    path = (m_folder / "run1.xya").string();
+    ASSERT_TRUE(open("", "").ok);
+    EXPECT_EQ(lineCount(), 0);
+    ASSERT_TRUE(close().ok);
     EXPECT_EQ(entries(), (std::vector<std::string>{"run1.xya", "run1.xyb"}));
 }
 
 TEST_F(PlotDataFileTest, ReplacesTheTargetOnlyWhenClosed)
 {
-    writeBytes(run.PlotDataPath, "old file\r\n");
-    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
-    WriteSegmentRecord(run, 1, 2, 3, 4);
-    EXPECT_EQ(readBytes(run.PlotDataPath), "old file\r\n");
-    ASSERT_TRUE(ClosePlotDataFile(run).ok);
-    EXPECT_EQ(readBytes(run.PlotDataPath),
+    writeBytes(path, "old file\r\n");
+    ASSERT_TRUE(open("", "").ok);
+    file->segment(1, 2, 3, 4);
+    EXPECT_EQ(readBytes(path), "old file\r\n");
+    ASSERT_TRUE(close().ok);
+    EXPECT_EQ(readBytes(path),
         "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n\r\n\r\n 1             2 \r\n 3             4 \r\n\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
 }
 
 TEST_F(PlotDataFileTest, AbandonLeavesTheTargetAsItWas)
 {
-    writeBytes(run.PlotDataPath, "old file\r\n");
-    ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+    writeBytes(path, "old file\r\n");
+    ASSERT_TRUE(open("", "").ok);
     for (int n = 0; n < 5000; ++n) {
-        WriteSegmentRecord(run, n, n, n, n);
+        file->segment(n, n, n, n);
     }
-    AbandonPlotDataFile(run);
-    EXPECT_FALSE(run.WritesPlotData);
-    EXPECT_EQ(run.PlotData, nullptr);
-    EXPECT_EQ(readBytes(run.PlotDataPath), "old file\r\n");
+    file.reset();
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(readBytes(path), "old file\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
 }
 
@@ -317,9 +334,9 @@ TEST_F(PlotDataFileTest, NameWithoutAFolderGoesToTheWorkingFolder)
     // An empty output name leaves the extension alone as the file name.
     const fs::path previous = fs::current_path();
     fs::current_path(m_folder);
-    run.PlotDataPath = ".xyb";
-    const WriteOutcome opened = OpenPlotDataFile(run, "", "");
-    const WriteOutcome closed = ClosePlotDataFile(run);
+    path = ".xyb";
+    const WriteOutcome opened = open("", "");
+    const WriteOutcome closed = close();
     fs::current_path(previous);
     ASSERT_TRUE(opened.ok) << opened.message;
     ASSERT_TRUE(closed.ok) << closed.message;
@@ -327,31 +344,30 @@ TEST_F(PlotDataFileTest, NameWithoutAFolderGoesToTheWorkingFolder)
 }
 
 // A failed open leaves nothing open and nothing created.
-void expectNothingOpen(const OverviewRun& run)
+void expectNothingOpen(const std::unique_ptr<PlotDataFile>& file)
 {
-    EXPECT_FALSE(run.WritesPlotData);
-    EXPECT_EQ(run.PlotData, nullptr);
+    EXPECT_EQ(file, nullptr);
 }
 
 TEST_F(PlotDataFileTest, MissingFolder)
 {
-    run.PlotDataPath = (m_folder / "out" / "run1.xyb").string();
-    const WriteOutcome opened = OpenPlotDataFile(run, "", "");
+    path = (m_folder / "out" / "run1.xyb").string();
+    const WriteOutcome opened = open("", "");
     EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message, "Cannot write " + run.PlotDataPath + ": No such file or directory");
-    expectNothingOpen(run);
+    EXPECT_EQ(opened.message, "Cannot write " + path + ": No such file or directory");
+    expectNothingOpen(file);
     EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(PlotDataFileTest, TargetIsAFolder)
 {
-    fs::create_directory(run.PlotDataPath);
-    const WriteOutcome opened = OpenPlotDataFile(run, "", "");
+    fs::create_directory(path);
+    const WriteOutcome opened = open("", "");
     EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message, "Cannot write " + run.PlotDataPath + ": Is a directory");
-    expectNothingOpen(run);
+    EXPECT_EQ(opened.message, "Cannot write " + path + ": Is a directory");
+    expectNothingOpen(file);
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
-    EXPECT_TRUE(fs::is_directory(run.PlotDataPath));
+    EXPECT_TRUE(fs::is_directory(path));
 }
 
 TEST_F(PlotDataFileTest, ReadOnlyFolder)
@@ -359,33 +375,33 @@ TEST_F(PlotDataFileTest, ReadOnlyFolder)
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root, which writes into read-only folders regardless";
     }
-    writeBytes(run.PlotDataPath, "old file\r\n");
+    writeBytes(path, "old file\r\n");
     fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const WriteOutcome opened = OpenPlotDataFile(run, "", "");
+    const WriteOutcome opened = open("", "");
     fs::permissions(m_folder, fs::perms::owner_all);
     EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message, "Cannot write " + run.PlotDataPath + ": Permission denied");
-    expectNothingOpen(run);
-    EXPECT_EQ(readBytes(run.PlotDataPath), "old file\r\n");
+    EXPECT_EQ(opened.message, "Cannot write " + path + ": Permission denied");
+    expectNothingOpen(file);
+    EXPECT_EQ(readBytes(path), "old file\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
 }
 
 TEST_F(PlotDataFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporary)
 {
-    writeBytes(run.PlotDataPath, "old file\r\n");
+    writeBytes(path, "old file\r\n");
     WriteOutcome closed;
     {
         const FileSizeLimit limit(100000);
-        ASSERT_TRUE(OpenPlotDataFile(run, "", "").ok);
+        ASSERT_TRUE(open("", "").ok);
         for (int n = 0; n < 20000; ++n) {
-            WriteSegmentRecord(run, n, -n, n / 3.0, n);
+            file->segment(n, -n, n / 3.0, n);
         }
-        closed = ClosePlotDataFile(run);
+        closed = close();
     }
     EXPECT_FALSE(closed.ok);
-    EXPECT_EQ(closed.message, "Cannot write " + run.PlotDataPath + ": File too large");
-    expectNothingOpen(run);
-    EXPECT_EQ(readBytes(run.PlotDataPath), "old file\r\n");
+    EXPECT_EQ(closed.message, "Cannot write " + path + ": File too large");
+    expectNothingOpen(file);
+    EXPECT_EQ(readBytes(path), "old file\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
 }
 

@@ -3,7 +3,6 @@
 #include "export/PlotterParameterFile.h"
 
 #include "data/ValueGrid.h"
-#include "export/OverviewRun.h"
 #include "model/ParameterSet.h"
 
 #include "FileBytes.h"
@@ -51,26 +50,26 @@ std::vector<std::string> splitLines(const std::string& bytes)
 struct Inputs {
     Inputs()
     {
-        run.SegmentCount = 642;
-        run.PlotDataPath = "run1.xyb";
-        run.PlotterParameterPath = "run1.qvb";
+        values.lineCount = 642;
+        values.plotDataPath = "run1.xyb";
+        path = "run1.qvb";
         grid.ExtentLowText = "-35";
         grid.ExtentHighText = "35";
         grid.ExtentLowScaledText = "-49.0196078431373";
         grid.ExtentHighScaledText = "49.0196078431373";
-        parameters.LegendX = "x (mm)";
-        parameters.LegendY = "y (mm)";
+        values.legendX = "x (mm)";
+        values.legendY = "y (mm)";
     }
 
     std::vector<std::string> lines() const
     {
-        const ShiftJisEncoding encoded = plotterParameterBytes(run, parameters, grid);
+        const ShiftJisEncoding encoded = plotterParameterBytes(values, grid);
         EXPECT_EQ(encoded.unfitCount, 0u);
         return splitLines(encoded.bytes);
     }
 
-    OverviewRun run;
-    ParameterSet parameters;
+    PlotterFileValues values;
+    std::string path;
     ValueGrid grid;
 };
 
@@ -191,10 +190,8 @@ TEST(PlotterParameterTextTest, ExtentTextsOfDataX50)
 TEST(PlotterParameterTextTest, UnsavedLegendsLeaveTheirLinesEmpty)
 {
     Inputs inputs;
-    inputs.parameters.LegendX.clear();
-    inputs.parameters.LegendY.clear();
-    inputs.parameters.PlotLegendX = "shown x"; // the narrow legends never enter
-    inputs.parameters.PlotLegendY = "shown y";
+    inputs.values.legendX.clear();
+    inputs.values.legendY.clear();
     const std::vector<std::string> lines = inputs.lines();
     ASSERT_EQ(lines.size(), 475u);
     EXPECT_EQ(lines[121], "");
@@ -206,11 +203,11 @@ TEST(PlotterParameterTextTest, FilesOfOneRunDifferOnlyInCountPathAndCaption)
 {
     // The .qvc and .qva files of a two-figure run.
     Inputs contour;
-    contour.run.SegmentCount = 60;
-    contour.run.PlotDataPath = "run1.xyc";
+    contour.values.lineCount = 60;
+    contour.values.plotDataPath = "run1.xyc";
     Inputs wireframe;
-    wireframe.run.SegmentCount = 1200;
-    wireframe.run.PlotDataPath = "run1.xya";
+    wireframe.values.lineCount = 1200;
+    wireframe.values.plotDataPath = "run1.xya";
     const std::vector<std::string> a = contour.lines();
     const std::vector<std::string> b = wireframe.lines();
     ASSERT_EQ(a.size(), 475u);
@@ -231,9 +228,9 @@ TEST(PlotterParameterTextTest, FilesOfOneRunDifferOnlyInCountPathAndCaption)
 TEST(PlotterParameterTextTest, PathAndLegendsInShiftJis)
 {
     Inputs inputs;
-    inputs.run.PlotDataPath = "/data/電界/run1.xyb";
-    inputs.parameters.LegendX = "ｘ 位置";
-    inputs.parameters.LegendY = "ﾃﾞｰﾀ";
+    inputs.values.plotDataPath = "/data/電界/run1.xyb";
+    inputs.values.legendX = "ｘ 位置";
+    inputs.values.legendY = "ﾃﾞｰﾀ";
     const std::vector<std::string> lines = inputs.lines();
     ASSERT_EQ(lines.size(), 475u);
     EXPECT_EQ(lines[79], "/data/\x93\x64\x8A\x45/run1.xyb");
@@ -245,9 +242,9 @@ TEST(PlotterParameterTextTest, PathAndLegendsInShiftJis)
 TEST(PlotterParameterTextTest, UnfitCharactersBecomeQuestionMarks)
 {
     Inputs inputs;
-    inputs.parameters.LegendX = "1〜2";
-    inputs.parameters.LegendY = "€";
-    const ShiftJisEncoding encoded = plotterParameterBytes(inputs.run, inputs.parameters, inputs.grid);
+    inputs.values.legendX = "1〜2";
+    inputs.values.legendY = "€";
+    const ShiftJisEncoding encoded = plotterParameterBytes(inputs.values, inputs.grid);
     EXPECT_EQ(encoded.unfitCount, 2u);
     EXPECT_EQ(encoded.unfitCharacters, "〜€");
     const std::vector<std::string> lines = splitLines(encoded.bytes);
@@ -259,8 +256,8 @@ TEST(PlotterParameterTextTest, UnfitCharactersBecomeQuestionMarks)
 TEST(PlotterParameterTextTest, LineBreaksInValuesDoNotShiftTheLines)
 {
     Inputs inputs;
-    inputs.run.PlotDataPath = "a\nb.xyb";
-    inputs.parameters.LegendX = "x\r\ny";
+    inputs.values.plotDataPath = "a\nb.xyb";
+    inputs.values.legendX = "x\r\ny";
     const std::vector<std::string> lines = inputs.lines();
     ASSERT_EQ(lines.size(), 475u);
     EXPECT_EQ(lines[79], "a b.xyb");
@@ -277,7 +274,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "kvx-plotter-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
-        inputs.run.PlotterParameterPath = (m_folder / "run1.qvb").string();
+        inputs.path = (m_folder / "run1.qvb").string();
     }
 
     void TearDown() override
@@ -297,10 +294,7 @@ protected:
         return names;
     }
 
-    WriteOutcome write() const
-    {
-        return WritePlotterParameterFile(inputs.run, inputs.parameters, inputs.grid);
-    }
+    WriteOutcome write() const { return WritePlotterParameterFile(inputs.path, inputs.values, inputs.grid); }
 
     fs::path m_folder;
     Inputs inputs;
@@ -308,49 +302,46 @@ protected:
 
 TEST_F(PlotterParameterFileTest, ReplacesAnExistingFile)
 {
-    writeBytes(inputs.run.PlotterParameterPath, "old file\r\n");
+    writeBytes(inputs.path, "old file\r\n");
     const WriteOutcome outcome = write();
     ASSERT_TRUE(outcome.ok) << outcome.message;
     EXPECT_TRUE(outcome.warning.empty()) << outcome.warning;
-    EXPECT_EQ(readBytes(inputs.run.PlotterParameterPath),
-        plotterParameterBytes(inputs.run, inputs.parameters, inputs.grid).bytes);
+    EXPECT_EQ(readBytes(inputs.path), plotterParameterBytes(inputs.values, inputs.grid).bytes);
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.qvb"});
 }
 
 TEST_F(PlotterParameterFileTest, WarnsOfUnfitCharactersAndStillWrites)
 {
-    inputs.parameters.LegendY = "a〜b";
+    inputs.values.legendY = "a〜b";
     const WriteOutcome outcome = write();
     ASSERT_TRUE(outcome.ok) << outcome.message;
-    EXPECT_EQ(outcome.warning,
-        inputs.run.PlotterParameterPath + ": characters without a Shift-JIS form were written as ?: 〜");
-    const std::vector<std::string> lines = splitLines(readBytes(inputs.run.PlotterParameterPath));
+    EXPECT_EQ(outcome.warning, inputs.path + ": characters without a Shift-JIS form were written as ?: 〜");
+    const std::vector<std::string> lines = splitLines(readBytes(inputs.path));
     ASSERT_EQ(lines.size(), 475u);
     EXPECT_EQ(lines[122], "a?b");
 }
 
 TEST_F(PlotterParameterFileTest, MissingFolderCreatesNothing)
 {
-    inputs.run.PlotterParameterPath = (m_folder / "out" / "run1.qvb").string();
+    inputs.path = (m_folder / "out" / "run1.qvb").string();
     const WriteOutcome outcome = write();
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(
-        outcome.message, "Cannot write " + inputs.run.PlotterParameterPath + ": No such file or directory");
+    EXPECT_EQ(outcome.message, "Cannot write " + inputs.path + ": No such file or directory");
     EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(PlotterParameterFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporary)
 {
     const std::string old = "old file\r\nwith two lines\r\n";
-    writeBytes(inputs.run.PlotterParameterPath, old);
+    writeBytes(inputs.path, old);
     WriteOutcome outcome;
     {
         const FileSizeLimit limit(1000); // the file is about 10 kB
         outcome = write();
     }
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.message, "Cannot write " + inputs.run.PlotterParameterPath + ": File too large");
-    EXPECT_EQ(readBytes(inputs.run.PlotterParameterPath), old);
+    EXPECT_EQ(outcome.message, "Cannot write " + inputs.path + ": File too large");
+    EXPECT_EQ(readBytes(inputs.path), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.qvb"});
 }
 

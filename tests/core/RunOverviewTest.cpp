@@ -104,7 +104,7 @@ TEST_F(RunOverviewTest, TwoFiguresWithWriteGiveContourThenWireframeFiles)
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 1)), 0u);
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 2)), 4u);
     EXPECT_EQ(busy.changes, (std::vector{true, false}));
-    EXPECT_FALSE(session.run.WritesPlotData);
+    EXPECT_EQ(session.run.PlotData, nullptr);
 
     const std::string xya = TempFolder::read(folder.file("out.xya"));
     EXPECT_EQ(xya.substr(0, 35), "xmin=-7,xmax=7,ymin=-7,ymax=7\r\n\r\n\r\n");
@@ -142,6 +142,10 @@ TEST_F(RunOverviewTest, ContourViewFromTheButtonWritesOnlyTheMapWithLegends)
     EXPECT_EQ(lineCount(windows.recorded(FigureWindow::DoubleFigs, 1)), 0u) << "the left surface stays empty";
     const std::string xy = TempFolder::read(folder.file("out.xy"));
     EXPECT_EQ(xy.substr(0, xy.find("\r\n", 40) + 2), "xmin=-7,xmax=7,ymin=-7,ymax=7\r\nX (mm)\r\ny\r\n");
+    // The plotter parameter file takes the legends as saved (none before a
+    // Save), never the narrow ones of the plot data file.
+    const std::string qvc = TempFolder::read(folder.file("out.qvc"));
+    EXPECT_EQ(qvc.find("X (mm)"), std::string::npos);
 }
 
 TEST_F(RunOverviewTest, DrawOnlyAndSixFiguresWriteNothing)
@@ -315,7 +319,7 @@ TEST_F(RunOverviewTest, AFileThatCannotBeWrittenStopsWritingButNotDrawing)
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 1)), 0u);
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 2)), 0u);
     EXPECT_EQ(windows.shown(), std::vector{FigureWindow::DoubleFigs});
-    EXPECT_FALSE(session.run.WritesPlotData);
+    EXPECT_EQ(session.run.PlotData, nullptr);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // The wireframe: segment order and count, layout placement, hidden-line
 // drawing with halving, and the segments written to the plot data file.
-#include "RunFileSink.h"
 #include "app/FigureTargets.h"
 #include "view3d/DrawSegment.h"
 #include "view3d/DrawWireframe.h"
@@ -9,7 +8,7 @@
 
 #include "ProjectionTestGrids.h"
 #include "TempFolder.h"
-#include "export/OverviewRun.h"
+#include "app/OverviewRun.h"
 #include "export/PlotDataFile.h"
 #include "figures/RecordingFigures.h"
 
@@ -21,8 +20,6 @@
 
 namespace kvx {
 namespace {
-
-using testing::RunFileSink;
 
 using testing::makeGrid;
 using testing::TempFolder;
@@ -76,20 +73,24 @@ class WireframeTest : public ::testing::Test {
 protected:
     void openPlotData()
     {
-        m_run.PlotDataPath = m_folder.file("run.xya");
-        m_run.HeaderLine = "xmin=-5,xmax=5,ymin=-5,ymax=5";
-        ASSERT_TRUE(OpenPlotDataFile(m_run, "", "").ok);
+        OpenedPlotDataFile opened
+            = PlotDataFile::open(m_folder.file("run.xya"), "xmin=-5,xmax=5,ymin=-5,ymax=5", "", "");
+        ASSERT_TRUE(opened.outcome.ok);
+        m_run.PlotData = std::move(opened.file);
     }
     std::string closePlotData()
     {
-        EXPECT_TRUE(ClosePlotDataFile(m_run).ok);
-        return TempFolder::read(m_run.PlotDataPath);
+        m_run.SegmentCount = m_run.PlotData->lineCount();
+        const std::string path = m_run.PlotData->path();
+        EXPECT_TRUE(m_run.PlotData->close().ok);
+        m_run.PlotData.reset();
+        return TempFolder::read(path);
     }
     // Where the layout puts the wireframe (picture 2 of six), written while
     // a plot data file is open.
     FigureTarget target(Layout layout, const ValueGrid& grid)
     {
-        return wireframeTarget({layout, 2}, m_windows, grid, m_run.WritesPlotData ? &m_sink : nullptr);
+        return wireframeTarget({layout, 2}, m_windows, grid, m_run.PlotData.get());
     }
     void draw(const ValueGrid& grid, const ParameterSet& parameters, Layout layout, bool hiddenLine)
     {
@@ -108,7 +109,6 @@ protected:
     TempFolder m_folder;
     RecordingWindows m_windows;
     OverviewRun m_run;
-    RunFileSink m_sink{m_run};
 };
 
 // Plan view from azimuth 180: u = x − XCentre and v = y − YCentre exactly.
