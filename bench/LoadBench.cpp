@@ -1,5 +1,6 @@
 // Reading a 1001 x 1001 complex field data file and preparing its grid.
 #include "app/FormCommands.h"
+#include "app/GridLoading.h"
 #include "data/LoadFieldData.h"
 #include "data/PrepareGrid.h"
 #include "model/FormModel.h"
@@ -55,12 +56,10 @@ void setUpForm(kvx::FormModel& form)
 
 void BM_LoadFieldData(benchmark::State& state)
 {
-    SilentStatus status;
-    kvx::FormModel form(status);
-    setUpForm(form);
+    const kvx::FieldSource source{complexFieldFile(), kSide, kSide, kvx::Quantity::Amplitude};
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(complexFieldFile()));
     for (auto _ : state) {
-        kvx::LoadOutcome loaded = kvx::LoadFieldData(form);
+        kvx::LoadOutcome loaded = kvx::LoadFieldData(source);
         if (!loaded.ok) {
             state.SkipWithError(loaded.message.c_str());
             return;
@@ -80,7 +79,9 @@ void BM_PrepareGrid(benchmark::State& state)
     form.setText(kvx::TextField::LowerCutoff, "-40");
     for (auto _ : state) {
         state.PauseTiming();
-        kvx::LoadOutcome loaded = kvx::LoadFieldData(form);
+        kvx::readRunFields(form);
+        kvx::LoadOutcome loaded
+            = kvx::LoadFieldData({complexFieldFile(), kSide, kSide, kvx::Quantity::Amplitude});
         state.ResumeTiming();
         kvx::PrepareOutcome prepared = kvx::PrepareGrid(std::move(loaded.raw), form.parameters(), "bench");
         benchmark::DoNotOptimize(prepared.grid.MaxValue);

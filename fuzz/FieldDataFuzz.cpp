@@ -3,6 +3,7 @@
 // 8 x 8 points. The first three bytes choose the fields; the rest is the file.
 #include "FuzzSupport.h"
 #include "app/FormCommands.h"
+#include "app/GridLoading.h"
 #include "app/RunOverview.h"
 #include "data/FieldDataReader.h"
 #include "data/LoadFieldData.h"
@@ -66,7 +67,10 @@ void checkHeader(const std::string& path)
 
 bool checkLoad(kvx::FormModel& form)
 {
-    const kvx::LoadOutcome loaded = kvx::LoadFieldData(form);
+    kvx::readRunFields(form);
+    const kvx::ParameterSet& fields = form.parameters();
+    const kvx::LoadOutcome loaded
+        = kvx::LoadFieldData({fields.InputFileName, fields.DataX, fields.DataY, kvx::selectedQuantity(form)});
     require(loaded.ok == loaded.message.empty(), "a load fails with a message, and only then");
     if (loaded.ok) {
         const kvx::ParameterSet& p = form.parameters();

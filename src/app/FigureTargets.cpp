@@ -2,6 +2,7 @@
 #include "app/FigureTargets.h"
 
 #include "data/ValueGrid.h"
+#include "model/FormModel.h"
 
 namespace kvx {
 namespace {
@@ -14,6 +15,20 @@ double halfShift(const ValueGrid& grid)
 }
 
 } // namespace
+
+Layout selectedLayout(const FormModel& form)
+{
+    if (form.isSelected(OptionButton::OneFigure)) {
+        return Layout::OneFigure;
+    }
+    if (form.isSelected(OptionButton::TwoFigures)) {
+        return Layout::TwoFigures;
+    }
+    if (form.isSelected(OptionButton::SixFigures)) {
+        return Layout::SixFigures;
+    }
+    return Layout::None;
+}
 
 FigureTarget wireframeTarget(
     const LayoutFigure& at, FigureWindows& windows, const ValueGrid& grid, SegmentSink* sink)

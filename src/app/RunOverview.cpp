@@ -2,8 +2,8 @@
 #include "app/RunOverview.h"
 
 #include "app/FigureTargets.h"
+#include "app/GridLoading.h"
 #include "contour/DrawContourMap.h"
-#include "data/GridLoading.h"
 #include "export/PlotDataFile.h"
 #include "export/PlotterParameterFile.h"
 #include "model/FigureTarget.h"

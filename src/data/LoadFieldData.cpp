@@ -2,10 +2,7 @@
 #include "data/LoadFieldData.h"
 
 #include "data/FieldDataReader.h"
-#include "model/FormModel.h"
-#include "model/StepX.h"
 #include "text/ExactProduct.h"
-#include "text/LeadingNumber.h"
 #include "text/Rounding.h"
 
 #include <algorithm>
@@ -14,29 +11,6 @@
 
 namespace kvx {
 namespace {
-
-enum class Quantity { None, Intensity, Amplitude, RealPart, RealValue, ImaginaryPart };
-
-Quantity selectedQuantity(const FormModel& form)
-{
-    // Tested in this order; the View frame holds at most one selection.
-    if (form.isSelected(OptionButton::Intensity)) {
-        return Quantity::Intensity;
-    }
-    if (form.isSelected(OptionButton::Amplitude)) {
-        return Quantity::Amplitude;
-    }
-    if (form.isSelected(OptionButton::RealPart)) {
-        return Quantity::RealPart;
-    }
-    if (form.isSelected(OptionButton::RealValue)) {
-        return Quantity::RealValue;
-    }
-    if (form.isSelected(OptionButton::ImaginaryPart)) {
-        return Quantity::ImaginaryPart;
-    }
-    return Quantity::None;
-}
 
 // The imaginary part as the nearest single-precision value; beyond the
 // single range it rounds to infinity, which the run's checks then refuse.
@@ -47,25 +21,6 @@ double toSinglePrecision(double value)
         return std::copysign(HUGE_VAL, value);
     }
     return static_cast<double>(static_cast<float>(value));
-}
-
-void readParameters(FormModel& form)
-{
-    ParameterSet& p = form.parameters();
-    const auto number = [&form](TextField field) { return LeadingNumber(form.text(field)); };
-    p.DataX = number(TextField::DataX);
-    p.DataY = number(TextField::DataY);
-    p.InputFileName = form.text(TextField::InputFileName);
-    const StepXReading step = readStepX(form.text(TextField::StepX));
-    if (step.ok) {
-        p.StepX = step.value;
-    }
-    p.StepY = number(TextField::StepY);
-    p.LowerCutoff = number(TextField::LowerCutoff);
-    p.Azimuthal = number(TextField::Azimuthal);
-    p.Elevation = number(TextField::Elevation);
-    p.HeightFactor = number(TextField::HeightFactor);
-    p.Contour = number(TextField::Contour);
 }
 
 // `wanted` as all its digits: Data X × Data Y can pass every integer type.
@@ -129,9 +84,9 @@ bool readRecord(FieldDataReader& reader, Quantity quantity, double& value)
 
 } // namespace
 
-int numbersPerRecord(const FormModel& form)
+int numbersPerRecord(Quantity quantity)
 {
-    switch (selectedQuantity(form)) {
+    switch (quantity) {
     case Quantity::None:
         return 0;
     case Quantity::RealValue:
@@ -141,22 +96,20 @@ int numbersPerRecord(const FormModel& form)
     }
 }
 
-LoadOutcome LoadFieldData(FormModel& form)
+LoadOutcome LoadFieldData(const FieldSource& source)
 {
     LoadOutcome outcome;
-    readParameters(form);
-    const ParameterSet& p = form.parameters();
-    const std::string& name = p.InputFileName;
+    const std::string& name = source.path;
 
     FieldDataReader reader;
-    if (!reader.open(p.InputFileName, name)) {
+    if (!reader.open(source.path, name)) {
         outcome.message = reader.message();
         return outcome;
     }
-    const Quantity quantity = selectedQuantity(form);
-    const int perRecord = numbersPerRecord(form);
-    const double dataX = roundHalfEven(p.DataX);
-    const double dataY = roundHalfEven(p.DataY);
+    const Quantity quantity = source.quantity;
+    const int perRecord = numbersPerRecord(quantity);
+    const double dataX = roundHalfEven(source.dataX);
+    const double dataY = roundHalfEven(source.dataY);
     const double records = dataX * dataY;
     // Every item takes at least one character and one separator, so a file
     // of this size cannot fill the grid: refuse before allocating anything.

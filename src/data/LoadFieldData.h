@@ -7,7 +7,21 @@
 
 namespace kvx {
 
-class FormModel;
+// What the View frame asks of each record: one number for "Real value",
+// or a view of the complex value the record's two numbers make.
+enum class Quantity { None, Intensity, Amplitude, RealPart, RealValue, ImaginaryPart };
+
+// Numbers per record: 1 for "Real value", 2 for the complex quantities, 0
+// when no View option is selected.
+[[nodiscard]] int numbersPerRecord(Quantity quantity);
+
+// A field data file and what to read from it.
+struct FieldSource {
+    std::string path; // also the name messages give the file
+    double dataX = 0.0; // points along i and j to read, whole numbers of at least 1
+    double dataY = 0.0;
+    Quantity quantity = Quantity::None;
+};
 
 struct [[nodiscard]] LoadOutcome {
     bool ok = false;
@@ -15,16 +29,10 @@ struct [[nodiscard]] LoadOutcome {
     RawValues raw; // (i, j) for i = 1 … DataX, j = 1 … DataY
 };
 
-// Numbers per record of the selected View option: 1 for "Real value", 2 for
-// the complex quantities, 0 when none is selected.
-[[nodiscard]] int numbersPerRecord(const FormModel& form);
-
-// Re-reads Data X, Data Y, the file name, the steps, Lower Cutoff, the view
-// angles, Height Factor and Contour Interval from the fields into the
-// parameter set, in that order, then reads the file's records in i-major
-// order. The header is skipped; items after the last record are never read.
-// Data X and Data Y must hold whole numbers of at least 1 (checked before).
-// A grid the file is too short for is refused before anything is allocated.
-LoadOutcome LoadFieldData(FormModel& form);
+// Reads the file's records in i-major order: the header is skipped, items
+// after the last record are never read, and with no quantity nothing is
+// read. A grid the file is too short for is refused before anything is
+// allocated.
+LoadOutcome LoadFieldData(const FieldSource& source);
 
 } // namespace kvx

@@ -2,57 +2,11 @@
 #include "data/RunChecks.h"
 
 #include "data/ValueGrid.h"
-#include "model/FormModel.h"
-#include "model/StepX.h"
-#include "text/LeadingNumber.h"
 #include "text/NumberText.h"
 
 #include <cmath>
 
 namespace kvx {
-namespace {
-
-std::optional<std::string> checkGridSize(const FormModel& form, TextField field, const char* caption)
-{
-    const double value = LeadingNumber(form.text(field));
-    if (value < 1.0 || value != std::floor(value)) {
-        return std::string(caption) + " must be a whole number of at least 1, not " + numberText(value);
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-std::optional<std::string> checkRunFields(const FormModel& form)
-{
-    if (auto message = checkGridSize(form, TextField::DataX, "Data X")) {
-        return message;
-    }
-    if (auto message = checkGridSize(form, TextField::DataY, "Data Y")) {
-        return message;
-    }
-    const StepXReading stepX = readStepX(form.text(TextField::StepX));
-    if (!stepX.ok) {
-        return stepX.message;
-    }
-    if (stepX.value < 1) {
-        return "Step X must be at least 1, not " + numberText(stepX.value);
-    }
-    const double stepY = LeadingNumber(form.text(TextField::StepY));
-    if (!(stepY >= 1.0)) {
-        return "Step Y must be at least 1, not " + numberText(stepY);
-    }
-    if (LeadingNumber(form.text(TextField::Contour)) == 0.0) {
-        return std::string("Contour Interval must not be 0");
-    }
-    const ParameterSet& p = form.parameters();
-    if (p.Normalization == 1 && p.DBTransformation == 1
-        && LeadingNumber(form.text(TextField::LowerCutoff)) == 0.0) {
-        return std::string("Lower Cutoff must not be 0 with Normalization and DB-Transformation");
-    }
-    return std::nullopt;
-}
-
 double tracedLevelCount(const ValueGrid& grid)
 {
     double levels = 0.0;

@@ -1,4 +1,4 @@
-// The limits an Overview run checks before it draws or writes anything.
+// The limits an Overview run checks on the prepared grid before it draws.
 #pragma once
 
 #include <optional>
@@ -6,17 +6,10 @@
 
 namespace kvx {
 
-class FormModel;
 struct ValueGrid;
 
 // At most this many contour levels are traced in one map.
 inline constexpr double kMaxTracedLevels = 100000;
-
-// Data X and Data Y whole numbers of at least 1, Step X rounding to 1 …
-// 32767, Step Y at least 1, Contour Interval not 0, and Lower Cutoff not 0
-// when normalization and the decibel transformation are both on. The first
-// failure's message, or nothing.
-[[nodiscard]] std::optional<std::string> checkRunFields(const FormModel& form);
 
 // Every prepared value, the extremes, the extent and the level counts
 // finite, and no more than kMaxTracedLevels levels to trace.

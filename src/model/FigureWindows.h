@@ -7,7 +7,6 @@
 namespace kvx {
 
 class FigureSurface;
-class FormModel;
 
 enum class FigureWindow {
     SingleFig, // one surface: contour map above a half-size wireframe
@@ -15,10 +14,8 @@ enum class FigureWindow {
     SixFigs, // wireframes on Picture1 to 3, contour maps on Picture4 to 6
 };
 
-// The Drawing option in force, tested "1 Figure", "2 Figures", "6 Figures".
+// The figure layouts of the Drawing frame ("1 Figure", "2 Figures", "6 Figures").
 enum class Layout { None, OneFigure, TwoFigures, SixFigures };
-
-[[nodiscard]] Layout selectedLayout(const FormModel& form);
 
 class FigureWindows {
 public:

@@ -1,6 +1,6 @@
 // An Overview run's data step through the field model: every refusal names
 // its reason, and a good file gives the prepared grid.
-#include "data/GridLoading.h"
+#include "app/GridLoading.h"
 
 #include "TempFolder.h"
 #include "app/FormCommands.h"
@@ -44,6 +44,23 @@ TEST_F(GridLoadingTest, AGoodFileGivesThePreparedGrid)
     EXPECT_EQ(g.MaxI, 3);
     EXPECT_EQ(g.MaxJ, 2);
     EXPECT_EQ(g.ExtentLowText, "-5");
+}
+
+TEST_F(GridLoadingTest, RereadsTheFieldsIntoTheParameterSetFirst)
+{
+    form.setText(TextField::DataY, "2"); // Data Y edits alone run no rule
+    form.setText(TextField::StepY, "2.5");
+    form.setText(TextField::LowerCutoff, "-30");
+    ParameterSet& p = form.parameters();
+    p.DataY = 99;
+    p.StepY = 0;
+    p.LowerCutoff = 0;
+    p.InputFileName.clear();
+    ASSERT_TRUE(loadAndPrepareGrid(form).ok);
+    EXPECT_EQ(p.DataY, 2.0);
+    EXPECT_EQ(p.StepY, 2.5);
+    EXPECT_EQ(p.LowerCutoff, -30.0);
+    EXPECT_EQ(p.InputFileName, folder.file("run1.dat"));
 }
 
 struct RefusalCase {

@@ -1,0 +1,83 @@
+// One Overview run's data step.
+#include "app/GridLoading.h"
+
+#include "app/FieldChecks.h"
+#include "data/PrepareGrid.h"
+#include "data/RunChecks.h"
+#include "model/FormModel.h"
+#include "model/StepX.h"
+#include "text/LeadingNumber.h"
+
+#include <utility>
+
+namespace kvx {
+
+Quantity selectedQuantity(const FormModel& form)
+{
+    // Tested in this order; the View frame holds at most one selection.
+    if (form.isSelected(OptionButton::Intensity)) {
+        return Quantity::Intensity;
+    }
+    if (form.isSelected(OptionButton::Amplitude)) {
+        return Quantity::Amplitude;
+    }
+    if (form.isSelected(OptionButton::RealPart)) {
+        return Quantity::RealPart;
+    }
+    if (form.isSelected(OptionButton::RealValue)) {
+        return Quantity::RealValue;
+    }
+    if (form.isSelected(OptionButton::ImaginaryPart)) {
+        return Quantity::ImaginaryPart;
+    }
+    return Quantity::None;
+}
+
+void readRunFields(FormModel& form)
+{
+    ParameterSet& p = form.parameters();
+    const auto number = [&form](TextField field) { return LeadingNumber(form.text(field)); };
+    p.DataX = number(TextField::DataX);
+    p.DataY = number(TextField::DataY);
+    p.InputFileName = form.text(TextField::InputFileName);
+    const StepXReading step = readStepX(form.text(TextField::StepX));
+    if (step.ok) {
+        p.StepX = step.value;
+    }
+    p.StepY = number(TextField::StepY);
+    p.LowerCutoff = number(TextField::LowerCutoff);
+    p.Azimuthal = number(TextField::Azimuthal);
+    p.Elevation = number(TextField::Elevation);
+    p.HeightFactor = number(TextField::HeightFactor);
+    p.Contour = number(TextField::Contour);
+}
+
+GridOutcome loadAndPrepareGrid(FormModel& form)
+{
+    GridOutcome outcome;
+    if (auto message = checkRunFields(form)) {
+        outcome.message = std::move(*message);
+        return outcome;
+    }
+    readRunFields(form);
+    const ParameterSet& p = form.parameters();
+    LoadOutcome loaded = LoadFieldData({p.InputFileName, p.DataX, p.DataY, selectedQuantity(form)});
+    if (!loaded.ok) {
+        outcome.message = std::move(loaded.message);
+        return outcome;
+    }
+    PrepareOutcome prepared = PrepareGrid(std::move(loaded.raw), p, p.InputFileName);
+    if (!prepared.ok) {
+        outcome.message = std::move(prepared.message);
+        return outcome;
+    }
+    if (auto message = checkPreparedGrid(prepared.grid, p.Contour)) {
+        outcome.message = std::move(*message);
+        return outcome;
+    }
+    outcome.grid = std::move(prepared.grid);
+    outcome.ok = true;
+    return outcome;
+}
+
+} // namespace kvx
