@@ -1,5 +1,6 @@
 // Writing plot data files: segment records through the buffered atomic file.
 #include "export/PlotDataFile.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,36 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own in /tmp, removed afterwards.
-class BenchFolder {
-public:
-    BenchFolder()
-    {
-        std::string pattern = "/tmp/kvx-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a folder in /tmp");
-        }
-        m_path = pattern;
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-
-    [[nodiscard]] const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 // Coordinates like a projected 1001 x 1001 grid's: fractions with all
 // fifteen digits, both signs.
 void BM_WriteSegmentRecords(benchmark::State& state)
 {
-    const BenchFolder folder;
+    const kvx::testing::TempFolder folder;
     const std::string path = (folder.path() / "run1.xyb").string();
     const std::string header = plotDataHeaderLine("-500", "500");
     const auto records = static_cast<int>(state.range(0));

@@ -1,8 +1,8 @@
 // The wireframe of a large grid, with and without hidden lines, drawn on a
 // recording surface.
 #include "data/ValueGrid.h"
-#include "figures/RecordingFigures.h"
 #include "model/ParameterSet.h"
+#include "support/RecordingFigures.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/DrawWireframe.h"
 #include "view3d/ViewProjection.h"

@@ -7,9 +7,9 @@
 #include "app/RunOverview.h"
 #include "data/FieldDataReader.h"
 #include "data/LoadFieldData.h"
-#include "figures/RecordingFigures.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
+#include "support/RecordingFigures.h"
 
 #include <array>
 #include <cmath>

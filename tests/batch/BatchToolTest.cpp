@@ -1,7 +1,7 @@
 // kovane-batch end to end: the example of each layout, the files it writes
 // and prints, and its exit codes.
-#include "../core/BatchToolRun.h"
-#include "../core/TempFolder.h"
+#include "support/BatchToolRun.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where an output file's bytes land: through links, with the old file's
 // permissions, and never over a file the user protected.
 #include "export/AtomicFile.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

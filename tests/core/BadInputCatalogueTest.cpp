@@ -1,19 +1,19 @@
 // A catalogue of bad input, one row each, through the commands a user runs:
 // the message the row gives, and that no window, label, field or file
 // changed beyond what the command may change when it fails.
-#include "BatchToolRun.h"
-#include "FileSizeLimit.h"
-#include "ScriptedFileChooser.h"
-#include "TempFolder.h"
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
 #include "app/ParameterFile.h"
 #include "app/RunOverview.h"
 #include "figures/FigureWindowGeometry.h"
-#include "figures/RecordingFigures.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
 #include "model/StepX.h"
+#include "support/BatchToolRun.h"
+#include "support/FileSizeLimit.h"
+#include "support/RecordingFigures.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TempFolder.h"
 #include "text/LeadingNumber.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The toolbar's dispatch on button keys.
+// The toolbar's dispatch on button keys: what the table cannot say itself.
 #include "app/Commands.h"
 
 #include <gtest/gtest.h>
@@ -6,15 +6,11 @@
 namespace kvx {
 namespace {
 
+// The toolbar's Overview only draws; keys match whole and in their letter
+// case, so a part of a key, another case or a blank is no key.
 TEST(CommandsTest, ToolbarKeysMatchExactlyWithLetterCase)
 {
-    EXPECT_EQ(toolbarCommand("New"), Command::NewFileKeepStepY);
-    EXPECT_EQ(toolbarCommand("Open"), Command::OpenParameterFile);
-    EXPECT_EQ(toolbarCommand("Make"), Command::MakeFileNames);
-    EXPECT_EQ(toolbarCommand("Save"), Command::SaveParameterFile);
-    EXPECT_EQ(toolbarCommand("FindFileName"), Command::FindFileNameDropExt);
     EXPECT_EQ(toolbarCommand("Overview"), Command::OverviewDrawOnly);
-    EXPECT_EQ(toolbarCommand("Help"), Command::HelpContents);
     for (const char* key : {"", "new", "NEW", "Overview ", "MakeFileName", "Find"}) {
         EXPECT_EQ(toolbarCommand(key), std::nullopt) << key;
     }

@@ -9,8 +9,9 @@
 #include "app/OverviewRun.h"
 #include "data/ValueGrid.h"
 #include "export/PlotDataFile.h"
-#include "figures/RecordingFigures.h"
 #include "model/ParameterSet.h"
+#include "support/RecordingFigures.h"
+#include "support/TempFolder.h"
 #include "view3d/ViewProjection.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ void PrintTo(const RecordedLine& l, std::ostream* out)
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TempFolder;
 
 std::vector<GridSegment> segmentsOf(const CellSegments& traced)
 {
@@ -266,14 +268,6 @@ ValueGrid gridOf(const std::vector<std::vector<double>>& columns, double contour
 // elevation 90: u = x − XLast / 2, v = y − YLast / 2), two figures, 3D View.
 class ContourMapTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        if (!m_folder.empty()) {
-            std::error_code ignored;
-            fs::remove_all(m_folder, ignored);
-        }
-    }
-
     // DataX and DataY just cover the sampled grid unless given.
     void setGrid(const std::vector<std::vector<double>>& columns, double contour, std::int16_t stepX = 1,
         double stepY = 1, double dataX = 0, double dataY = 0)
@@ -297,12 +291,7 @@ protected:
 
     void startWriting()
     {
-        if (m_folder.empty()) {
-            std::string pattern = (fs::temp_directory_path() / "kvx-contour-XXXXXX").string();
-            ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-            m_folder = pattern;
-        }
-        OpenedPlotDataFile opened = PlotDataFile::open((m_folder / "run1.xyc").string(), "head", "", "");
+        OpenedPlotDataFile opened = PlotDataFile::open(m_folder.file("run1.xyc"), "head", "", "");
         ASSERT_TRUE(opened.outcome.ok) << opened.outcome.message;
         run.PlotData = std::move(opened.file);
     }
@@ -354,7 +343,7 @@ protected:
     RecordingWindows windows;
 
 private:
-    fs::path m_folder;
+    TempFolder m_folder;
 };
 
 std::string pointLine(double p, double q)

@@ -1,7 +1,7 @@
 // Reading field data items: separators, number forms, errors and the header.
 #include "data/FieldDataReader.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

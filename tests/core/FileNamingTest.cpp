@@ -1,11 +1,11 @@
 // Find File Name and Make: the dialog, the output and parameter file names,
 // the grid size from the data file's header, and what each failure leaves.
 #include "app/FileNaming.h"
-#include "ScriptedFileChooser.h"
-#include "TempFolder.h"
 #include "app/FormCommands.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

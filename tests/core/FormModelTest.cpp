@@ -1,8 +1,8 @@
 // The main window's field model: start-up, field rules, option frames, the
 // New command and the frame mouse rules.
 #include "model/FormModel.h"
-#include "TestStatus.h"
 #include "app/FormCommands.h"
+#include "support/TestStatus.h"
 
 #include <gtest/gtest.h>
 

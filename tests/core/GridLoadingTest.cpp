@@ -2,10 +2,10 @@
 // its reason, and a good file gives the prepared grid.
 #include "app/GridLoading.h"
 
-#include "TempFolder.h"
 #include "app/FormCommands.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

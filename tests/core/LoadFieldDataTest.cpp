@@ -1,7 +1,7 @@
 // Loading a quantity from a field data file.
 #include "data/LoadFieldData.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // straightforward reference run built from the plain operations.
 #include "app/RunOverview.h"
 
-#include "TempFolder.h"
 #include "app/FormCommands.h"
 #include "contour/ContourCell.h"
 #include "contour/ContourLevels.h"
 #include "contour/TraceContours.h"
 #include "data/PrepareGrid.h"
-#include "figures/RecordingFigures.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
+#include "support/RecordingFigures.h"
+#include "support/TempFolder.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/TestVisibility.h"
 #include "view3d/ViewProjection.h"

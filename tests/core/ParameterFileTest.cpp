@@ -1,12 +1,12 @@
 // The parameter file: Save's line of 33 items, Open putting them back, the
 // character sets, quotes, and failures that leave everything as it was.
 #include "app/ParameterFile.h"
-#include "ScriptedFileChooser.h"
-#include "TempFolder.h"
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TempFolder.h"
 #include "text/NarrowForm.h"
 #include "text/ShiftJis.h"
 

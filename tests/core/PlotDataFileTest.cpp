@@ -3,8 +3,9 @@
 
 #include "export/PlotDataWriter.h"
 
-#include "FileBytes.h"
-#include "FileSizeLimit.h"
+#include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace {
 
 using testing::FileSizeLimit;
 using testing::readBytes;
+using testing::TempFolder;
 using testing::writeBytes;
 
 namespace fs = std::filesystem;
@@ -98,18 +100,8 @@ class PlotDataFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "kvx-plotdata-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
         header = plotDataHeaderLine("-5", "5");
         path = (m_folder / "run1.xyb").string();
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_folder, ignored);
     }
 
     // Names in the folder, so a temporary file left behind shows up.
@@ -139,7 +131,8 @@ protected:
     // Lines after the head: of the open file, or of the last one closed.
     [[nodiscard]] std::int64_t lineCount() const { return file ? file->lineCount() : closedCount; }
 
-    fs::path m_folder;
+    TempFolder m_temporary;
+    const fs::path m_folder = m_temporary.path();
     std::string header;
     std::string path;
     std::unique_ptr<PlotDataFile> file;

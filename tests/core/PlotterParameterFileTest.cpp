@@ -5,8 +5,9 @@
 #include "data/ValueGrid.h"
 #include "model/ParameterSet.h"
 
-#include "FileBytes.h"
-#include "FileSizeLimit.h"
+#include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 
 using testing::FileSizeLimit;
 using testing::readBytes;
+using testing::TempFolder;
 using testing::writeBytes;
 
 namespace fs = std::filesystem;
@@ -269,19 +271,7 @@ TEST(PlotterParameterTextTest, LineBreaksInValuesDoNotShiftTheLines)
 // Each test gets a fresh folder, removed afterwards.
 class PlotterParameterFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "kvx-plotter-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        inputs.path = (m_folder / "run1.qvb").string();
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
+    void SetUp() override { inputs.path = (m_folder / "run1.qvb").string(); }
 
     // Names in the folder, so a temporary file left behind shows up.
     std::vector<std::string> entries() const
@@ -296,7 +286,8 @@ protected:
 
     WriteOutcome write() const { return WritePlotterParameterFile(inputs.path, inputs.values, inputs.grid); }
 
-    fs::path m_folder;
+    TempFolder m_temporary;
+    const fs::path m_folder = m_temporary.path();
     Inputs inputs;
 };
 

@@ -1,7 +1,7 @@
 // The view projection: angles, coefficients, height scaling and the projected grid.
 #include "view3d/ViewProjection.h"
 
-#include "ProjectionTestGrids.h"
+#include "support/ProjectionTestGrids.h"
 
 #include <gtest/gtest.h>
 

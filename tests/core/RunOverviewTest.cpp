@@ -2,13 +2,13 @@
 // files in which order, what the run leaves, and what a failure leaves alone.
 #include "app/RunOverview.h"
 
-#include "TempFolder.h"
 #include "app/FigureTargets.h"
 #include "app/FormCommands.h"
 #include "contour/DrawContourMap.h"
-#include "figures/RecordingFigures.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
+#include "support/RecordingFigures.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "view3d/TestVisibility.h"
 #include "view3d/ViewProjection.h"
 
-#include "ProjectionTestGrids.h"
+#include "support/ProjectionTestGrids.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "view3d/ViewProjection.h"
 #include "view3d/WireframePen.h"
 
-#include "ProjectionTestGrids.h"
-#include "TempFolder.h"
 #include "app/OverviewRun.h"
 #include "export/PlotDataFile.h"
-#include "figures/RecordingFigures.h"
+#include "support/ProjectionTestGrids.h"
+#include "support/RecordingFigures.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

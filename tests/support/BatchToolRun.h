@@ -2,7 +2,7 @@
 // and what it printed. Needs KVX_BATCH_TOOL, the tool's path.
 #pragma once
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <string>

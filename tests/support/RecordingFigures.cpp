@@ -1,5 +1,5 @@
 // Figure surfaces and windows that record what is done to them.
-#include "figures/RecordingFigures.h"
+#include "support/RecordingFigures.h"
 
 #include "figures/FigureWindowGeometry.h"
 
