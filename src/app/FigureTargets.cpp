@@ -14,6 +14,34 @@ double halfShift(const ValueGrid& grid)
     return static_cast<double>(grid.ExtentLow) / 2;
 }
 
+// The figure's surface, placed and written as its layout has it: the
+// one-figure layout's only surface at half size, shifted by `shift` (up
+// for the wireframe, down for the map); the two-figure layout's `picture`;
+// the six-figure layout's picture `at.figure`, never written.
+FigureTarget layoutTarget(
+    const LayoutFigure& at, FigureWindows& windows, SegmentSink* sink, int picture, double shift)
+{
+    FigureTarget target;
+    switch (at.layout) {
+    case Layout::OneFigure:
+        target.surface = &windows.surface(FigureWindow::SingleFig, 1);
+        target.halfSize = true;
+        target.halfShift = shift;
+        target.sink = sink;
+        break;
+    case Layout::TwoFigures:
+        target.surface = &windows.surface(FigureWindow::DoubleFigs, picture);
+        target.sink = sink;
+        break;
+    case Layout::SixFigures:
+        target.surface = &windows.surface(FigureWindow::SixFigs, at.figure);
+        break;
+    case Layout::None:
+        break;
+    }
+    return target;
+}
+
 } // namespace
 
 Layout selectedLayout(const FormModel& form)
@@ -33,51 +61,19 @@ Layout selectedLayout(const FormModel& form)
 FigureTarget wireframeTarget(
     const LayoutFigure& at, FigureWindows& windows, const ValueGrid& grid, SegmentSink* sink)
 {
-    FigureTarget target;
-    switch (at.layout) {
-    case Layout::OneFigure:
-        target.surface = &windows.surface(FigureWindow::SingleFig, 1);
-        target.halfSize = true;
-        target.halfShift = halfShift(grid);
-        target.sink = sink;
-        break;
-    case Layout::TwoFigures:
-        target.surface = &windows.surface(FigureWindow::DoubleFigs, 1);
-        target.sink = sink;
-        break;
-    case Layout::SixFigures:
-        target.surface = &windows.surface(FigureWindow::SixFigs, at.figure);
-        break;
-    case Layout::None:
-        break;
-    }
-    return target;
+    return layoutTarget(at, windows, sink, 1, halfShift(grid));
 }
 
 ContourMapOptions contourMapOptions(
     const LayoutFigure& at, FigureWindows& windows, const ValueGrid& grid, SegmentSink* sink)
 {
     ContourMapOptions options;
-    FigureTarget& target = options.target;
-    switch (at.layout) {
-    case Layout::OneFigure:
-        target.surface = &windows.surface(FigureWindow::SingleFig, 1);
-        target.halfSize = true;
-        target.halfShift = -halfShift(grid);
-        target.sink = sink;
+    options.target = layoutTarget(at, windows, sink, 2, -halfShift(grid));
+    if (at.layout == Layout::OneFigure) {
         options.sinkTakesFrame = true;
-        break;
-    case Layout::TwoFigures:
-        target.surface = &windows.surface(FigureWindow::DoubleFigs, 2);
-        target.sink = sink;
+    } else if (at.layout == Layout::TwoFigures) {
         options.sinkTakesFrame = at.dimension == Dimension::View3D;
         options.copiesOfLines = 2;
-        break;
-    case Layout::SixFigures:
-        target.surface = &windows.surface(FigureWindow::SixFigs, at.figure);
-        break;
-    case Layout::None:
-        break;
     }
     return options;
 }
