@@ -1,4 +1,5 @@
 // Contour maps of a 1001 x 1001 grid with few and with many levels.
+#include "app/StepOptions.h"
 #include "contour/ContourLevels.h"
 #include "contour/DrawContourMap.h"
 #include "contour/TraceContours.h"
@@ -75,7 +76,7 @@ const Scene& rippleScene()
         }
         g.ExtentLow = -503;
         g.ExtentHigh = 503;
-        s.view = kvx::ComputeProjection(g, s.parameters);
+        s.view = kvx::ComputeProjection(g, viewOptions(s.parameters));
         return s;
     }();
     return scene;
@@ -96,7 +97,7 @@ void BM_DrawContourMap(benchmark::State& state)
     options.spacing = contour;
     for (auto _ : state) {
         surface.ClearSurface();
-        kvx::DrawContourMap(options, grid, scene.parameters, scene.view);
+        kvx::DrawContourMap(options, grid, gridSampling(scene.parameters), scene.view);
     }
     state.counters["levels"] = static_cast<double>(
         kvx::ContourLevels(grid.PositiveLevelCount, grid.NegativeLevelCount, contour).values().size());
@@ -115,7 +116,7 @@ void BM_TraceContours(benchmark::State& state)
     std::int64_t segments = 0;
     for (auto _ : state) {
         segments = 0;
-        kvx::traceContours(scene.grid, scene.parameters, levels, tieOffset,
+        kvx::traceContours(scene.grid, gridSampling(scene.parameters), levels, tieOffset,
             [&](double, const kvx::GridSegment&) { ++segments; });
     }
     state.counters["segments"] = static_cast<double>(segments);

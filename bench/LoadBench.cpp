@@ -1,6 +1,7 @@
 // Reading a 1001 x 1001 complex field data file and preparing its grid.
 #include "app/FormCommands.h"
 #include "app/GridLoading.h"
+#include "app/StepOptions.h"
 #include "data/LoadFieldData.h"
 #include "data/PrepareGrid.h"
 #include "model/FormModel.h"
@@ -83,7 +84,8 @@ void BM_PrepareGrid(benchmark::State& state)
         kvx::LoadOutcome loaded
             = kvx::LoadFieldData({complexFieldFile(), kSide, kSide, kvx::Quantity::Amplitude});
         state.ResumeTiming();
-        kvx::PrepareOutcome prepared = kvx::PrepareGrid(std::move(loaded.raw), form.parameters(), "bench");
+        kvx::PrepareOutcome prepared
+            = kvx::PrepareGrid(std::move(loaded.raw), gridOptions(form.parameters()), "bench");
         benchmark::DoNotOptimize(prepared.grid.MaxValue);
     }
 }

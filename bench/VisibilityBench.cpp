@@ -1,4 +1,5 @@
 // Hidden-line visibility of a whole grid: the walk and the point-by-point test.
+#include "app/StepOptions.h"
 #include "data/ValueGrid.h"
 #include "model/ParameterSet.h"
 #include "view3d/ComputeVisibility.h"
@@ -82,20 +83,20 @@ ParameterSet startUpView(double heightFactor)
 }
 
 // The record of the fast path, as the reference gives its own.
-Visibility fastVisibility(const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters)
+Visibility fastVisibility(const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
 {
-    return ComputeVisibility(grid, view, parameters).visibility;
+    return ComputeVisibility(grid, view, viewing).visibility;
 }
 
 template <typename Compute>
 void runVisibility(benchmark::State& state, Field field, double heightFactor, Compute compute)
 {
     const ValueGrid grid = benchGrid(state.range(0), field);
-    const ParameterSet parameters = startUpView(heightFactor);
-    const ViewProjection view = ComputeProjection(grid, parameters);
+    const ViewOptions viewing = viewOptions(startUpView(heightFactor));
+    const ViewProjection view = ComputeProjection(grid, viewing);
     std::int64_t hidden = 0;
     for (auto _ : state) {
-        const Visibility visibility = compute(grid, view, parameters);
+        const Visibility visibility = compute(grid, view, viewing);
         benchmark::DoNotOptimize(visibility);
         hidden = 0;
         for (std::size_t i = 1; i <= visibility.maxI(); ++i) {

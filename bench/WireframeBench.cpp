@@ -1,5 +1,6 @@
 // The wireframe of a large grid, with and without hidden lines, drawn on a
 // recording surface.
+#include "app/StepOptions.h"
 #include "data/ValueGrid.h"
 #include "model/ParameterSet.h"
 #include "support/RecordingFigures.h"
@@ -58,12 +59,12 @@ void drawWireframe(benchmark::State& state, bool hiddenLine)
     parameters.HeightFactor = 10;
     parameters.StepX = 1;
     parameters.StepY = 1;
-    const ViewProjection view = ComputeProjection(grid, parameters);
+    const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
     const Visibility visibility
-        = hiddenLine ? ComputeVisibility(grid, view, parameters).visibility : Visibility();
+        = hiddenLine ? ComputeVisibility(grid, view, viewOptions(parameters)).visibility : Visibility();
     for (auto _ : state) {
         RecordingSurface surface;
-        DrawWireframe({{&surface}, hiddenLine}, grid, parameters, view, visibility);
+        DrawWireframe({{&surface}, hiddenLine}, grid, viewOptions(parameters), view, visibility);
         benchmark::DoNotOptimize(surface.lines().data());
     }
 }

@@ -2,6 +2,7 @@
 #include "app/GridLoading.h"
 
 #include "app/FieldChecks.h"
+#include "app/StepOptions.h"
 #include "data/PrepareGrid.h"
 #include "data/RunChecks.h"
 #include "model/FormModel.h"
@@ -66,7 +67,7 @@ GridOutcome loadAndPrepareGrid(FormModel& form)
         outcome.message = std::move(loaded.message);
         return outcome;
     }
-    PrepareOutcome prepared = PrepareGrid(std::move(loaded.raw), p, p.InputFileName);
+    PrepareOutcome prepared = PrepareGrid(std::move(loaded.raw), gridOptions(p), p.InputFileName);
     if (!prepared.ok) {
         outcome.message = std::move(prepared.message);
         return outcome;

@@ -3,6 +3,7 @@
 
 #include "app/FigureTargets.h"
 #include "app/GridLoading.h"
+#include "app/StepOptions.h"
 #include "contour/DrawContourMap.h"
 #include "export/PlotDataFile.h"
 #include "export/PlotterParameterFile.h"
@@ -151,22 +152,22 @@ void OverviewRunner::prepareSurfaces(FigureWindow window, int count)
 // the one the user typed.
 void OverviewRunner::wireframeFigure(int figure, double factor, Layout layout)
 {
-    ParameterSet parameters = m_p;
-    parameters.HeightFactor = m_p.HeightFactor * factor;
+    ViewOptions viewing = viewOptions(m_p);
+    viewing.heightFactor = m_p.HeightFactor * factor;
     const bool hiddenLine = m_form.isChecked(CheckBox::HiddenLine);
     // One bounded walk answers for the grid points and the halving points.
     HiddenLineAnswers answers;
     if (hiddenLine) {
-        answers = ComputeVisibility(m_session.grid, m_session.view, parameters);
+        answers = ComputeVisibility(m_session.grid, m_session.view, viewing);
         m_session.visibility = std::move(answers.visibility);
     } else {
-        m_session.view = ComputeProjection(m_session.grid, parameters);
+        m_session.view = ComputeProjection(m_session.grid, viewing);
     }
     const FigureTarget target
         = wireframeTarget({layout, figure, dimension()}, m_windows, m_session.grid, sink());
     const WireframeOptions options{
         target, hiddenLine, kBisectionSteps, answers.walk ? &*answers.walk : nullptr};
-    DrawWireframe(options, m_session.grid, parameters, m_session.view, m_session.visibility);
+    DrawWireframe(options, m_session.grid, viewing, m_session.view, m_session.visibility);
 }
 
 void OverviewRunner::contourFigure(int figure, double multiplier, Layout layout)
@@ -176,7 +177,7 @@ void OverviewRunner::contourFigure(int figure, double multiplier, Layout layout)
     options.spacing = baseSpacing() * multiplier;
     options.remainderX = m_run.RemainderX;
     options.remainderY = m_run.RemainderY;
-    DrawContourMap(options, m_session.grid, m_p, m_session.view);
+    DrawContourMap(options, m_session.grid, gridSampling(m_p), m_session.view);
 }
 
 void OverviewRunner::startGroup(
@@ -325,7 +326,7 @@ OverviewOutcome RunOverview(
     ParameterSet& p = form.parameters();
     session.run.RemainderX = remainderOf(p.DataX, p.StepX);
     session.run.RemainderY = remainderOf(p.DataY, p.StepY);
-    session.view = ComputeProjection(session.grid, p);
+    session.view = ComputeProjection(session.grid, viewOptions(p));
 
     OverviewOutcome result;
     {

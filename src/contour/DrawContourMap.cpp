@@ -4,7 +4,6 @@
 #include "contour/ContourLevels.h"
 #include "contour/TraceContours.h"
 #include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
 #include "view3d/ViewProjection.h"
 
 namespace kvx {
@@ -30,10 +29,10 @@ void drawSegment(const FigureTarget& target, const ViewProjection& view, const G
 
 // Edges A–B, C–D, A–C, B–D around the sampled grid, A at the origin and D
 // at the last sampled column and row.
-void drawFrame(const ContourMapOptions& options, const ParameterSet& parameters, const ViewProjection& view)
+void drawFrame(const ContourMapOptions& options, const GridSampling& sampling, const ViewProjection& view)
 {
-    const double xTop = (parameters.DataX - 1) - static_cast<double>(options.remainderX);
-    const double yTop = (parameters.DataY - 1) - static_cast<double>(options.remainderY);
+    const double xTop = (sampling.dataX - 1) - static_cast<double>(options.remainderX);
+    const double yTop = (sampling.dataY - 1) - static_cast<double>(options.remainderY);
     const GridPosition a{0, 0};
     const GridPosition b{0, yTop};
     const GridPosition c{xTop, 0};
@@ -56,16 +55,16 @@ Rgb levelColour(double level)
 
 } // namespace
 
-void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const ParameterSet& parameters,
+void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const GridSampling& sampling,
     const ViewProjection& view)
 {
     const double tieOffset = TieOffset(grid);
     if (options.target.surface == nullptr) {
         return;
     }
-    drawFrame(options, parameters, view);
+    drawFrame(options, sampling, view);
     const ContourLevels levels(grid.PositiveLevelCount, grid.NegativeLevelCount, options.spacing);
-    traceContours(grid, parameters, levels, tieOffset, [&](double level, const GridSegment& segment) {
+    traceContours(grid, sampling, levels, tieOffset, [&](double level, const GridSegment& segment) {
         drawSegment(options.target, view, segment, levelColour(level), options.copiesOfLines);
     });
 }

@@ -2,13 +2,13 @@
 // the contour lines, on the ground plane of the view, drawn and written.
 #pragma once
 
+#include "contour/TraceContours.h"
 #include "model/FigureTarget.h"
 
 #include <cstdint>
 
 namespace kvx {
 
-struct ParameterSet;
 struct ValueGrid;
 struct ViewProjection;
 
@@ -25,7 +25,7 @@ struct ContourMapOptions {
 // Draws the map on the target: a green frame around the sampled grid, then
 // the contour lines at every level on the ground plane of the view. The run
 // has checked the grid's values, the step sizes and the number of levels.
-void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const ParameterSet& parameters,
+void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const GridSampling& sampling,
     const ViewProjection& view);
 
 } // namespace kvx

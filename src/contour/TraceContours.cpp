@@ -3,7 +3,6 @@
 
 #include "contour/ContourLevels.h"
 #include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +25,10 @@ struct CellRange {
     std::size_t countJ = 0;
 };
 
-CellRange cellRange(const ValueGrid& grid, const ParameterSet& parameters)
+CellRange cellRange(const ValueGrid& grid, const GridSampling& sampling)
 {
-    const double countI = cellCount(parameters.DataX, static_cast<double>(parameters.StepX));
-    const double countJ = cellCount(parameters.DataY, parameters.StepY);
+    const double countI = cellCount(sampling.dataX, static_cast<double>(sampling.stepX));
+    const double countJ = cellCount(sampling.dataY, sampling.stepY);
     if (countI == 0.0 || countJ == 0.0) {
         return {};
     }
@@ -69,13 +68,13 @@ double TieOffset(const ValueGrid& grid)
 // below or above all four corners leaves four differences of one sign, none
 // of them 0, and crosses no edge: skipping it changes nothing drawn or
 // written, and the levels traced keep their order.
-void traceContours(const ValueGrid& grid, const ParameterSet& parameters, const ContourLevels& levels,
+void traceContours(const ValueGrid& grid, const GridSampling& sampling, const ContourLevels& levels,
     double tieOffset, const ContourSink& sink)
 {
-    const CellRange range = cellRange(grid, parameters);
+    const CellRange range = cellRange(grid, sampling);
     ContourCell cell;
-    cell.stepX = static_cast<double>(parameters.StepX);
-    cell.stepY = parameters.StepY;
+    cell.stepX = static_cast<double>(sampling.stepX);
+    cell.stepY = sampling.stepY;
     for (std::size_t i = 1; i <= range.countI; ++i) {
         const double* column = grid.Z.column(i);
         const double* next = grid.Z.column(i + 1);

@@ -1,7 +1,6 @@
 // Grid preparation: sampling, extremes, transformations, extent, levels.
 #include "data/PrepareGrid.h"
 
-#include "model/ParameterSet.h"
 #include "text/NumberText.h"
 #include "text/Rounding.h"
 
@@ -14,17 +13,17 @@ namespace {
 
 // Samples every StepX-th column and the rows at (j − 1) × StepY + 1 rounded
 // half to even; the loop conditions stay as written, in doubles.
-void sample(const RawValues& raw, const ParameterSet& p, ValueGrid& g)
+void sample(const RawValues& raw, const GridOptions& p, ValueGrid& g)
 {
-    const double stepX = p.StepX;
+    const double stepX = p.stepX;
     std::int64_t countX = 0;
     std::int64_t countY = 0;
-    for (std::int64_t i = 1; static_cast<double>(i - 1) * stepX + 1.0 <= p.DataX; ++i) {
+    for (std::int64_t i = 1; static_cast<double>(i - 1) * stepX + 1.0 <= p.dataX; ++i) {
         const auto a = static_cast<std::size_t>(static_cast<double>(i - 1) * stepX + 1.0);
         countY = 0;
-        for (std::int64_t j = 1; static_cast<double>(j - 1) * p.StepY + 1.0 <= p.DataY; ++j) {
+        for (std::int64_t j = 1; static_cast<double>(j - 1) * p.stepY + 1.0 <= p.dataY; ++j) {
             const auto b
-                = static_cast<std::size_t>(roundHalfEven(static_cast<double>(j - 1) * p.StepY + 1.0));
+                = static_cast<std::size_t>(roundHalfEven(static_cast<double>(j - 1) * p.stepY + 1.0));
             g.Z(static_cast<std::size_t>(i), static_cast<std::size_t>(j)) = raw(a, b);
             countY = j;
         }
@@ -48,13 +47,13 @@ std::int64_t sampledCount(double step, double data)
 // With both steps 1 every raw value is sampled in place: when the raw array
 // has the value grid's shape and is filled to its edges, it becomes Z as it
 // is, without a second array and a copy. False when that does not hold.
-bool takeInPlace(RawValues& raw, const ParameterSet& p, std::size_t maxI, std::size_t maxJ, ValueGrid& g)
+bool takeInPlace(RawValues& raw, const GridOptions& p, std::size_t maxI, std::size_t maxJ, ValueGrid& g)
 {
-    if (p.StepX != 1 || p.StepY != 1.0 || raw.maxI() != maxI || raw.maxJ() != maxJ) {
+    if (p.stepX != 1 || p.stepY != 1.0 || raw.maxI() != maxI || raw.maxJ() != maxJ) {
         return false;
     }
-    const std::int64_t countX = sampledCount(1.0, p.DataX);
-    const std::int64_t countY = sampledCount(1.0, p.DataY);
+    const std::int64_t countX = sampledCount(1.0, p.dataX);
+    const std::int64_t countY = sampledCount(1.0, p.dataY);
     if (countX != static_cast<std::int64_t>(maxI) || countY != static_cast<std::int64_t>(maxJ)) {
         return false;
     }
@@ -69,9 +68,9 @@ bool takeInPlace(RawValues& raw, const ParameterSet& p, std::size_t maxI, std::s
     return true;
 }
 
-void setExtent(const ParameterSet& p, ValueGrid& g)
+void setExtent(const GridOptions& p, ValueGrid& g)
 {
-    const auto half = static_cast<std::int64_t>(roundHalfEven(p.DataX / 2.0));
+    const auto half = static_cast<std::int64_t>(roundHalfEven(p.dataX / 2.0));
     g.ExtentHigh = half + 3;
     g.ExtentLow = -half - 3;
     g.ExtentHighScaledText = numberText(static_cast<double>(g.ExtentHigh) / 0.714);
@@ -80,13 +79,13 @@ void setExtent(const ParameterSet& p, ValueGrid& g)
     g.ExtentLowText = numberText(static_cast<double>(g.ExtentLow));
 }
 
-void setCoordinates(const ParameterSet& p, ValueGrid& g)
+void setCoordinates(const GridOptions& p, ValueGrid& g)
 {
     for (std::int64_t i = 1; i <= g.CountX; ++i) {
-        g.X[static_cast<std::size_t>(i)] = static_cast<double>(i - 1) * static_cast<double>(p.StepX);
+        g.X[static_cast<std::size_t>(i)] = static_cast<double>(i - 1) * static_cast<double>(p.stepX);
     }
     for (std::int64_t j = 1; j <= g.CountY; ++j) {
-        g.Y[static_cast<std::size_t>(j)] = static_cast<double>(j - 1) * p.StepY;
+        g.Y[static_cast<std::size_t>(j)] = static_cast<double>(j - 1) * p.stepY;
     }
     g.XLast = g.X[static_cast<std::size_t>(g.CountX)];
     g.YLast = g.Y[static_cast<std::size_t>(g.CountY)];
@@ -122,10 +121,10 @@ void searchExtremes(ValueGrid& g, bool setPosition)
     });
 }
 
-void setLevelCounts(const ParameterSet& p, ValueGrid& g)
+void setLevelCounts(const GridOptions& p, ValueGrid& g)
 {
-    g.PositiveLevelCount = std::floor(g.MaxValue / p.Contour);
-    g.NegativeLevelCount = std::floor(g.MinValue / p.Contour);
+    g.PositiveLevelCount = std::floor(g.MaxValue / p.contour);
+    g.NegativeLevelCount = std::floor(g.MinValue / p.contour);
 }
 
 // 20 × ln first, then / ln 10: every decibel value is formed in this order,
@@ -135,7 +134,7 @@ double decibels(double linear)
     return 20.0 * std::log(linear) / std::log(10.0);
 }
 
-void transformDecibel(const ParameterSet& p, double cutoff, ValueGrid& g)
+void transformDecibel(const GridOptions& p, double cutoff, ValueGrid& g)
 {
     forEachSampled(g, [cutoff](double& z, std::int64_t, std::int64_t) {
         const double a = z >= cutoff ? 20.0 * std::log(z) : 20.0 * std::log(cutoff);
@@ -146,7 +145,7 @@ void transformDecibel(const ParameterSet& p, double cutoff, ValueGrid& g)
     setLevelCounts(p, g);
 }
 
-void transformNormalized(const ParameterSet& p, ValueGrid& g)
+void transformNormalized(const GridOptions& p, ValueGrid& g)
 {
     const double maximum = g.MaxValue;
     forEachSampled(g, [maximum](double& z, std::int64_t, std::int64_t) { z = z / maximum; });
@@ -154,10 +153,10 @@ void transformNormalized(const ParameterSet& p, ValueGrid& g)
     setLevelCounts(p, g);
 }
 
-void transformNormalizedDecibel(const ParameterSet& p, double cutoff, ValueGrid& g)
+void transformNormalizedDecibel(const GridOptions& p, double cutoff, ValueGrid& g)
 {
     const double maximum = g.MaxValue;
-    const double cutoffMagnitude = std::fabs(p.LowerCutoff);
+    const double cutoffMagnitude = std::fabs(p.lowerCutoff);
     forEachSampled(g, [maximum](double& z, std::int64_t, std::int64_t) { z = z / maximum; });
     forEachSampled(g, [cutoff, cutoffMagnitude](double& z, std::int64_t, std::int64_t) {
         z = z >= cutoff ? (20.0 * std::log(z) / std::log(10.0)) / cutoffMagnitude : -1.0;
@@ -165,18 +164,17 @@ void transformNormalizedDecibel(const ParameterSet& p, double cutoff, ValueGrid&
     g.MaxValue = 0.0;
     g.MinValue = decibels(cutoff);
     g.PositiveLevelCount = 0.0;
-    g.NegativeLevelCount = std::floor(g.MinValue / p.Contour);
+    g.NegativeLevelCount = std::floor(g.MinValue / p.contour);
 }
 
 } // namespace
 
-PrepareOutcome PrepareGrid(RawValues&& raw, const ParameterSet& parameters, const std::string& fileName)
+PrepareOutcome PrepareGrid(RawValues&& raw, const GridOptions& p, const std::string& fileName)
 {
-    const ParameterSet& p = parameters;
     PrepareOutcome outcome;
     ValueGrid& g = outcome.grid;
-    const auto maxI = static_cast<std::size_t>(roundHalfEven(p.DataX));
-    const auto maxJ = static_cast<std::size_t>(roundHalfEven(p.DataY));
+    const auto maxI = static_cast<std::size_t>(roundHalfEven(p.dataX));
+    const auto maxJ = static_cast<std::size_t>(roundHalfEven(p.dataY));
     g.X.assign(maxI + 1, 0.0);
     g.Y.assign(maxJ + 1, 0.0);
     if (!takeInPlace(raw, p, maxI, maxJ, g)) {
@@ -188,23 +186,23 @@ PrepareOutcome PrepareGrid(RawValues&& raw, const ParameterSet& parameters, cons
     setCoordinates(p, g);
     searchExtremes(g, true);
     setLevelCounts(p, g);
-    const double cutoff = std::pow(10.0, p.LowerCutoff / 20.0);
+    const double cutoff = std::pow(10.0, p.lowerCutoff / 20.0);
 
-    if (p.Normalization == 1 && g.MaxValue == 0.0) {
+    if (p.normalization == 1 && g.MaxValue == 0.0) {
         outcome.message = "Normalization needs a largest value other than 0, and the largest value of "
             + fileName + " is 0";
         return outcome;
     }
-    if (p.Normalization == 0 && p.DBTransformation == 1 && !(g.MaxValue > 0.0)) {
+    if (p.normalization == 0 && p.dbTransformation == 1 && !(g.MaxValue > 0.0)) {
         outcome.message = "DB-Transformation needs a positive largest value, and the largest value of "
             + fileName + " is " + numberText(g.MaxValue);
         return outcome;
     }
-    if (p.Normalization == 0 && p.DBTransformation == 1) {
+    if (p.normalization == 0 && p.dbTransformation == 1) {
         transformDecibel(p, cutoff, g);
-    } else if (p.Normalization == 1 && p.DBTransformation == 0) {
+    } else if (p.normalization == 1 && p.dbTransformation == 0) {
         transformNormalized(p, g);
-    } else if (p.Normalization == 1 && p.DBTransformation == 1) {
+    } else if (p.normalization == 1 && p.dbTransformation == 1) {
         transformNormalizedDecibel(p, cutoff, g);
     }
     outcome.ok = true;

@@ -5,11 +5,22 @@
 
 #include "data/ValueGrid.h"
 
+#include <cstdint>
 #include <string>
 
 namespace kvx {
 
-struct ParameterSet;
+// What grid preparation reads of the window's settings.
+struct GridOptions {
+    double dataX = 0.0; // points along i and j to sample from
+    double dataY = 0.0;
+    std::int16_t stepX = 1; // steps between sampled points
+    double stepY = 1.0;
+    double lowerCutoff = 0.0; // decibels
+    double contour = 0.0; // Contour Interval
+    int normalization = 0; // the check boxes, 0 or 1
+    int dbTransformation = 0;
+};
 
 struct [[nodiscard]] PrepareOutcome {
     bool ok = false;
@@ -17,11 +28,10 @@ struct [[nodiscard]] PrepareOutcome {
     ValueGrid grid;
 };
 
-// Reads DataX, DataY, StepX, StepY, LowerCutoff, Contour, Normalization and
-// DBTransformation; consumes and releases the raw values. Refuses, before
+// Consumes and releases the raw values. Refuses, before
 // transforming, a zero maximum with normalization and a maximum that is not
 // positive with the decibel transformation alone. The steps must be at least
 // 1 and Contour not 0 (checked before the data are loaded).
-PrepareOutcome PrepareGrid(RawValues&& raw, const ParameterSet& parameters, const std::string& fileName);
+PrepareOutcome PrepareGrid(RawValues&& raw, const GridOptions& options, const std::string& fileName);
 
 } // namespace kvx

@@ -3,10 +3,10 @@
 #include "view3d/ComputeVisibility.h"
 
 #include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
 #include "view3d/ParallelColumns.h"
 #include "view3d/SightWalk.h"
 #include "view3d/TestVisibility.h"
+#include "view3d/ViewOptions.h"
 #include "view3d/ViewProjection.h"
 
 #include <cstddef>
@@ -42,27 +42,27 @@ Visibility computeVisibilityWith(const ValueGrid& grid, const SightWalk& walk)
 } // namespace
 
 Visibility computeVisibilityPointByPoint(
-    const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters)
+    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
 {
     Visibility visibility = emptyVisibility(grid);
     forEachColumn(grid.CountX, [&](std::int64_t i) {
         const auto column = static_cast<std::size_t>(i);
         for (std::size_t row = 1; row <= static_cast<std::size_t>(grid.CountY); ++row) {
-            const double h = HeightScale(view, parameters.HeightFactor, grid.Z(column, row));
+            const double h = HeightScale(view, viewing.heightFactor, grid.Z(column, row));
             visibility(column, row)
-                = mark(TestVisibility(grid, view, parameters, grid.X[column], grid.Y[row], h));
+                = mark(TestVisibility(grid, view, viewing, grid.X[column], grid.Y[row], h));
         }
     });
     return visibility;
 }
 
 HiddenLineAnswers ComputeVisibility(
-    const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters)
+    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
 {
     HiddenLineAnswers answers;
-    answers.walk = SightWalk::build(grid, view, parameters);
+    answers.walk = SightWalk::build(grid, view, viewing);
     answers.visibility = answers.walk ? computeVisibilityWith(grid, *answers.walk)
-                                      : computeVisibilityPointByPoint(grid, view, parameters);
+                                      : computeVisibilityPointByPoint(grid, view, viewing);
     return answers;
 }
 

@@ -9,7 +9,7 @@
 
 namespace kvx {
 
-struct ParameterSet;
+struct ViewOptions;
 struct ValueGrid;
 struct ViewProjection;
 
@@ -30,10 +30,10 @@ struct HiddenLineAnswers {
 // found without following every sight line to the grid's edge where a walk
 // can be built, and point by point where it cannot.
 [[nodiscard]] HiddenLineAnswers ComputeVisibility(
-    const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters);
+    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
 
 // The same record, asking TestVisibility point by point.
 [[nodiscard]] Visibility computeVisibilityPointByPoint(
-    const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters);
+    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
 
 } // namespace kvx

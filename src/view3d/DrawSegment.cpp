@@ -18,7 +18,7 @@ int visibilityOf(const HiddenLineScene& scene, const SurfacePoint& point)
     if (scene.walk != nullptr && std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h)) {
         return scene.walk->point(point.x, point.y, point.h);
     }
-    return TestVisibility(scene.grid, scene.view, scene.parameters, point.x, point.y, point.h);
+    return TestVisibility(scene.grid, scene.view, scene.viewing, point.x, point.y, point.h);
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace kvx {
 
 class SightWalk;
 class WireframePen;
-struct ParameterSet;
+struct ViewOptions;
 struct ValueGrid;
 struct ViewProjection;
 
@@ -27,7 +27,7 @@ struct SurfacePoint {
 // What the hidden-line drawing reads.
 struct HiddenLineScene {
     const ValueGrid& grid;
-    const ParameterSet& parameters; // StepX, StepY and the height factor in force
+    const ViewOptions& viewing; // the steps and the height factor in force
     const ViewProjection& view;
     const Visibility& visibility; // for the same height factor
     int BisectionSteps = 1; // halvings that place the end of a partly hidden segment

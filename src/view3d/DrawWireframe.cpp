@@ -2,9 +2,9 @@
 #include "view3d/DrawWireframe.h"
 
 #include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
 #include "view3d/DrawSegment.h"
 #include "view3d/SightWalk.h"
+#include "view3d/ViewOptions.h"
 #include "view3d/ViewProjection.h"
 #include "view3d/WireframePen.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 struct WireframeScene {
     const ValueGrid& grid;
-    const ParameterSet& parameters;
+    const ViewOptions& viewing;
     const ViewProjection& view;
     const Visibility& visibility;
     bool hiddenLine;
@@ -45,7 +45,7 @@ bool anyPartlyHidden(const ValueGrid& grid, const Visibility& visibility)
 SurfacePoint surfacePoint(const WireframeScene& scene, std::size_t i, std::size_t j)
 {
     return {scene.grid.X[i], scene.grid.Y[j],
-        HeightScale(scene.view, scene.parameters.HeightFactor, scene.grid.Z(i, j))};
+        HeightScale(scene.view, scene.viewing.heightFactor, scene.grid.Z(i, j))};
 }
 
 // The segment from (i, j) to its neighbour in `direction`.
@@ -62,13 +62,13 @@ void drawGridSegment(const WireframeScene& scene, std::int64_t i, std::int64_t j
         return;
     }
     const HiddenLineScene hidden{
-        scene.grid, scene.parameters, scene.view, scene.visibility, scene.bisectionSteps, scene.walk};
+        scene.grid, scene.viewing, scene.view, scene.visibility, scene.bisectionSteps, scene.walk};
     DrawSegment(hidden, i, j, direction, surfacePoint(scene, ai, aj), surfacePoint(scene, bi, bj), pen);
 }
 
 } // namespace
 
-void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const ParameterSet& parameters,
+void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const ViewOptions& viewing,
     const ViewProjection& view, const Visibility& visibility)
 {
     WireframePen pen(options.target);
@@ -83,11 +83,11 @@ void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const
     const SightWalk* walk = options.walk;
     if (walk == nullptr && options.hiddenLine && options.bisectionSteps > 0
         && anyPartlyHidden(grid, visibility)) {
-        built = SightWalk::build(grid, view, parameters);
+        built = SightWalk::build(grid, view, viewing);
         walk = built ? &*built : nullptr;
     }
     const WireframeScene scene{
-        grid, parameters, view, visibility, options.hiddenLine, options.bisectionSteps, walk};
+        grid, viewing, view, visibility, options.hiddenLine, options.bisectionSteps, walk};
     for (std::int64_t i = 1; i <= grid.CountX; ++i) {
         for (std::int64_t j = 1; j <= grid.CountY - 1; ++j) {
             drawGridSegment(scene, i, j, SegmentDirection::AlongJ, pen);

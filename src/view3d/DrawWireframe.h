@@ -7,7 +7,7 @@
 namespace kvx {
 
 class SightWalk;
-struct ParameterSet;
+struct ViewOptions;
 struct ValueGrid;
 struct ViewProjection;
 
@@ -24,9 +24,9 @@ struct WireframeOptions {
 // segments along j first, then all along i, on the target and into its sink.
 // Without hidden lines the ends come from the view's projected grid; with
 // them each segment is drawn in its visible part only, judged by
-// `visibility` (computed for parameters.HeightFactor) and bisectionSteps
+// `visibility` (computed for viewing.heightFactor) and bisectionSteps
 // halvings.
-void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const ParameterSet& parameters,
+void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const ViewOptions& viewing,
     const ViewProjection& view, const Visibility& visibility);
 
 } // namespace kvx

@@ -2,8 +2,8 @@
 #include "view3d/SightBounds.h"
 
 #include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
 #include "view3d/TestVisibility.h"
+#include "view3d/ViewOptions.h"
 #include "view3d/ViewProjection.h"
 
 #include <algorithm>
@@ -152,11 +152,11 @@ std::optional<HeightRange> scaleHeights(const ValueGrid& grid, const ViewProject
 } // namespace
 
 std::optional<SightBounds> SightBounds::build(
-    const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters)
+    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
 {
-    const double stepX = parameters.StepX;
-    const double stepY = parameters.StepY;
-    const SightTolerance tolerance = sightTolerance(grid, parameters.HeightFactor);
+    const double stepX = viewing.stepX;
+    const double stepY = viewing.stepY;
+    const SightTolerance tolerance = sightTolerance(grid, viewing.heightFactor);
     if (grid.CountX < 1 || grid.CountY < 1 || grid.CountX > kMostPoints || grid.CountY > kMostPoints
         || !usableStep(stepX) || !usableStep(stepY) || !usableDirection(view.DX) || !usableDirection(view.DY)
         || !(std::fabs(view.DZ) <= 2) || !std::isfinite(tolerance.upper) || !std::isfinite(tolerance.lower)
@@ -170,8 +170,7 @@ std::optional<SightBounds> SightBounds::build(
     bounds.m_stride = stride;
     bounds.m_heights = Table((static_cast<std::size_t>(grid.CountX) + 1) * stride);
     double* heights = bounds.m_heights.data();
-    const std::optional<HeightRange> range
-        = scaleHeights(grid, view, parameters.HeightFactor, stride, heights);
+    const std::optional<HeightRange> range = scaleHeights(grid, view, viewing.heightFactor, stride, heights);
     if (!range) {
         return std::nullopt;
     }

@@ -10,7 +10,7 @@
 
 namespace kvx {
 
-struct ParameterSet;
+struct ViewOptions;
 struct ValueGrid;
 struct ViewProjection;
 
@@ -22,7 +22,7 @@ public:
     // that the interpolation could overflow, direction components so small
     // that crossing coordinates could underflow.
     [[nodiscard]] static std::optional<SightBounds> build(
-        const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters);
+        const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
 
     // HeightScale(Z(i, j)) at i × stride() + j.
     [[nodiscard]] const double* heights() const { return m_heights.data(); }

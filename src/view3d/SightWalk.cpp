@@ -3,7 +3,7 @@
 #include "view3d/SightWalk.h"
 
 #include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
+#include "view3d/ViewOptions.h"
 #include "view3d/ViewProjection.h"
 
 #include <algorithm>
@@ -70,26 +70,26 @@ std::int64_t firstLine(const LineFamily& family, double pos)
 } // namespace
 
 std::optional<SightWalk> SightWalk::build(
-    const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters)
+    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
 {
-    std::optional<SightBounds> bounds = SightBounds::build(grid, view, parameters);
+    std::optional<SightBounds> bounds = SightBounds::build(grid, view, viewing);
     if (!bounds) {
         return std::nullopt;
     }
-    return SightWalk(std::move(*bounds), grid, view, parameters);
+    return SightWalk(std::move(*bounds), grid, view, viewing);
 }
 
 SightWalk::SightWalk(
-    SightBounds bounds, const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters)
+    SightBounds bounds, const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
     : m_bounds(std::move(bounds))
-    , m_tolerance(sightTolerance(grid, parameters.HeightFactor))
+    , m_tolerance(sightTolerance(grid, viewing.heightFactor))
     , m_dz(view.DZ)
     , m_acrossColumns(std::fabs(view.DX) >= 1e-9)
     , m_acrossRows(std::fabs(view.DY) >= 1e-9)
 {
     const std::size_t stride = m_bounds.stride();
-    const auto stepX = static_cast<double>(parameters.StepX);
-    const double stepY = parameters.StepY;
+    const auto stepX = static_cast<double>(viewing.stepX);
+    const double stepY = viewing.stepY;
     m_columns = {grid.X.data(), grid.CountX, 1 / stepX, stride, grid.Y.data(), grid.CountY, grid.YLast, stepY,
         exactReciprocal(stepY), 1, view.DX, view.DY};
     m_rows = {grid.Y.data(), grid.CountY, 1 / stepY, 1, grid.X.data(), grid.CountX, grid.XLast, stepX,

@@ -11,7 +11,7 @@
 
 namespace kvx {
 
-struct ParameterSet;
+struct ViewOptions;
 struct ValueGrid;
 struct ViewProjection;
 
@@ -42,7 +42,7 @@ public:
     // Nothing when the bounds cannot vouch for the grid or view (see
     // SightBounds::build); TestVisibility answers then.
     [[nodiscard]] static std::optional<SightWalk> build(
-        const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters);
+        const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
 
     // The answer for grid point (i, j) at its scaled height.
     [[nodiscard]] int gridPoint(std::int64_t i, std::int64_t j) const;
@@ -50,8 +50,8 @@ public:
     [[nodiscard]] int point(double xp, double yp, double hp) const;
 
 private:
-    SightWalk(SightBounds bounds, const ValueGrid& grid, const ViewProjection& view,
-        const ParameterSet& parameters);
+    SightWalk(
+        SightBounds bounds, const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
 
     bool walk(const LineFamily& family, std::int64_t first, double pos, double across, double hp,
         SightCrossings& crossings) const;

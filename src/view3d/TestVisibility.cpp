@@ -2,7 +2,7 @@
 #include "view3d/TestVisibility.h"
 
 #include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
+#include "view3d/ViewOptions.h"
 #include "view3d/ViewProjection.h"
 
 #include <cmath>
@@ -37,10 +37,10 @@ double scaledHeight(
     return HeightScale(view, heightFactor, grid.Z(static_cast<std::size_t>(i), static_cast<std::size_t>(j)));
 }
 
-void crossColumnLines(const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters,
+void crossColumnLines(const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing,
     double xp, double yp, double hp, SightCrossings& crossings)
 {
-    const double heightFactor = parameters.HeightFactor;
+    const double heightFactor = viewing.heightFactor;
     for (std::int64_t k = 1; k <= grid.CountX; ++k) {
         const double t = (grid.X[static_cast<std::size_t>(k)] - xp) / view.DX;
         if (t < 0) {
@@ -50,19 +50,19 @@ void crossColumnLines(const ValueGrid& grid, const ViewProjection& view, const P
         if (!((yt - grid.YLast) * (yt - 0) < 0)) {
             continue;
         }
-        const std::int64_t l = crossingLowerLine(yt, parameters.StepY, grid.CountY);
+        const std::int64_t l = crossingLowerLine(yt, viewing.stepY, grid.CountY);
         const double h1 = scaledHeight(grid, view, heightFactor, k, l);
         const double h2 = scaledHeight(grid, view, heightFactor, k, l + 1);
-        const double hs = ((yt - grid.Y[static_cast<std::size_t>(l)]) * (h2 - h1)) / parameters.StepY + h1;
+        const double hs = ((yt - grid.Y[static_cast<std::size_t>(l)]) * (h2 - h1)) / viewing.stepY + h1;
         crossings.add((view.DZ * t + hp) - hs);
     }
 }
 
-void crossRowLines(const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters,
-    double xp, double yp, double hp, SightCrossings& crossings)
+void crossRowLines(const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing, double xp,
+    double yp, double hp, SightCrossings& crossings)
 {
-    const double heightFactor = parameters.HeightFactor;
-    const double stepX = parameters.StepX;
+    const double heightFactor = viewing.heightFactor;
+    const double stepX = viewing.stepX;
     for (std::int64_t l = 1; l <= grid.CountY; ++l) {
         const double t = (grid.Y[static_cast<std::size_t>(l)] - yp) / view.DY;
         if (t < 0) {
@@ -82,19 +82,19 @@ void crossRowLines(const ValueGrid& grid, const ViewProjection& view, const Para
 
 } // namespace
 
-int TestVisibility(const ValueGrid& grid, const ViewProjection& view, const ParameterSet& parameters,
-    double xp, double yp, double hp)
+int TestVisibility(const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing, double xp,
+    double yp, double hp)
 {
-    const SightTolerance tolerance = sightTolerance(grid, parameters.HeightFactor);
+    const SightTolerance tolerance = sightTolerance(grid, viewing.heightFactor);
     SightCrossings crossings;
     if (std::fabs(view.DX) >= 1e-9) {
-        crossColumnLines(grid, view, parameters, xp, yp, hp, crossings);
+        crossColumnLines(grid, view, viewing, xp, yp, hp, crossings);
         if (crossings.hide(tolerance)) {
             return kHidden;
         }
     }
     if (std::fabs(view.DY) >= 1e-9) {
-        crossRowLines(grid, view, parameters, xp, yp, hp, crossings);
+        crossRowLines(grid, view, viewing, xp, yp, hp, crossings);
     }
     return crossings.hide(tolerance) ? kHidden : kVisible;
 }

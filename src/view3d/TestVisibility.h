@@ -5,7 +5,7 @@
 
 namespace kvx {
 
-struct ParameterSet;
+struct ViewOptions;
 struct ValueGrid;
 struct ViewProjection;
 
@@ -52,9 +52,9 @@ struct SightCrossings {
 
 // kVisible or kHidden for the point (xp, yp) at scaled height hp. Follows
 // the sight line towards the viewer across the grid's column and row lines.
-// Reads StepX, StepY and HeightFactor from the parameters and the view's
+// Reads the steps and the height factor of the viewing and the view's
 // direction and base level.
 [[nodiscard]] int TestVisibility(const ValueGrid& grid, const ViewProjection& view,
-    const ParameterSet& parameters, double xp, double yp, double hp);
+    const ViewOptions& viewing, double xp, double yp, double hp);
 
 } // namespace kvx

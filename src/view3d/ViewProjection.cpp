@@ -3,8 +3,8 @@
 #include "view3d/ViewProjection.h"
 
 #include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
 #include "view3d/ParallelColumns.h"
+#include "view3d/ViewOptions.h"
 
 #include <algorithm>
 #include <cassert>
@@ -63,13 +63,13 @@ void setCoefficients(ViewProjection& view)
 
 } // namespace
 
-ViewProjection ComputeProjection(const ValueGrid& grid, const ParameterSet& parameters)
+ViewProjection ComputeProjection(const ValueGrid& grid, const ViewOptions& viewing)
 {
     ViewProjection view;
     view.XCentre = grid.XLast / 2;
     view.YCentre = grid.YLast / 2;
     view.BaseLevel = 0.0;
-    setAngles(view, parameters.Azimuthal, parameters.Elevation);
+    setAngles(view, viewing.azimuthal, viewing.elevation);
     setCoefficients(view);
 
     // The value grid's arrays are allocated for i = 0 … DataX, j = 0 … DataY
@@ -100,7 +100,7 @@ ViewProjection ComputeProjection(const ValueGrid& grid, const ParameterSet& para
         u[0] = 0.0;
         v[0] = 0.0;
         for (std::size_t j = 1; j <= countY; ++j) {
-            const double h = HeightScale(view, parameters.HeightFactor, grid.Z(i, j));
+            const double h = HeightScale(view, viewing.heightFactor, grid.Z(i, j));
             const ProjectedPoint p = ProjectPoint(view, grid.X[i], grid.Y[j], h);
             u[j] = p.u;
             v[j] = p.v;

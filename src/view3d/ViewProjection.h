@@ -6,7 +6,7 @@
 
 namespace kvx {
 
-struct ParameterSet;
+struct ViewOptions;
 struct ValueGrid;
 
 // Degrees to radians with pi rounded to 3.141592654: plot files written with
@@ -46,6 +46,6 @@ struct ProjectedPoint {
 [[nodiscard]] ProjectedPoint ProjectPoint(const ViewProjection& view, double x, double y, double h);
 
 // Reads Azimuthal, Elevation and HeightFactor; projects every sampled point.
-[[nodiscard]] ViewProjection ComputeProjection(const ValueGrid& grid, const ParameterSet& parameters);
+[[nodiscard]] ViewProjection ComputeProjection(const ValueGrid& grid, const ViewOptions& viewing);
 
 } // namespace kvx

@@ -1,6 +1,7 @@
 // Contour maps: one cell at one level, the level order, the cell loops, the
 // frame, the placement per layout and the records written.
 #include "app/FigureTargets.h"
+#include "app/StepOptions.h"
 #include "contour/ContourCell.h"
 #include "contour/ContourLevels.h"
 #include "contour/DrawContourMap.h"
@@ -281,7 +282,7 @@ protected:
         parameters.Elevation = 90;
         parameters.HeightFactor = 1;
         grid = gridOf(columns, contour, stepX, stepY, parameters.DataX, parameters.DataY);
-        view = ComputeProjection(grid, parameters);
+        view = ComputeProjection(grid, viewOptions(parameters));
         // As the Overview run sets them.
         run.RemainderX = (static_cast<std::int64_t>(parameters.DataX) - 1) % stepX;
         run.RemainderY = (static_cast<std::int64_t>(parameters.DataY) - 1)
@@ -303,7 +304,7 @@ protected:
         options.spacing = spacing;
         options.remainderX = run.RemainderX;
         options.remainderY = run.RemainderY;
-        DrawContourMap(options, grid, parameters, view);
+        DrawContourMap(options, grid, gridSampling(parameters), view);
     }
 
     // The lines written after the three head lines, without their CR LF.
@@ -681,7 +682,7 @@ TEST(TraceContoursTest, SkippingLevelsChangesNothing)
         const ContourLevels levels(v.positiveLevelCount, v.negativeLevelCount, v.spacing);
         ASSERT_GE(levels.values().size(), 5u);
         std::vector<std::pair<double, GridSegment>> traced;
-        traceContours(grid, parameters, levels, v.tieOffset,
+        traceContours(grid, gridSampling(parameters), levels, v.tieOffset,
             [&](double level, const GridSegment& segment) { traced.emplace_back(level, segment); });
         const auto expected = allLevelsTraced(grid, parameters, levels, v.tieOffset);
         EXPECT_GT(expected.size(), 100u);

@@ -2,6 +2,7 @@
 // RunOverview writes, through its quick paths, byte for byte against a
 // straightforward reference run built from the plain operations.
 #include "app/RunOverview.h"
+#include "app/StepOptions.h"
 
 #include "app/FormCommands.h"
 #include "contour/ContourCell.h"
@@ -156,7 +157,7 @@ public:
         , m_p(p)
     {
         m_grid = prepare(dataPath);
-        m_view = ComputeProjection(m_grid, m_p);
+        m_view = ComputeProjection(m_grid, viewOptions(m_p));
     }
 
     // The plot data files of the layout, in the order they are written.
@@ -205,7 +206,7 @@ private:
                 raw(i, j) = std::sqrt(re * re + im * im);
             }
         }
-        PrepareOutcome prepared = PrepareGrid(std::move(raw), m_p, path);
+        PrepareOutcome prepared = PrepareGrid(std::move(raw), gridOptions(m_p), path);
         EXPECT_TRUE(prepared.ok) << prepared.message;
         return std::move(prepared.grid);
     }
@@ -293,7 +294,7 @@ private:
         }
         const std::array<double, 3> visibleEnd = p1;
         const std::array<double, 3> middle{(p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, (p1[2] + p2[2]) / 2};
-        if (TestVisibility(m_grid, m_view, m_p, middle[0], middle[1], middle[2]) > 0) {
+        if (TestVisibility(m_grid, m_view, viewOptions(m_p), middle[0], middle[1], middle[2]) > 0) {
             p1 = middle;
         }
         p2 = visibleEnd;
@@ -302,8 +303,9 @@ private:
 
     std::string wireframeRecords() const
     {
-        const Visibility visibility
-            = m_case.hiddenLine ? computeVisibilityPointByPoint(m_grid, m_view, m_p) : Visibility();
+        const Visibility visibility = m_case.hiddenLine
+            ? computeVisibilityPointByPoint(m_grid, m_view, viewOptions(m_p))
+            : Visibility();
         const double extentLow = static_cast<double>(m_grid.ExtentLow);
         std::string text;
         const auto segment = [&](std::size_t ai, std::size_t aj, std::size_t bi, std::size_t bj) {

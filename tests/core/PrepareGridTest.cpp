@@ -1,5 +1,6 @@
 // Grid preparation: sampling, extent, extremes, transformations, level counts.
 #include "data/PrepareGrid.h"
+#include "app/StepOptions.h"
 
 #include "model/ParameterSet.h"
 
@@ -36,7 +37,7 @@ RawValues rawOf(std::size_t dataX, std::size_t dataY, const std::function<double
 
 ValueGrid prepare(RawValues raw, const ParameterSet& p)
 {
-    PrepareOutcome outcome = PrepareGrid(std::move(raw), p, "run1.dat");
+    PrepareOutcome outcome = PrepareGrid(std::move(raw), gridOptions(p), "run1.dat");
     EXPECT_TRUE(outcome.ok) << outcome.message;
     return std::move(outcome.grid);
 }
@@ -168,7 +169,8 @@ TEST(PrepareGridTest, RefusesTransformationsTheMaximumCannotCarry)
 {
     ParameterSet normalized = parameters(2, 2);
     normalized.Normalization = 1;
-    PrepareOutcome zero = PrepareGrid(rawOf(2, 2, [](auto, auto) { return 0.0; }), normalized, "run1.dat");
+    PrepareOutcome zero
+        = PrepareGrid(rawOf(2, 2, [](auto, auto) { return 0.0; }), gridOptions(normalized), "run1.dat");
     EXPECT_FALSE(zero.ok);
     EXPECT_EQ(zero.message,
         "Normalization needs a largest value other than 0, and the largest value of run1.dat is 0");
@@ -176,7 +178,7 @@ TEST(PrepareGridTest, RefusesTransformationsTheMaximumCannotCarry)
     ParameterSet decibel = parameters(2, 2);
     decibel.DBTransformation = 1;
     PrepareOutcome negative
-        = PrepareGrid(rawOf(2, 2, [](auto i, auto) { return -double(i); }), decibel, "run1.dat");
+        = PrepareGrid(rawOf(2, 2, [](auto i, auto) { return -double(i); }), gridOptions(decibel), "run1.dat");
     EXPECT_FALSE(negative.ok);
     EXPECT_EQ(negative.message,
         "DB-Transformation needs a positive largest value, and the largest value of run1.dat is -1");
@@ -185,7 +187,7 @@ TEST(PrepareGridTest, RefusesTransformationsTheMaximumCannotCarry)
 TEST(PrepareGridTest, ReleasesTheRawValues)
 {
     RawValues raw = rawOf(2, 2, [](auto, auto) { return 1.0; });
-    const PrepareOutcome outcome = PrepareGrid(std::move(raw), parameters(2, 2), "run1.dat");
+    const PrepareOutcome outcome = PrepareGrid(std::move(raw), gridOptions(parameters(2, 2)), "run1.dat");
     EXPECT_TRUE(outcome.ok);
     EXPECT_TRUE(raw.empty()); // NOLINT(bugprone-use-after-move): released, not just moved from
 }

@@ -1,6 +1,7 @@
 // The view projection: angles, coefficients, height scaling and the projected grid.
 #include "view3d/ViewProjection.h"
 
+#include "app/StepOptions.h"
 #include "support/ProjectionTestGrids.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ ValueGrid hillGrid()
 TEST(ProjectionTest, PlanViewFromAzimuth180IsExactAndIgnoresHeights)
 {
     const ValueGrid grid = hillGrid();
-    const ViewProjection view = ComputeProjection(grid, viewParameters(180, 90, 3));
+    const ViewProjection view = ComputeProjection(grid, viewOptions(viewParameters(180, 90, 3)));
     EXPECT_EQ(view.SinA, 0.0);
     EXPECT_EQ(view.CosA, -1.0);
     EXPECT_EQ(view.SinE, 1.0);
@@ -41,7 +42,7 @@ TEST(ProjectionTest, OtherPlanViewAzimuthsTakeTheGeneralPath)
 {
     const ValueGrid grid = hillGrid();
     for (const double azimuthal : {-180.0, 540.0}) {
-        const ViewProjection view = ComputeProjection(grid, viewParameters(azimuthal, 90, 3));
+        const ViewProjection view = ComputeProjection(grid, viewOptions(viewParameters(azimuthal, 90, 3)));
         EXPECT_EQ(view.SinA, std::sin(azimuthal * kDegreesToRadians)) << azimuthal;
         EXPECT_EQ(view.CosE, std::cos(90 * kDegreesToRadians));
         EXPECT_NE(view.CosE, 0.0) << "the degree factor is not pi / 180 to full precision";
@@ -56,7 +57,7 @@ TEST(ProjectionTest, OtherPlanViewAzimuthsTakeTheGeneralPath)
 TEST(ProjectionTest, SideViewFromAzimuth0ShowsHeightsUnscaledByTheView)
 {
     const ValueGrid grid = hillGrid();
-    const ViewProjection view = ComputeProjection(grid, viewParameters(0, 0, 2));
+    const ViewProjection view = ComputeProjection(grid, viewOptions(viewParameters(0, 0, 2)));
     for (std::size_t i = 1; i <= 3; ++i) {
         for (std::size_t j = 1; j <= 4; ++j) {
             EXPECT_EQ(view.PX(i, j), -(grid.X[i] - 2.0));
@@ -67,7 +68,7 @@ TEST(ProjectionTest, SideViewFromAzimuth0ShowsHeightsUnscaledByTheView)
 
 TEST(ProjectionTest, StartUpViewCoefficientsFormAnOrthonormalFrame)
 {
-    const ViewProjection view = ComputeProjection(hillGrid(), viewParameters(225, 45, 1));
+    const ViewProjection view = ComputeProjection(hillGrid(), viewOptions(viewParameters(225, 45, 1)));
     EXPECT_NEAR(view.UX, 0.70710678, 1e-8);
     EXPECT_NEAR(view.UY, -0.70710678, 1e-8);
     EXPECT_NEAR(view.VX, 0.5, 1e-8);
@@ -111,7 +112,7 @@ TEST(ProjectionTest, HeightScaleScalesAboutTheBaseLevel)
 TEST(ProjectionTest, ProjectedGridHasTheValueGridsShapeAndLeavesTheRestZero)
 {
     const ValueGrid grid = hillGrid();
-    const ViewProjection view = ComputeProjection(grid, viewParameters(30, 20, 1));
+    const ViewProjection view = ComputeProjection(grid, viewOptions(viewParameters(30, 20, 1)));
     EXPECT_EQ(view.PX.maxI(), grid.Z.maxI());
     EXPECT_EQ(view.PY.maxJ(), grid.Z.maxJ());
     EXPECT_EQ(view.PX(0, 1), 0.0);

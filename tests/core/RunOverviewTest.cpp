@@ -1,6 +1,7 @@
 // The Overview command over recording figure windows: which figures, which
 // files in which order, what the run leaves, and what a failure leaves alone.
 #include "app/RunOverview.h"
+#include "app/StepOptions.h"
 
 #include "app/FigureTargets.h"
 #include "app/FormCommands.h"
@@ -212,7 +213,7 @@ TEST_F(RunOverviewTest, SixFiguresScaleTheirSpacingsAndNeverTouchTheForm)
               options.spacing = spacing;
               options.remainderX = session.run.RemainderX;
               options.remainderY = session.run.RemainderY;
-              DrawContourMap(options, session.grid, form.parameters(), session.view);
+              DrawContourMap(options, session.grid, gridSampling(form.parameters()), session.view);
               EXPECT_EQ(drawn.recorded(window, picture)->lines(), alone.recorded(window, picture)->lines())
                   << "spacing " << spacing;
           };

@@ -1,6 +1,7 @@
 // The wireframe: segment order and count, layout placement, hidden-line
 // drawing with halving, and the segments written to the plot data file.
 #include "app/FigureTargets.h"
+#include "app/StepOptions.h"
 #include "view3d/DrawSegment.h"
 #include "view3d/DrawWireframe.h"
 #include "view3d/ViewProjection.h"
@@ -94,10 +95,10 @@ protected:
     }
     void draw(const ValueGrid& grid, const ParameterSet& parameters, Layout layout, bool hiddenLine)
     {
-        const ViewProjection view = ComputeProjection(grid, parameters);
+        const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
         const Visibility visibility
-            = hiddenLine ? ComputeVisibility(grid, view, parameters).visibility : Visibility();
-        DrawWireframe({target(layout, grid), hiddenLine}, grid, parameters, view, visibility);
+            = hiddenLine ? ComputeVisibility(grid, view, viewOptions(parameters)).visibility : Visibility();
+        DrawWireframe({target(layout, grid), hiddenLine}, grid, viewOptions(parameters), view, visibility);
     }
     const std::vector<RecordedLine>& lines(FigureWindow window, int picture = 1)
     {
@@ -223,11 +224,11 @@ TEST_F(WireframeTest, HiddenLineWireframeOfASmallGrid)
     openPlotData();
     const ValueGrid grid = ridgeGrid();
     const ParameterSet parameters = viewParameters(0, 0, 1);
-    const ViewProjection view = ComputeProjection(grid, parameters);
-    const Visibility visibility = ComputeVisibility(grid, view, parameters).visibility;
+    const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
+    const Visibility visibility = ComputeVisibility(grid, view, viewOptions(parameters)).visibility;
     EXPECT_EQ(visibility(2, 1), -1);
     EXPECT_EQ(visibility(2, 2), 1);
-    DrawWireframe({target(Layout::TwoFigures, grid), true}, grid, parameters, view, visibility);
+    DrawWireframe({target(Layout::TwoFigures, grid), true}, grid, viewOptions(parameters), view, visibility);
 
     const std::vector<WrittenSegment> expected = {
         // along j, column 1, 2, 3
@@ -301,7 +302,7 @@ TEST_F(WireframeTest, HalvingMovesTowardsTheHiddenEndFromEitherSide)
 {
     const ValueGrid grid = makeGrid(2, 2, 1, 1, [](auto, auto) { return 0.0; });
     const ParameterSet parameters = viewParameters(180, 90, 1);
-    const ViewProjection view = ComputeProjection(grid, parameters);
+    const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
     const SurfacePoint a{0, 0, 0};
     const SurfacePoint b{0, 1, 0};
     const struct {
@@ -317,7 +318,8 @@ TEST_F(WireframeTest, HalvingMovesTowardsTheHiddenEndFromEitherSide)
             m_windows = RecordingWindows();
             const FigureTarget onTheRight = target(Layout::TwoFigures, grid);
             WireframePen pen(onTheRight);
-            const HiddenLineScene scene{grid, parameters, view, visibility, c.steps};
+            const ViewOptions viewing = viewOptions(parameters);
+            const HiddenLineScene scene{grid, viewing, view, visibility, c.steps};
             // The segment from (1, 1) to (1, 2); when its visible end is
             // (1, 2), hand the ends over the other way round so that the
             // visible end is y = 0 in both runs.

@@ -1,0 +1,24 @@
+// The options each step of an Overview run takes.
+#include "app/StepOptions.h"
+
+#include "model/ParameterSet.h"
+
+namespace kvx {
+
+GridOptions gridOptions(const ParameterSet& p)
+{
+    return {
+        p.DataX, p.DataY, p.StepX, p.StepY, p.LowerCutoff, p.Contour, p.Normalization, p.DBTransformation};
+}
+
+ViewOptions viewOptions(const ParameterSet& p)
+{
+    return {p.Azimuthal, p.Elevation, p.HeightFactor, p.StepX, p.StepY};
+}
+
+GridSampling gridSampling(const ParameterSet& p)
+{
+    return {p.DataX, p.DataY, p.StepX, p.StepY};
+}
+
+} // namespace kvx

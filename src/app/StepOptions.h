@@ -1,0 +1,17 @@
+// The options each step of an Overview run takes: exactly what it reads of
+// the parameter set the run has read the window's fields into.
+#pragma once
+
+#include "contour/TraceContours.h"
+#include "data/PrepareGrid.h"
+#include "view3d/ViewOptions.h"
+
+namespace kvx {
+
+struct ParameterSet;
+
+[[nodiscard]] GridOptions gridOptions(const ParameterSet& p);
+[[nodiscard]] ViewOptions viewOptions(const ParameterSet& p);
+[[nodiscard]] GridSampling gridSampling(const ParameterSet& p);
+
+} // namespace kvx
