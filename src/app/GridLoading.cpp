@@ -5,9 +5,9 @@
 #include "app/StepOptions.h"
 #include "data/PrepareGrid.h"
 #include "data/RunChecks.h"
+#include "model/FieldReading.h"
 #include "model/FormModel.h"
 #include "model/StepX.h"
-#include "text/LeadingNumber.h"
 
 #include <utility>
 
@@ -37,20 +37,11 @@ Quantity selectedQuantity(const FormModel& form)
 void readRunFields(FormModel& form)
 {
     ParameterSet& p = form.parameters();
-    const auto number = [&form](TextField field) { return LeadingNumber(form.text(field)); };
-    p.DataX = number(TextField::DataX);
-    p.DataY = number(TextField::DataY);
-    p.InputFileName = form.text(TextField::InputFileName);
+    readFields(form, ReadOnRun, p);
     const StepXReading step = readStepX(form.text(TextField::StepX));
     if (step.ok) {
         p.StepX = step.value;
     }
-    p.StepY = number(TextField::StepY);
-    p.LowerCutoff = number(TextField::LowerCutoff);
-    p.Azimuthal = number(TextField::Azimuthal);
-    p.Elevation = number(TextField::Elevation);
-    p.HeightFactor = number(TextField::HeightFactor);
-    p.Contour = number(TextField::Contour);
 }
 
 GridOutcome loadAndPrepareGrid(FormModel& form)

@@ -2,10 +2,9 @@
 #include "app/ParameterFile.h"
 
 #include "export/AtomicFile.h"
+#include "model/FieldReading.h"
 #include "model/FormModel.h"
 #include "model/StepX.h"
-#include "text/LeadingNumber.h"
-#include "text/LetterCase.h"
 #include "text/NumberText.h"
 #include "text/ShiftJis.h"
 
@@ -55,30 +54,12 @@ template <typename Parameters> auto& optionValue(Parameters& p, OptionButton opt
 // name another file.
 void copyWindow(const FormModel& form, ParameterSet& p, std::int16_t stepX)
 {
-    const auto number = [&form](TextField field) { return LeadingNumber(form.text(field)); };
     const auto state = [&form](CheckBox box) { return form.isChecked(box) ? 1 : 0; };
-    p.OutputFileName = form.text(TextField::OutputFileName);
-    p.InputFileName = form.text(TextField::InputFileName);
-    p.ParameterFileName = form.text(TextField::ParameterFileName);
-    p.SubName = lowerCaseAtoZ(form.text(TextField::SubName));
-    p.DataY = number(TextField::DataY);
-    p.DataX = number(TextField::DataX);
-    p.StepY = number(TextField::StepY);
+    readFields(form, ReadOnSave, p);
     p.StepX = stepX;
     p.Normalization = state(CheckBox::Normalization);
     p.DBTransformation = state(CheckBox::DBTransformation);
-    p.LowerCutoff = number(TextField::LowerCutoff);
-    p.HeightFactor = number(TextField::HeightFactor);
-    p.Azimuthal = number(TextField::Azimuthal);
-    p.Elevation = number(TextField::Elevation);
-    p.Contour = number(TextField::Contour);
     p.HiddenLine = state(CheckBox::HiddenLine) == 1 ? "1" : "0";
-    p.LegendY = lowerCaseAtoZ(form.text(TextField::LegendY));
-    p.LegendX = lowerCaseAtoZ(form.text(TextField::LegendX));
-    p.ReducedRateY = number(TextField::ReducedRateY);
-    p.ReducedRateX = number(TextField::ReducedRateX);
-    p.RealValueY = number(TextField::RealValueY);
-    p.RealValueX = number(TextField::RealValueX);
     for (OptionButton option : kAllOptionButtons) {
         optionValue(p, option) = form.isSelected(option) ? 1 : 0;
     }

@@ -1,6 +1,7 @@
 // The main window's field model and its field rules.
 #include "model/FormModel.h"
 
+#include "model/FieldReading.h"
 #include "model/StatusReporter.h"
 #include "model/StepX.h"
 #include "text/LeadingNumber.h"
@@ -83,33 +84,9 @@ void FormModel::setOption(OptionButton option, bool selected)
 void FormModel::runTextRule(TextField field)
 {
     ParameterSet& p = m_parameters;
-    const auto number = [this](TextField source) { return LeadingNumber(text(source)); };
     switch (field) {
-    case TextField::DataX:
-        // Data Y is taken along with Data X; its own edits run no rule.
-        p.DataX = number(TextField::DataX);
-        p.DataY = number(TextField::DataY);
-        break;
     case TextField::StepX:
         runStepXRule();
-        break;
-    case TextField::StepY:
-        p.StepY = number(field);
-        break;
-    case TextField::Contour:
-        p.Contour = number(field);
-        break;
-    case TextField::LowerCutoff:
-        p.LowerCutoff = number(field);
-        break;
-    case TextField::HeightFactor:
-        p.HeightFactor = number(field);
-        break;
-    case TextField::Azimuthal:
-        p.Azimuthal = number(field);
-        break;
-    case TextField::Elevation:
-        p.Elevation = number(field);
         break;
     case TextField::LegendX:
         p.PlotLegendX = narrowForm(text(field));
@@ -118,7 +95,12 @@ void FormModel::runTextRule(TextField field)
         p.PlotLegendY = narrowForm(text(field));
         break;
     default:
-        break; // the other fields reach the parameter set at Save and Open only
+        // The other fields reach the parameter set as the reading table has it.
+        if (readEditedField(*this, field, p) && field == TextField::DataX) {
+            // Data Y is taken along with Data X; its own edits run no rule.
+            p.DataY = LeadingNumber(text(TextField::DataY));
+        }
+        break;
     }
 }
 

@@ -7,7 +7,8 @@
 namespace kvx {
 
 // Each value notes when it follows its field: on every change (the field
-// rules), or only at Save and Open, or through the data loader.
+// rules), or only at Save and Open, or at every Overview run; the table in
+// model/FieldReading.h says it for the text fields.
 struct ParameterSet {
     // Taken by the loader (InputFileName) and at Save and Open.
     std::string InputFileName;
