@@ -6,6 +6,7 @@
 #include "data/ValueGrid.h"
 #include "model/FigureSurface.h"
 #include "model/ParameterSet.h"
+#include "support/Grids.h"
 #include "view3d/ViewProjection.h"
 
 #include <benchmark/benchmark.h>
@@ -50,30 +51,12 @@ const Scene& rippleScene()
         s.parameters.Azimuthal = 225;
         s.parameters.Elevation = 45;
         s.parameters.HeightFactor = 1;
+        s.grid = kvx::testing::makeGrid(kSide, kSide, 1, 1, [](std::int64_t i, std::int64_t j) {
+            const double r
+                = std::hypot(static_cast<double>(i) - 500.5, static_cast<double>(j) - 480.25) / 40.0;
+            return std::cos(r) * std::exp(-r / 8);
+        });
         kvx::ValueGrid& g = s.grid;
-        g.Z = kvx::GridArray<double>(kSide, kSide);
-        g.X.resize(kSide + 1);
-        g.Y.resize(kSide + 1);
-        for (std::size_t n = 0; n <= kSide; ++n) {
-            g.X[n] = static_cast<double>(n) - 1;
-            g.Y[n] = static_cast<double>(n) - 1;
-        }
-        g.CountX = kSide;
-        g.CountY = kSide;
-        g.XLast = kSide - 1;
-        g.YLast = kSide - 1;
-        g.MaxValue = -1e9;
-        g.MinValue = 1e9;
-        for (std::size_t i = 1; i <= kSide; ++i) {
-            for (std::size_t j = 1; j <= kSide; ++j) {
-                const double r
-                    = std::hypot(static_cast<double>(i) - 500.5, static_cast<double>(j) - 480.25) / 40.0;
-                const double z = std::cos(r) * std::exp(-r / 8);
-                g.Z(i, j) = z;
-                g.MaxValue = std::max(g.MaxValue, z);
-                g.MinValue = std::min(g.MinValue, z);
-            }
-        }
         g.ExtentLow = -503;
         g.ExtentHigh = 503;
         s.view = kvx::ComputeProjection(g, viewOptions(s.parameters));

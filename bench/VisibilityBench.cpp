@@ -2,6 +2,7 @@
 #include "app/StepOptions.h"
 #include "data/ValueGrid.h"
 #include "model/ParameterSet.h"
+#include "support/Grids.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/ViewProjection.h"
 
@@ -45,30 +46,9 @@ double fieldValue(Field field, double x, double y, std::mt19937_64& random)
 ValueGrid benchGrid(std::int64_t count, Field field)
 {
     std::mt19937_64 random(7);
-    ValueGrid grid;
-    const auto size = static_cast<std::size_t>(count);
-    grid.Z = GridArray<double>(size, size);
-    grid.X.assign(size + 1, 0.0);
-    grid.Y.assign(size + 1, 0.0);
-    grid.CountX = count;
-    grid.CountY = count;
-    grid.MinValue = 1e9;
-    grid.MaxValue = -1e9;
-    for (std::size_t k = 0; k <= size; ++k) {
-        grid.X[k] = static_cast<double>(k) - 1;
-        grid.Y[k] = static_cast<double>(k) - 1;
-    }
-    for (std::size_t i = 1; i <= size; ++i) {
-        for (std::size_t j = 1; j <= size; ++j) {
-            const double z = fieldValue(field, grid.X[i], grid.Y[j], random);
-            grid.Z(i, j) = z;
-            grid.MinValue = std::min(grid.MinValue, z);
-            grid.MaxValue = std::max(grid.MaxValue, z);
-        }
-    }
-    grid.XLast = grid.X[size];
-    grid.YLast = grid.Y[size];
-    return grid;
+    return testing::makeGrid(count, count, 1, 1, [&](std::int64_t i, std::int64_t j) {
+        return fieldValue(field, static_cast<double>(i - 1), static_cast<double>(j - 1), random);
+    });
 }
 
 ParameterSet startUpView(double heightFactor)

@@ -3,6 +3,7 @@
 #include "app/StepOptions.h"
 #include "data/ValueGrid.h"
 #include "model/ParameterSet.h"
+#include "support/Grids.h"
 #include "support/RecordingFigures.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/DrawWireframe.h"
@@ -21,33 +22,12 @@ namespace {
 ValueGrid waveGrid(std::int64_t count)
 {
     const double pi = 3.141592653589793;
-    ValueGrid grid;
-    const auto size = static_cast<std::size_t>(count);
-    grid.Z = GridArray<double>(size, size);
-    grid.X.assign(size + 1, 0.0);
-    grid.Y.assign(size + 1, 0.0);
-    grid.CountX = count;
-    grid.CountY = count;
-    for (std::size_t k = 0; k <= size; ++k) {
-        grid.X[k] = static_cast<double>(k) - 1;
-        grid.Y[k] = static_cast<double>(k) - 1;
-    }
-    grid.MinValue = 1e9;
-    grid.MaxValue = -1e9;
-    for (std::size_t i = 1; i <= size; ++i) {
-        for (std::size_t j = 1; j <= size; ++j) {
-            const double x = grid.X[i];
-            const double y = grid.Y[j];
-            const double r2 = ((x - 500) * (x - 500) + (y - 480) * (y - 480)) / (350.0 * 350.0);
-            const double z = std::cos(2 * pi * x / 31) * std::cos(2 * pi * y / 43) * std::exp(-r2);
-            grid.Z(i, j) = z;
-            grid.MinValue = std::min(grid.MinValue, z);
-            grid.MaxValue = std::max(grid.MaxValue, z);
-        }
-    }
-    grid.XLast = grid.X[size];
-    grid.YLast = grid.Y[size];
-    return grid;
+    return testing::makeGrid(count, count, 1, 1, [pi](std::int64_t i, std::int64_t j) {
+        const auto x = static_cast<double>(i - 1);
+        const auto y = static_cast<double>(j - 1);
+        const double r2 = ((x - 500) * (x - 500) + (y - 480) * (y - 480)) / (350.0 * 350.0);
+        return std::cos(2 * pi * x / 31) * std::cos(2 * pi * y / 43) * std::exp(-r2);
+    });
 }
 
 void drawWireframe(benchmark::State& state, bool hiddenLine)

@@ -11,6 +11,7 @@
 #include "data/ValueGrid.h"
 #include "export/PlotDataFile.h"
 #include "model/ParameterSet.h"
+#include "support/Grids.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
 #include "view3d/ViewProjection.h"
@@ -232,32 +233,8 @@ TEST(ContourLevelsTest, WithinMatchesAScanOfEveryLevel)
 ValueGrid gridOf(const std::vector<std::vector<double>>& columns, double contour, std::int16_t stepX,
     double stepY, double dataX, double dataY)
 {
-    ValueGrid grid;
-    const auto maxI = static_cast<std::size_t>(std::nearbyint(dataX));
-    const auto maxJ = static_cast<std::size_t>(std::nearbyint(dataY));
-    grid.Z = GridArray<double>(maxI, maxJ);
-    grid.X.resize(maxI + 1);
-    grid.Y.resize(maxJ + 1);
-    for (std::size_t i = 0; i <= maxI; ++i) {
-        grid.X[i] = (static_cast<double>(i) - 1) * stepX;
-    }
-    for (std::size_t j = 0; j <= maxJ; ++j) {
-        grid.Y[j] = (static_cast<double>(j) - 1) * stepY;
-    }
-    grid.CountX = static_cast<std::int64_t>(columns.size());
-    grid.CountY = static_cast<std::int64_t>(columns.front().size());
-    grid.XLast = grid.X[columns.size()];
-    grid.YLast = grid.Y[columns.front().size()];
-    grid.MaxValue = -1e9;
-    grid.MinValue = 1e9;
-    for (std::size_t i = 1; i <= columns.size(); ++i) {
-        for (std::size_t j = 1; j <= columns[i - 1].size(); ++j) {
-            const double z = columns[i - 1][j - 1];
-            grid.Z(i, j) = z;
-            grid.MaxValue = std::max(grid.MaxValue, z);
-            grid.MinValue = std::min(grid.MinValue, z);
-        }
-    }
+    ValueGrid grid = testing::makeGrid(columns, stepX, stepY, static_cast<std::size_t>(std::nearbyint(dataX)),
+        static_cast<std::size_t>(std::nearbyint(dataY)));
     grid.ExtentLow = -35;
     grid.ExtentHigh = 35;
     grid.PositiveLevelCount = std::floor(grid.MaxValue / contour);

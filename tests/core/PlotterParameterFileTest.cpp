@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,34 +76,65 @@ struct Inputs {
     ValueGrid grid;
 };
 
+struct ValueCase {
+    const char* name;
+    std::function<void(Inputs&)> change; // from the single-figure inputs
+    std::vector<std::pair<std::size_t, std::string>> lines; // line number from 1, its text
+};
+
+// The run's values stand in their lines, each on one line and in Shift-JIS;
+// every other line is the template's own.
 TEST(PlotterParameterTextTest, RunValuesStandInTheirLines)
 {
-    const Inputs inputs;
-    const std::vector<std::string> lines = inputs.lines();
-    ASSERT_EQ(lines.size(), 475u);
-    const struct {
-        std::size_t number;
-        const char* text;
-    } expected[] = {
-        {19, "MaxNData"},
-        {20, " 642 "},
-        {79, "FileNames"},
-        {80, "run1.xyb"},
-        {121, "AxisLabel"},
-        {122, "x (mm)"},
-        {123, "y (mm)"},
-        {124, ""},
-        {133, "AxisMin"},
-        {134, "-49.0196078431373 -35 -49.0196078431373 -35  0 0"},
-        {135, "AxisMax"},
-        {136, "49.0196078431373 35 49.0196078431373 35  10 10"},
-        {464, "CaptionStrings"},
-        {472, ""},
-        {473, "@1run1.xyb xmin=-35,xmax=35,ymin-35,ymax=35"},
-        {474, ""},
+    const std::vector<ValueCase> cases{
+        {"single figure", [](Inputs&) {},
+            {{19, "MaxNData"}, {20, " 642 "}, {79, "FileNames"}, {80, "run1.xyb"}, {121, "AxisLabel"},
+                {122, "x (mm)"}, {123, "y (mm)"}, {124, ""}, {133, "AxisMin"},
+                {134, "-49.0196078431373 -35 -49.0196078431373 -35  0 0"}, {135, "AxisMax"},
+                {136, "49.0196078431373 35 49.0196078431373 35  10 10"}, {464, "CaptionStrings"}, {472, ""},
+                {473, "@1run1.xyb xmin=-35,xmax=35,ymin-35,ymax=35"}, {474, ""}}},
+        {"extent texts of Data X 50",
+            [](Inputs& inputs) {
+                inputs.grid.ExtentLowText = "-28";
+                inputs.grid.ExtentHighText = "28";
+                inputs.grid.ExtentLowScaledText = "-39.2156862745098";
+                inputs.grid.ExtentHighScaledText = "39.2156862745098";
+            },
+            {{134, "-39.2156862745098 -28 -39.2156862745098 -28  0 0"},
+                {136, "39.2156862745098 28 39.2156862745098 28  10 10"},
+                {473, "@1run1.xyb xmin=-28,xmax=28,ymin-28,ymax=28"}}},
+        {"legends not saved",
+            [](Inputs& inputs) {
+                inputs.values.legendX.clear();
+                inputs.values.legendY.clear();
+            },
+            {{122, ""}, {123, ""}, {124, ""}}},
+        {"path and legends in Shift-JIS",
+            [](Inputs& inputs) {
+                inputs.values.plotDataPath = "/data/電界/run1.xyb";
+                inputs.values.legendX = "ｘ 位置";
+                inputs.values.legendY = "ﾃﾞｰﾀ";
+            },
+            {{80, "/data/\x93\x64\x8A\x45/run1.xyb"}, {122, "\x82\x98 \x88\xCA\x92\x75"},
+                {123, "\xC3\xDE\xB0\xC0"},
+                {473, "@1/data/\x93\x64\x8A\x45/run1.xyb xmin=-35,xmax=35,ymin-35,ymax=35"}}},
+        {"line breaks in values",
+            [](Inputs& inputs) {
+                inputs.values.plotDataPath = "a\nb.xyb";
+                inputs.values.legendX = "x\r\ny";
+            },
+            {{80, "a b.xyb"}, {122, "x  y"}, {473, "@1a b.xyb xmin=-35,xmax=35,ymin-35,ymax=35"},
+                {475, "[End of file]"}}},
     };
-    for (const auto& e : expected) {
-        EXPECT_EQ(lines[e.number - 1], e.text) << "line " << e.number;
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Inputs inputs;
+        c.change(inputs);
+        const std::vector<std::string> lines = inputs.lines();
+        ASSERT_EQ(lines.size(), 475u);
+        for (const auto& [number, text] : c.lines) {
+            EXPECT_EQ(lines[number - 1], text) << "line " << number;
+        }
     }
 }
 
@@ -175,32 +207,6 @@ TEST(PlotterParameterTextTest, FixedLinesOfTheTemplate)
     }
 }
 
-TEST(PlotterParameterTextTest, ExtentTextsOfDataX50)
-{
-    Inputs inputs;
-    inputs.grid.ExtentLowText = "-28";
-    inputs.grid.ExtentHighText = "28";
-    inputs.grid.ExtentLowScaledText = "-39.2156862745098";
-    inputs.grid.ExtentHighScaledText = "39.2156862745098";
-    const std::vector<std::string> lines = inputs.lines();
-    ASSERT_EQ(lines.size(), 475u);
-    EXPECT_EQ(lines[133], "-39.2156862745098 -28 -39.2156862745098 -28  0 0");
-    EXPECT_EQ(lines[135], "39.2156862745098 28 39.2156862745098 28  10 10");
-    EXPECT_EQ(lines[472], "@1run1.xyb xmin=-28,xmax=28,ymin-28,ymax=28");
-}
-
-TEST(PlotterParameterTextTest, UnsavedLegendsLeaveTheirLinesEmpty)
-{
-    Inputs inputs;
-    inputs.values.legendX.clear();
-    inputs.values.legendY.clear();
-    const std::vector<std::string> lines = inputs.lines();
-    ASSERT_EQ(lines.size(), 475u);
-    EXPECT_EQ(lines[121], "");
-    EXPECT_EQ(lines[122], "");
-    EXPECT_EQ(lines[123], "");
-}
-
 TEST(PlotterParameterTextTest, FilesOfOneRunDifferOnlyInCountPathAndCaption)
 {
     // The .qvc and .qva files of a two-figure run.
@@ -227,20 +233,6 @@ TEST(PlotterParameterTextTest, FilesOfOneRunDifferOnlyInCountPathAndCaption)
     EXPECT_EQ(b[472], "@1run1.xya xmin=-35,xmax=35,ymin-35,ymax=35");
 }
 
-TEST(PlotterParameterTextTest, PathAndLegendsInShiftJis)
-{
-    Inputs inputs;
-    inputs.values.plotDataPath = "/data/電界/run1.xyb";
-    inputs.values.legendX = "ｘ 位置";
-    inputs.values.legendY = "ﾃﾞｰﾀ";
-    const std::vector<std::string> lines = inputs.lines();
-    ASSERT_EQ(lines.size(), 475u);
-    EXPECT_EQ(lines[79], "/data/\x93\x64\x8A\x45/run1.xyb");
-    EXPECT_EQ(lines[121], "\x82\x98 \x88\xCA\x92\x75");
-    EXPECT_EQ(lines[122], "\xC3\xDE\xB0\xC0");
-    EXPECT_EQ(lines[472], "@1/data/\x93\x64\x8A\x45/run1.xyb xmin=-35,xmax=35,ymin-35,ymax=35");
-}
-
 TEST(PlotterParameterTextTest, UnfitCharactersBecomeQuestionMarks)
 {
     Inputs inputs;
@@ -253,19 +245,6 @@ TEST(PlotterParameterTextTest, UnfitCharactersBecomeQuestionMarks)
     ASSERT_EQ(lines.size(), 475u);
     EXPECT_EQ(lines[121], "1?2");
     EXPECT_EQ(lines[122], "?");
-}
-
-TEST(PlotterParameterTextTest, LineBreaksInValuesDoNotShiftTheLines)
-{
-    Inputs inputs;
-    inputs.values.plotDataPath = "a\nb.xyb";
-    inputs.values.legendX = "x\r\ny";
-    const std::vector<std::string> lines = inputs.lines();
-    ASSERT_EQ(lines.size(), 475u);
-    EXPECT_EQ(lines[79], "a b.xyb");
-    EXPECT_EQ(lines[121], "x  y");
-    EXPECT_EQ(lines[472], "@1a b.xyb xmin=-35,xmax=35,ymin-35,ymax=35");
-    EXPECT_EQ(lines[474], "[End of file]");
 }
 
 // Each test gets a fresh folder, removed afterwards.

@@ -1,11 +1,9 @@
 // Grid preparation: sampling, extent, extremes, transformations, level counts.
 #include "data/PrepareGrid.h"
-#include "app/StepOptions.h"
-
-#include "model/ParameterSet.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -13,15 +11,15 @@
 namespace kvx {
 namespace {
 
-ParameterSet parameters(double dataX, double dataY, std::int16_t stepX = 1, double stepY = 1)
+GridOptions optionsFor(double dataX, double dataY, std::int16_t stepX = 1, double stepY = 1)
 {
-    ParameterSet p;
-    p.DataX = dataX;
-    p.DataY = dataY;
-    p.StepX = stepX;
-    p.StepY = stepY;
-    p.Contour = 0.1;
-    return p;
+    GridOptions options;
+    options.dataX = dataX;
+    options.dataY = dataY;
+    options.stepX = stepX;
+    options.stepY = stepY;
+    options.contour = 0.1;
+    return options;
 }
 
 RawValues rawOf(std::size_t dataX, std::size_t dataY, const std::function<double(double, double)>& value)
@@ -35,16 +33,16 @@ RawValues rawOf(std::size_t dataX, std::size_t dataY, const std::function<double
     return raw;
 }
 
-ValueGrid prepare(RawValues raw, const ParameterSet& p)
+ValueGrid prepare(RawValues raw, const GridOptions& options)
 {
-    PrepareOutcome outcome = PrepareGrid(std::move(raw), gridOptions(p), "run1.dat");
+    PrepareOutcome outcome = PrepareGrid(std::move(raw), options, "run1.dat");
     EXPECT_TRUE(outcome.ok) << outcome.message;
     return std::move(outcome.grid);
 }
 
 TEST(PrepareGridTest, SamplesEveryStepXthColumnAndRoundedStepYRows)
 {
-    const ParameterSet p = parameters(50, 40, 3, 1);
+    const GridOptions p = optionsFor(50, 40, 3, 1);
     const ValueGrid g = prepare(rawOf(50, 40, [](auto i, auto j) { return i * 100.0 + j; }), p);
     EXPECT_EQ(g.CountX, 17);
     EXPECT_EQ(g.CountY, 40);
@@ -54,7 +52,7 @@ TEST(PrepareGridTest, SamplesEveryStepXthColumnAndRoundedStepYRows)
 
     // Step Y 1.5 takes rows 1, 2, 4, 6, 7, 8, 10 (2.5 and 8.5 round to even).
     const ValueGrid h
-        = prepare(rawOf(3, 10, [](auto i, auto j) { return i * 100.0 + j; }), parameters(3, 10, 1, 1.5));
+        = prepare(rawOf(3, 10, [](auto i, auto j) { return i * 100.0 + j; }), optionsFor(3, 10, 1, 1.5));
     ASSERT_EQ(h.CountY, 7);
     const double rows[] = {1, 2, 4, 6, 7, 8, 10};
     for (std::size_t j = 1; j <= 7; ++j) {
@@ -80,7 +78,7 @@ TEST(PrepareGridTest, ExtentDependsOnDataXAlone)
     for (const auto& c : cases) {
         const auto n = static_cast<std::size_t>(c.dataX);
         const ValueGrid g
-            = prepare(rawOf(n, 4, [](auto i, auto j) { return double(i + j); }), parameters(c.dataX, 4, 7));
+            = prepare(rawOf(n, 4, [](auto i, auto j) { return double(i + j); }), optionsFor(c.dataX, 4, 7));
         EXPECT_EQ(g.ExtentHigh, c.high) << c.dataX;
         EXPECT_EQ(g.ExtentLow, -c.high);
         EXPECT_EQ(g.ExtentHighText, c.highText);
@@ -94,91 +92,90 @@ TEST(PrepareGridTest, FirstSearchKeepsTheFirstOfEqualMaxima)
 {
     const ValueGrid g = prepare(
         rawOf(3, 3, [](auto i, auto j) { return (i >= 2 && j == 1) || (i == 1 && j == 3) ? 9.0 : 1.0; }),
-        parameters(3, 3));
+        optionsFor(3, 3));
     EXPECT_EQ(g.MaxI, 1);
     EXPECT_EQ(g.MaxJ, 3);
     EXPECT_EQ(g.MaxValue, 9.0);
     EXPECT_EQ(g.PositiveLevelCount, 90.0);
 
-    EXPECT_EQ(prepare(rawOf(2, 2, [](auto, auto) { return -2e9; }), parameters(2, 2)).MaxValue, -1e9);
-    EXPECT_EQ(prepare(rawOf(2, 2, [](auto, auto) { return 2e9; }), parameters(2, 2)).MinValue, 1e9);
+    EXPECT_EQ(prepare(rawOf(2, 2, [](auto, auto) { return -2e9; }), optionsFor(2, 2)).MaxValue, -1e9);
+    EXPECT_EQ(prepare(rawOf(2, 2, [](auto, auto) { return 2e9; }), optionsFor(2, 2)).MinValue, 1e9);
 }
 
 TEST(PrepareGridTest, LevelCountsRoundDown)
 {
     const ValueGrid g = prepare(
-        rawOf(2, 2, [](auto i, auto j) { return i == 1 && j == 1 ? -0.35 : 0.25; }), parameters(2, 2));
+        rawOf(2, 2, [](auto i, auto j) { return i == 1 && j == 1 ? -0.35 : 0.25; }), optionsFor(2, 2));
     EXPECT_EQ(g.PositiveLevelCount, 2.0);
     EXPECT_EQ(g.NegativeLevelCount, -4.0);
 }
 
-TEST(PrepareGridTest, DecibelRaisesValuesBelowTheCutoff)
+// Each transformation of a 2 x 2 grid: raw and prepared values in the
+// order (1, 1), (1, 2), (2, 1), (2, 2).
+TEST(PrepareGridTest, Transformations)
 {
-    ParameterSet p = parameters(2, 2);
-    p.DBTransformation = 1;
-    p.LowerCutoff = -40;
-    const ValueGrid g = prepare(
-        rawOf(2, 2, [](auto i, auto j) { return i == 1 ? (j == 1 ? 1.0 : 0.001) : (j == 1 ? 0.0 : -5.0); }),
-        p);
-    EXPECT_EQ(g.Z(1, 1), 0.0);
-    EXPECT_EQ(g.Z(1, 2), -39.99999999999999);
-    EXPECT_EQ(g.Z(2, 1), -39.99999999999999);
-    EXPECT_EQ(g.Z(2, 2), -39.99999999999999);
-    EXPECT_EQ(g.MaxValue, 0.0);
-    EXPECT_EQ(g.MinValue, -39.99999999999999);
-    EXPECT_EQ(g.NegativeLevelCount, std::floor(-39.99999999999999 / 0.1));
-}
-
-TEST(PrepareGridTest, NormalizedDecibelLiesBetweenMinusOneAndZero)
-{
-    ParameterSet p = parameters(2, 2);
-    p.Normalization = 1;
-    p.DBTransformation = 1;
-    p.LowerCutoff = -40;
-    p.Contour = 0.25;
-    const ValueGrid g = prepare(
-        rawOf(2, 2, [](auto i, auto j) { return i == 1 ? (j == 1 ? 4.0 : 0.04) : (j == 1 ? 0.0399 : -1.0); }),
-        p);
-    EXPECT_EQ(g.Z(1, 1), 0.0);
-    EXPECT_EQ(g.Z(1, 2), -0.9999999999999998);
-    EXPECT_EQ(g.Z(2, 1), -1.0);
-    EXPECT_EQ(g.Z(2, 2), -1.0);
-    EXPECT_EQ(g.MaxValue, 0.0);
-    EXPECT_EQ(g.MinValue, -39.99999999999999);
-    EXPECT_EQ(g.PositiveLevelCount, 0.0);
-    EXPECT_EQ(g.NegativeLevelCount, -160.0);
-}
-
-TEST(PrepareGridTest, NormalizationSearchesAgainButKeepsTheMaximumsPlace)
-{
-    ParameterSet p = parameters(2, 2);
-    p.Normalization = 1;
-    const ValueGrid g = prepare(
-        rawOf(2, 2, [](auto i, auto j) { return i == 2 && j == 1 ? 4.0 : (i == 1 && j == 2 ? -2.0 : 1.0); }),
-        p);
-    EXPECT_EQ(g.MaxValue, 1.0);
-    EXPECT_EQ(g.MinValue, -0.5);
-    EXPECT_EQ(g.PositiveLevelCount, 10.0);
-    EXPECT_EQ(g.NegativeLevelCount, -5.0);
-    EXPECT_EQ(g.MaxI, 2);
-    EXPECT_EQ(g.MaxJ, 1);
-    EXPECT_EQ(g.Z(1, 1), 0.25);
+    const double dbFloor = -39.99999999999999; // the cutoff -40 dB, formed as 20 × ln, then / ln 10
+    const struct {
+        const char* name;
+        int normalization;
+        int dbTransformation;
+        double contour;
+        std::array<double, 4> raw;
+        std::array<double, 4> prepared;
+        double maxValue;
+        double minValue;
+        double positiveLevels;
+        double negativeLevels;
+        std::int64_t maxI; // the maximum's place, found before transforming
+        std::int64_t maxJ;
+    } cases[] = {
+        // Values below the cutoff, zero and negative ones too, are raised to it.
+        {"decibels", 0, 1, 0.1, {1.0, 0.001, 0.0, -5.0}, {0.0, dbFloor, dbFloor, dbFloor}, 0.0, dbFloor, 0.0,
+            std::floor(dbFloor / 0.1), 1, 1},
+        // Divided by the cutoff's magnitude: between -1 and 0; the minimum
+        // stays in decibels, and the level counts follow the interval.
+        {"normalized decibels", 1, 1, 0.25, {4.0, 0.04, 0.0399, -1.0}, {0.0, -0.9999999999999998, -1.0, -1.0},
+            0.0, dbFloor, 0.0, -160.0, 1, 1},
+        // The extremes are searched again; the maximum keeps its place.
+        {"normalized", 1, 0, 0.1, {1.0, -2.0, 4.0, 1.0}, {0.25, -0.5, 1.0, 0.25}, 1.0, -0.5, 10.0, -5.0, 2,
+            1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridOptions options = optionsFor(2, 2);
+        options.normalization = c.normalization;
+        options.dbTransformation = c.dbTransformation;
+        options.lowerCutoff = -40;
+        options.contour = c.contour;
+        const ValueGrid g = prepare(
+            rawOf(
+                2, 2, [&](auto i, auto j) { return c.raw[static_cast<std::size_t>((i - 1) * 2 + (j - 1))]; }),
+            options);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(g.Z(k / 2 + 1, k % 2 + 1), c.prepared[k]) << "value " << k;
+        }
+        EXPECT_EQ(g.MaxValue, c.maxValue);
+        EXPECT_EQ(g.MinValue, c.minValue);
+        EXPECT_EQ(g.PositiveLevelCount, c.positiveLevels);
+        EXPECT_EQ(g.NegativeLevelCount, c.negativeLevels);
+        EXPECT_EQ(g.MaxI, c.maxI);
+        EXPECT_EQ(g.MaxJ, c.maxJ);
+    }
 }
 
 TEST(PrepareGridTest, RefusesTransformationsTheMaximumCannotCarry)
 {
-    ParameterSet normalized = parameters(2, 2);
-    normalized.Normalization = 1;
-    PrepareOutcome zero
-        = PrepareGrid(rawOf(2, 2, [](auto, auto) { return 0.0; }), gridOptions(normalized), "run1.dat");
+    GridOptions normalized = optionsFor(2, 2);
+    normalized.normalization = 1;
+    PrepareOutcome zero = PrepareGrid(rawOf(2, 2, [](auto, auto) { return 0.0; }), normalized, "run1.dat");
     EXPECT_FALSE(zero.ok);
     EXPECT_EQ(zero.message,
         "Normalization needs a largest value other than 0, and the largest value of run1.dat is 0");
 
-    ParameterSet decibel = parameters(2, 2);
-    decibel.DBTransformation = 1;
+    GridOptions decibel = optionsFor(2, 2);
+    decibel.dbTransformation = 1;
     PrepareOutcome negative
-        = PrepareGrid(rawOf(2, 2, [](auto i, auto) { return -double(i); }), gridOptions(decibel), "run1.dat");
+        = PrepareGrid(rawOf(2, 2, [](auto i, auto) { return -double(i); }), decibel, "run1.dat");
     EXPECT_FALSE(negative.ok);
     EXPECT_EQ(negative.message,
         "DB-Transformation needs a positive largest value, and the largest value of run1.dat is -1");
@@ -187,7 +184,7 @@ TEST(PrepareGridTest, RefusesTransformationsTheMaximumCannotCarry)
 TEST(PrepareGridTest, ReleasesTheRawValues)
 {
     RawValues raw = rawOf(2, 2, [](auto, auto) { return 1.0; });
-    const PrepareOutcome outcome = PrepareGrid(std::move(raw), gridOptions(parameters(2, 2)), "run1.dat");
+    const PrepareOutcome outcome = PrepareGrid(std::move(raw), optionsFor(2, 2), "run1.dat");
     EXPECT_TRUE(outcome.ok);
     EXPECT_TRUE(raw.empty()); // NOLINT(bugprone-use-after-move): released, not just moved from
 }

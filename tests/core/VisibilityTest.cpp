@@ -7,7 +7,7 @@
 #include "view3d/ViewProjection.h"
 
 #include "app/StepOptions.h"
-#include "support/ProjectionTestGrids.h"
+#include "support/Grids.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "app/OverviewRun.h"
 #include "export/PlotDataFile.h"
-#include "support/ProjectionTestGrids.h"
+#include "support/Grids.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
 

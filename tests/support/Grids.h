@@ -1,9 +1,11 @@
-// Small value grids built by hand for the 3-D view tests.
+// Value grids built by hand for tests and benchmarks, laid out as grid
+// preparation leaves them.
 #pragma once
 
 #include "data/ValueGrid.h"
 #include "model/ParameterSet.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,15 +14,16 @@
 namespace kvx::testing {
 
 // A grid of countX × countY sampled points with X(i) = (i − 1) × stepX and
-// Y(j) = (j − 1) × stepY, Z(i, j) = value(i, j), allocated like the loader
-// does (i = 0 … DataX, j = 0 … DataY, with DataX and DataY just large enough),
-// and its extremes found.
+// Y(j) = (j − 1) × stepY, Z(i, j) = value(i, j) asked with i outer and j
+// inner, allocated like the loader does (i = 0 … DataX, j = 0 … DataY; DataX
+// and DataY just large enough unless given larger), and its extremes found.
 inline ValueGrid makeGrid(std::int64_t countX, std::int64_t countY, double stepX, double stepY,
-    const std::function<double(std::int64_t, std::int64_t)>& value)
+    const std::function<double(std::int64_t, std::int64_t)>& value, std::size_t dataX = 0,
+    std::size_t dataY = 0)
 {
     ValueGrid grid;
-    const auto dataX = static_cast<std::size_t>(static_cast<double>(countX - 1) * stepX + 1);
-    const auto dataY = static_cast<std::size_t>(static_cast<double>(countY - 1) * stepY + 1);
+    dataX = std::max(dataX, static_cast<std::size_t>(static_cast<double>(countX - 1) * stepX + 1));
+    dataY = std::max(dataY, static_cast<std::size_t>(static_cast<double>(countY - 1) * stepY + 1));
     grid.Z = GridArray<double>(dataX, dataY);
     grid.X.assign(dataX + 1, 0.0);
     grid.Y.assign(dataY + 1, 0.0);
@@ -52,13 +55,17 @@ inline ValueGrid makeGrid(std::int64_t countX, std::int64_t countY, double stepX
 }
 
 // A grid from literal values, values[i − 1][j − 1] = Z(i, j).
-inline ValueGrid makeGrid(const std::vector<std::vector<double>>& values, double stepX = 1, double stepY = 1)
+inline ValueGrid makeGrid(const std::vector<std::vector<double>>& values, double stepX = 1, double stepY = 1,
+    std::size_t dataX = 0, std::size_t dataY = 0)
 {
     const auto countX = static_cast<std::int64_t>(values.size());
     const auto countY = static_cast<std::int64_t>(values.front().size());
-    return makeGrid(countX, countY, stepX, stepY, [&](std::int64_t i, std::int64_t j) {
-        return values[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-    });
+    return makeGrid(
+        countX, countY, stepX, stepY,
+        [&](std::int64_t i, std::int64_t j) {
+            return values[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+        },
+        dataX, dataY);
 }
 
 // The parameters a view reads.
