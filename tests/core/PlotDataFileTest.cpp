@@ -3,7 +3,6 @@
 
 #include "export/PlotDataWriter.h"
 
-#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

@@ -5,7 +5,6 @@
 #include "data/ValueGrid.h"
 #include "model/ParameterSet.h"
 
-#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

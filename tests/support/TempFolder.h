@@ -1,5 +1,6 @@
 // A fresh folder under the system's temporary folder for one test, removed
-// with everything in it afterwards.
+// with everything in it afterwards, and a whole file's bytes read or written
+// as they are.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,17 @@
 #include <vector>
 
 namespace kvx::testing {
+
+inline std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class TempFolder {
 public:
@@ -43,11 +55,7 @@ public:
         return target;
     }
 
-    [[nodiscard]] static std::string read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    [[nodiscard]] static std::string read(const std::string& path) { return readBytes(path); }
 
     // Names of the folder's entries, sorted.
     [[nodiscard]] std::string listing() const
