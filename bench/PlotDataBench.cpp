@@ -5,9 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace kvx {
 namespace {

@@ -48,12 +48,6 @@ bool readEditedField(const FormModel& form, TextField field, ParameterSet& p)
             return true;
         }
     }
-    for (const TextFieldReading& reading : kTextFieldReadings) {
-        if (reading.field == field && readAt(reading.when, ReadOnEdit)) {
-            read(form, reading, p);
-            return true;
-        }
-    }
     return false;
 }
 

@@ -64,8 +64,8 @@ inline constexpr TextFieldReading kTextFieldReadings[] = {
 // Reads every field the tables read at `time` into p.
 void readFields(const FormModel& form, FieldReadTime time, ParameterSet& p);
 
-// Reads the one field into p when the tables read it on edits; false when
-// they do not.
+// Reads the one field into p when the tables read it on edits (only number
+// fields are); false when they do not.
 bool readEditedField(const FormModel& form, TextField field, ParameterSet& p);
 
 } // namespace kvx

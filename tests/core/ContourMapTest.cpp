@@ -20,10 +20,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -45,7 +41,6 @@ void PrintTo(const RecordedLine& l, std::ostream* out)
 
 namespace {
 
-namespace fs = std::filesystem;
 using testing::TempFolder;
 
 std::vector<GridSegment> segmentsOf(const CellSegments& traced)
@@ -292,8 +287,7 @@ protected:
         const WriteOutcome closed = run.PlotData->close();
         EXPECT_TRUE(closed.ok) << closed.message;
         run.PlotData.reset();
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string bytes = testing::readBytes(path);
         std::vector<std::string> lines;
         for (std::size_t start = 0; start < bytes.size();) {
             const std::size_t end = bytes.find("\r\n", start);
