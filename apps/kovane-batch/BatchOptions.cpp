@@ -5,7 +5,8 @@ namespace kvx::batch {
 
 const char* batchUsage()
 {
-    return R"(Usage: kovane-batch [--draw-only] [--image FILE]... [--set NAME=TEXT]... PARAMETER_FILE
+    return R"(Usage: kovane-batch [--draw-only] [--image FILE]... [--image-scale N] [--set NAME=TEXT]...
+                    PARAMETER_FILE
 
 Runs one Overview of Kovane Win without a display, as the main window would:
 starts from the window's start-up state, opens PARAMETER_FILE (a .kvx file)
@@ -16,9 +17,14 @@ checked.
 
 Options:
   --draw-only        run as the menu item Overview (&O) does: draw, write no file
-  --image FILE       write the figure window that was drawn, all its surfaces
-                     as laid out in the window: SVG (vector lines) when FILE
-                     ends in .svg, PNG otherwise; may be given several times
+  --image FILE       write the figure window that was drawn as it looks on
+                     screen, its labels included: a PDF document when FILE
+                     ends in .pdf, an SVG drawing when it ends in .svg (both
+                     keep the lines as vectors and the labels as text), a PNG
+                     image otherwise; may be given several times
+  --image-scale N    PNG images N times the window's size in pixels, with
+                     smooth lines (N from 1 to 8; default 1, the window's
+                     own pixels)
   --set NAME=TEXT    NAME is a control of the main window (txtAzimuthal,
                      txtDataX, chkHiddenLine, Check10, Option2, ...); TEXT is
                      the text of a text field, or 0/1 for a check box or an
@@ -43,6 +49,17 @@ ParsedOptions parseBatchOptions(const std::vector<std::string>& arguments)
             options.help = true;
         } else if (argument == "--draw-only") {
             options.drawOnly = true;
+        } else if (argument == "--image-scale") {
+            if (!hasValue) {
+                parsed.error = argument + " needs a value";
+                return parsed;
+            }
+            const std::string& value = arguments[++k];
+            if (value.size() != 1 || value[0] < '1' || value[0] > '8') {
+                parsed.error = "--image-scale takes a whole number from 1 to 8, not \"" + value + "\"";
+                return parsed;
+            }
+            options.imageScale = value[0] - '0';
         } else if (argument == "--image" || argument == "--set") {
             if (!hasValue) {
                 parsed.error = argument + " needs a value";

@@ -11,6 +11,7 @@ struct BatchOptions {
     bool drawOnly = false;
     bool help = false;
     std::vector<std::string> images;
+    int imageScale = 1; // PNG images are this many times the window's size
     std::vector<std::pair<std::string, std::string>> settings; // control name, text
     std::string parameterFile;
 };

@@ -6,14 +6,19 @@
 #include "app/FormCommands.h"
 #include "app/ParameterFile.h"
 #include "app/RunOverview.h"
-#include "export/AtomicFile.h"
-#include "figures/ImageFigures.h"
+#include "figures/ChainLines.h"
+#include "figures/ListedFigureWindows.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
+#include "render/FigureImageFile.h"
+
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -38,11 +43,6 @@ public:
 private:
     std::string m_path;
 };
-
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 // Sets a control by its window name as typing or clicking would; an error
 // text when there is no such control or it cannot take the text.
@@ -84,32 +84,50 @@ std::optional<std::string> applySetting(FormModel& form, const std::string& name
 }
 
 // Writes the images of the window that was drawn; false after a message.
-bool writeImages(const std::vector<std::string>& images, ImageWindows& windows)
+bool writeImages(const batch::BatchOptions& options, ListedFigureWindows& windows)
 {
-    if (images.empty()) {
+    if (options.images.empty()) {
         return true;
     }
     if (!windows.anyShown()) {
         std::cerr << "No figure window was drawn: no Drawing option is selected\n";
         return false;
     }
-    for (const std::string& path : images) {
-        const std::string bytes = endsWith(path, ".svg")
-            ? windows.windowSvg(windows.lastShown())
-            : encodePng(windows.windowImage(windows.lastShown()));
-        AtomicFile file;
-        if (!file.open(path)) {
-            std::cerr << file.error() << '\n';
-            return false;
-        }
-        file.write(bytes);
-        if (!file.commit()) {
-            std::cerr << file.error() << '\n';
+    const FigureContent content = windows.content(windows.lastShown());
+        for (auto* l : content.surfaces)
+            std::cerr << "lines " << l->lineCount() << " polylines " << l->polylineCount() << " chains "
+                      << chainLines(*l).size() << " bytes " << l->bytes() << "\n";
+    for (const std::string& path : options.images) {
+        // A name without .svg or .pdf is a PNG image, as it always was.
+        const render::ImageFormat format = render::imageFormatOf(path).value_or(render::ImageFormat::Png);
+        if (const auto error = render::saveFigureImage(content, {path, format, options.imageScale})) {
+            std::cerr << *error << '\n';
             return false;
         }
         std::cout << path << '\n';
     }
     return true;
+}
+
+// Qt draws the images; it runs without a display, whatever the environment
+// says, and only when there are images to draw.
+std::unique_ptr<QGuiApplication> startImageDrawing(const batch::BatchOptions& options)
+{
+    if (options.images.empty()) {
+        return nullptr;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Standard error carries this tool's messages only, not Qt's remarks on
+    // the environment (no runtime folder, no session bus).
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtFatalMsg) {
+            std::cerr << "Internal error: " << message.toStdString() << '\n';
+        }
+    });
+    static int argc = 1;
+    static char name[] = "kovane-batch";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 int run(const batch::BatchOptions& options)
@@ -131,11 +149,8 @@ int run(const batch::BatchOptions& options)
             return kUsageError;
         }
     }
-    bool keepVectors = false;
-    for (const std::string& image : options.images) {
-        keepVectors = keepVectors || endsWith(image, ".svg");
-    }
-    ImageWindows windows(keepVectors);
+    const std::unique_ptr<QGuiApplication> drawing = startImageDrawing(options);
+    ListedFigureWindows windows;
     OverviewSession session;
     const OverviewMode mode
         = options.drawOnly ? OverviewMode::OverviewDrawOnly : OverviewMode::OverviewWithOutput;
@@ -149,7 +164,7 @@ int run(const batch::BatchOptions& options)
     }
     // The figures are saved even when a plot file failed, as the window
     // still shows them.
-    const bool imagesWritten = writeImages(options.images, windows);
+    const bool imagesWritten = writeImages(options, windows);
     if (outcome.writeFailed) {
         std::cerr << outcome.message << '\n';
         return kFailure;

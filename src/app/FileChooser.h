@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvx {
@@ -15,6 +16,14 @@ struct FileDialogRequest {
     std::string filter;
     int filterIndex = 1; // the preselected entry, counted from 1
     std::string title;
+    std::string fileName; // offered in the name field when not empty
+};
+
+// What the save dialog of a figure image answers.
+struct ImageFileChoice {
+    std::string path;
+    int filterIndex = 1; // the entry chosen, counted from 1
+    int scale = 2; // how many times the window's size a PNG image is
 };
 
 class FileChooser {
@@ -22,6 +31,17 @@ public:
     virtual ~FileChooser() = default;
     // The chosen path, or nothing when the user cancels.
     virtual std::optional<std::string> chooseFile(const FileDialogRequest& request) = 0;
+    // A file to save a figure in, with a scale for PNG images; nothing when
+    // the user cancels. Without a dialog of its own: the path chooseFile
+    // gives, in the preselected entry, at the default scale.
+    virtual std::optional<ImageFileChoice> chooseImageFile(const FileDialogRequest& request, int defaultScale)
+    {
+        std::optional<std::string> path = chooseFile(request);
+        if (!path) {
+            return std::nullopt;
+        }
+        return ImageFileChoice{std::move(*path), request.filterIndex, defaultScale};
+    }
 };
 
 struct FileFilterEntry {

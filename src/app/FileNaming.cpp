@@ -34,7 +34,7 @@ FileDialogRequest dataFileRequest()
 {
     return {"File(*.dat)|*.dat|All Files (*.*)|*.*|"
             "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)|*.ex;*.ey;*.ez;*.hx;*.hy;*.hz|",
-        1, "Input File Open"};
+        1, "Input File Open", ""};
 }
 
 std::optional<std::string> outputNameOf(std::string_view path, ExtensionLetters letters)

@@ -217,7 +217,7 @@ FileBytes readWholeFile(const std::string& path)
 
 FileDialogRequest parameterFileRequest()
 {
-    return {"All Files (*.*)|*.*|Parameter Files (*.kvx)|*.kvx|", 2, "Parameter File Open"};
+    return {"All Files (*.*)|*.*|Parameter Files (*.kvx)|*.kvx|", 2, "Parameter File Open", ""};
 }
 
 ParameterFileBytes parameterFileBytes(const ParameterSet& parameters)

@@ -3,19 +3,8 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QStringList>
 
 namespace kvx::ui {
-
-QFont gothicFont(FontSize size)
-{
-    QFont font;
-    font.setFamilies(
-        QStringList{"IPAPGothic", "IPAexGothic", "VL PGothic", "Noto Sans CJK JP", "Sans Serif"});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(size == FontSize::Small ? 12 : 13);
-    return font;
-}
 
 void applyAppearance(QApplication& app)
 {

@@ -5,6 +5,7 @@
 #include "app/RunOverview.h"
 #include "ui/AppFont.h"
 #include "ui/ElidedLabel.h"
+#include "ui/FigureImageCommands.h"
 #include "ui/FormAdapter.h"
 #include "ui/FrameBox.h"
 #include "ui/Icons.h"
@@ -53,6 +54,10 @@ EM::EM(QWidget* parent)
     statusBar()->addWidget(statusLabel, 1);
     statusBar()->setSizeGripEnabled(false);
     m_status.attach(statusLabel);
+
+    m_figures->setImageCommands(
+        [this](FigureWindowWidget& window) { saveFigureImage(window, *m_chooser, m_status); },
+        [this](FigureWindowWidget& window) { copyFigureImage(window, m_status); });
 
     buildClientArea();
     buildMenus();

@@ -1,14 +1,13 @@
-// A figure surface on screen: a white area with a user coordinate system
-// whose drawing goes into a kept image that repaints the widget.
+// A figure surface on screen: a white area with a user coordinate system.
+// What is drawn is kept as a display list and drawn line by line into an
+// image at the screen's resolution, which repaints the widget.
 #pragma once
 
+#include "figures/DisplayList.h"
 #include "model/FigureSurface.h"
+#include "render/SurfaceRaster.h"
 
-#include <QImage>
-#include <QPainter>
 #include <QWidget>
-
-#include <optional>
 
 namespace kvx::ui {
 
@@ -21,26 +20,24 @@ public:
     void ClearSurface() override;
     void DrawLine(float xa, float ya, float xb, float yb, Rgb colour) override;
 
-    // The kept image, with every pending line in it.
+    // The kept image at the screen's resolution, with every pending line in it.
     [[nodiscard]] const QImage& image();
+    [[nodiscard]] const DisplayList& displayList() const { return m_list; }
     [[nodiscard]] QRectF userCoordinates() const
     {
-        return QRectF(
-            QPointF(m_coordinates.x1, m_coordinates.y1), QPointF(m_coordinates.x2, m_coordinates.y2));
+        const UserCoordinates& c = m_list.coordinates();
+        return QRectF(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2));
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    [[nodiscard]] QPointF toPixels(double x, double y) const;
-    void endPainting();
+    // A screen of another pixel ratio gets the figure drawn again for it.
+    void matchScreen();
 
-    QImage m_image;
-    // Kept open while a figure is drawn: opening a painter per line costs
-    // more than the line.
-    std::optional<QPainter> m_painter;
-    UserCoordinates m_coordinates;
+    DisplayList m_list;
+    render::SurfaceRaster m_raster;
 };
 
 } // namespace kvx::ui

@@ -2,33 +2,18 @@
 #include "ui/FigureWindowWidget.h"
 
 #include "figures/FigureWindowGeometry.h"
-#include "ui/AppFont.h"
+#include "render/FigureRenderer.h"
 #include "ui/FigureSurfaceWidget.h"
 #include "ui/Icons.h"
 #include "ui/MainWindowLayout.h"
 
-#include <QLabel>
+#include <QAction>
 #include <QPainter>
 
+#include <algorithm>
 #include <cassert>
-#include <cmath>
 
 namespace kvx::ui {
-namespace {
-
-QRect pixelsOf(const TwipRect& twips)
-{
-    return toPixels(QRect(twips.x, twips.y, twips.width, twips.height));
-}
-
-QFont fontOfPoints(double points)
-{
-    QFont font = gothicFont(FontSize::Normal);
-    font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
-    return font;
-}
-
-} // namespace
 
 FigureWindowWidget::FigureWindowWidget(FigureWindow window)
     : QWidget(nullptr, Qt::Window)
@@ -39,30 +24,29 @@ FigureWindowWidget::FigureWindowWidget(FigureWindow window)
     setWindowTitle(spec.caption);
     setWindowIcon(programIcon());
     setAttribute(Qt::WA_DeleteOnClose);
-    setFont(fontOfPoints(9.75));
-    setGeometry(pixelsOf(spec.client));
-    setFixedSize(pixelsOf(spec.client).size());
+    const TwipRect& client = spec.client;
+    setGeometry(toPixels(QRect(client.x, client.y, client.width, client.height)));
+    setFixedSize(render::figureWindowSize(window));
 
-    int picture = 1;
-    for (const TwipRect& twips : spec.surfaces) {
-        const QRect place = pixelsOf(twips);
-        const double e = spec.defaultExtent;
+    const double e = spec.defaultExtent;
+    for (int picture = 1; picture <= static_cast<int>(spec.surfaces.size()); ++picture) {
+        const QRect place = render::surfacePlace(window, picture);
         auto* surface = new FigureSurfaceWidget(place.size(), -e, -e, e, e, this);
-        surface->setObjectName(QString("Picture%1").arg(picture++));
+        surface->setObjectName(QString("Picture%1").arg(picture));
         surface->move(place.topLeft());
         m_surfaces.push_back(surface);
     }
-    for (const TwipRect& twips : spec.frames) {
-        m_frames.push_back(pixelsOf(twips));
-    }
-    for (const FigureLabelGeometry& labelSpec : spec.labels) {
-        auto* label = new QLabel(labelSpec.text, this);
-        label->setObjectName(labelSpec.name);
-        label->setGeometry(pixelsOf(labelSpec.twips));
-        label->setFont(fontOfPoints(labelSpec.points));
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(labelSpec.twips.height > 300);
-    }
+
+    auto* save = new QAction("Save Image…", this);
+    save->setObjectName("saveImage");
+    connect(save, &QAction::triggered, this, &FigureWindowWidget::saveImageRequested);
+    auto* copy = new QAction("Copy Image", this);
+    copy->setObjectName("copyImage");
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WindowShortcut);
+    connect(copy, &QAction::triggered, this, &FigureWindowWidget::copyImageRequested);
+    addActions({save, copy});
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 FigureSurfaceWidget& FigureWindowWidget::surface(int picture)
@@ -73,24 +57,33 @@ FigureSurfaceWidget& FigureWindowWidget::surface(int picture)
 
 void FigureWindowWidget::setLabel(const QString& name, const QString& text)
 {
-    if (auto* label = findChild<QLabel*>(name)) {
-        label->setText(text);
+    const auto& labels = figureWindowGeometry(m_window).labels;
+    const std::string key = name.toStdString();
+    if (std::any_of(
+            labels.begin(), labels.end(), [&](const FigureLabelGeometry& l) { return key == l.name; })) {
+        m_labels[key] = text.toStdString();
+        update();
     }
 }
 
 QString FigureWindowWidget::label(const QString& name) const
 {
-    const auto* label = findChild<QLabel*>(name);
-    return label != nullptr ? label->text() : QString();
+    return QString::fromStdString(content().labelText(name.toStdString()));
+}
+
+FigureContent FigureWindowWidget::content() const
+{
+    FigureContent shown{m_window, {}, m_labels};
+    for (const FigureSurfaceWidget* surface : m_surfaces) {
+        shown.surfaces.push_back(&surface->displayList());
+    }
+    return shown;
 }
 
 void FigureWindowWidget::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.setPen(Qt::black);
-    for (const QRect& frame : m_frames) {
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    }
+    render::paintWindowFrame(painter, content());
 }
 
 } // namespace kvx::ui

@@ -15,9 +15,26 @@ FigureWindowWidget& QtFigureWindows::window(FigureWindow which)
 {
     QPointer<FigureWindowWidget>& slot = m_windows[static_cast<std::size_t>(which)];
     if (slot.isNull()) {
-        slot = new FigureWindowWidget(which);
+        auto* created = new FigureWindowWidget(which);
+        QObject::connect(created, &FigureWindowWidget::saveImageRequested, created, [this, created] {
+            if (m_save) {
+                m_save(*created);
+            }
+        });
+        QObject::connect(created, &FigureWindowWidget::copyImageRequested, created, [this, created] {
+            if (m_copy) {
+                m_copy(*created);
+            }
+        });
+        slot = created;
     }
     return *slot;
+}
+
+void QtFigureWindows::setImageCommands(WindowCommand save, WindowCommand copy)
+{
+    m_save = std::move(save);
+    m_copy = std::move(copy);
 }
 
 FigureSurface& QtFigureWindows::surface(FigureWindow which, int picture)

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 namespace kvx::ui {
 
@@ -23,6 +24,10 @@ public:
     void setLabel(FigureWindow window, const std::string& label, const std::string& text) override;
     void show(FigureWindow window) override;
 
+    // What Save Image… and Copy Image of a window's context menu do.
+    using WindowCommand = std::function<void(FigureWindowWidget&)>;
+    void setImageCommands(WindowCommand save, WindowCommand copy);
+
     // The window when it exists, else nothing; for tests and screenshots.
     [[nodiscard]] FigureWindowWidget* existing(FigureWindow window) const;
     // Closes every figure window, as Exit does.
@@ -32,6 +37,8 @@ private:
     FigureWindowWidget& window(FigureWindow which);
 
     std::array<QPointer<FigureWindowWidget>, 3> m_windows;
+    WindowCommand m_save;
+    WindowCommand m_copy;
 };
 
 } // namespace kvx::ui

@@ -7,10 +7,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStringList>
 #include <QTimer>
@@ -125,23 +129,48 @@ private:
     bool m_placesFitted = false;
 };
 
+QFileDialog* makeDialog(QWidget* parent, const char* name)
+{
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(name);
+    // Qt's own dialog on every desktop: a native one would show the filter
+    // entries its own way, not as the commands name them.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    new CompletionPopupGuard(dialog);
+    new DetailFitter(dialog);
+    return dialog;
+}
+
+// The extension of a filter entry's first pattern: "png" of "PNG image (*.png)".
+QString suffixOfFilter(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf("(*.");
+    if (open < 0) {
+        return {};
+    }
+    return filter.mid(open + 3).section(QRegularExpression("[ )]"), 0, 0);
+}
+
 } // namespace
 
 QtFileChooser::QtFileChooser(QWidget* parent)
-    : m_dialog(new QFileDialog(parent))
+    : m_parent(parent)
+    , m_dialog(makeDialog(parent, "fileDialog"))
 {
-    m_dialog->setObjectName("fileDialog");
-    // Qt's own dialog on every desktop: a native one would show the filter
-    // entries its own way, not as the commands name them.
-    m_dialog->setOption(QFileDialog::DontUseNativeDialog);
-    m_dialog->setOption(QFileDialog::HideNameFilterDetails);
-    m_dialog->setFileMode(QFileDialog::AnyFile);
-    m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    new CompletionPopupGuard(m_dialog);
-    new DetailFitter(m_dialog);
 }
 
-void QtFileChooser::setNameFilters(const FileDialogRequest& request)
+void QtFileChooser::sizeFirst(QFileDialog& dialog)
+{
+    // Room for long names at first; later the size the user gave it.
+    const QScreen* screen
+        = dialog.parentWidget() != nullptr ? dialog.parentWidget()->screen() : dialog.screen();
+    dialog.resize(kFirstDialogSize.boundedTo(screen->availableSize()));
+}
+
+void QtFileChooser::setNameFilters(QFileDialog& dialog, const FileDialogRequest& request)
 {
     // Qt takes the patterns from the last parentheses and, with the details
     // hidden, shows what comes before them: the command's description,
@@ -155,9 +184,9 @@ void QtFileChooser::setNameFilters(const FileDialogRequest& request)
         }
         filters << QString::fromStdString(entry.description) + " (" + patterns.join(' ') + ")";
     }
-    m_dialog->setNameFilters(filters);
+    dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
-        m_dialog->selectNameFilter(filters[request.filterIndex - 1]);
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
     }
 }
 
@@ -165,14 +194,11 @@ std::optional<std::string> QtFileChooser::chooseFile(const FileDialogRequest& re
 {
     QFileDialog& dialog = *m_dialog;
     if (!m_sized) {
-        // Room for long names at first; later the size the user gave it.
-        const QScreen* screen
-            = dialog.parentWidget() != nullptr ? dialog.parentWidget()->screen() : dialog.screen();
-        dialog.resize(kFirstDialogSize.boundedTo(screen->availableSize()));
+        sizeFirst(dialog);
         m_sized = true;
     }
     dialog.setWindowTitle(QString::fromStdString(request.title));
-    setNameFilters(request);
+    setNameFilters(dialog, request);
     if (!m_lastPath.isEmpty()) {
         const QFileInfo last(m_lastPath);
         dialog.setDirectory(last.absolutePath());
@@ -183,6 +209,65 @@ std::optional<std::string> QtFileChooser::chooseFile(const FileDialogRequest& re
     }
     m_lastPath = dialog.selectedFiles().constFirst();
     return m_lastPath.toStdString();
+}
+
+QFileDialog& QtFileChooser::imageDialog()
+{
+    if (m_imageDialog != nullptr) {
+        return *m_imageDialog;
+    }
+    m_imageDialog = makeDialog(m_parent, "imageFileDialog");
+    m_imageDialog->setAcceptMode(QFileDialog::AcceptSave);
+    m_scale = new QSpinBox(m_imageDialog);
+    m_scale->setObjectName("imageScale");
+    m_scale->setRange(1, 8);
+    m_scale->setSuffix(" \u00d7");
+    m_scale->setToolTip("PNG images are this many times the window's size in pixels");
+    auto* scaleLabel = new QLabel("PNG scale:", m_imageDialog);
+    scaleLabel->setBuddy(m_scale);
+    // Qt's own dialog lays its parts out on a grid: a row below the filters.
+    if (auto* grid = qobject_cast<QGridLayout*>(m_imageDialog->layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(scaleLabel, row, 0);
+        grid->addWidget(m_scale, row, 1, Qt::AlignLeft);
+    }
+    // A name typed without an extension takes the chosen entry's; the scale
+    // is for PNG images only.
+    QObject::connect(m_imageDialog, &QFileDialog::filterSelected, m_scale, [this](const QString& filter) {
+        const QString suffix = suffixOfFilter(filter);
+        m_imageDialog->setDefaultSuffix(suffix);
+        m_scale->setEnabled(suffix == "png");
+    });
+    return *m_imageDialog;
+}
+
+std::optional<ImageFileChoice> QtFileChooser::chooseImageFile(
+    const FileDialogRequest& request, int defaultScale)
+{
+    QFileDialog& dialog = imageDialog();
+    if (!m_imageSized) {
+        sizeFirst(dialog);
+        m_scale->setValue(defaultScale);
+        m_imageSized = true;
+    }
+    dialog.setWindowTitle(QString::fromStdString(request.title));
+    if (dialog.nameFilters().isEmpty()) {
+        setNameFilters(dialog, request);
+    }
+    emit dialog.filterSelected(dialog.selectedNameFilter());
+    const QString last = !m_lastImagePath.isEmpty() ? m_lastImagePath : m_lastPath;
+    if (!last.isEmpty()) {
+        dialog.setDirectory(QFileInfo(last).absolutePath());
+    }
+    if (!request.fileName.empty()) {
+        dialog.selectFile(QString::fromStdString(request.fileName) + "." + dialog.defaultSuffix());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    m_lastImagePath = dialog.selectedFiles().constFirst();
+    const int filterIndex = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+    return ImageFileChoice{m_lastImagePath.toStdString(), filterIndex, m_scale->value()};
 }
 
 } // namespace kvx::ui

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QFileDialog;
+class QSpinBox;
 class QWidget;
 
 namespace kvx::ui {
@@ -15,13 +16,23 @@ class QtFileChooser : public FileChooser {
 public:
     explicit QtFileChooser(QWidget* parent);
     std::optional<std::string> chooseFile(const FileDialogRequest& request) override;
+    // A save dialog of its own, with a scale for PNG images below the filters.
+    std::optional<ImageFileChoice> chooseImageFile(
+        const FileDialogRequest& request, int defaultScale) override;
 
 private:
-    void setNameFilters(const FileDialogRequest& request);
+    void setNameFilters(QFileDialog& dialog, const FileDialogRequest& request);
+    void sizeFirst(QFileDialog& dialog);
+    QFileDialog& imageDialog();
 
+    QWidget* m_parent;
     QFileDialog* m_dialog; // owned by the parent window
+    QFileDialog* m_imageDialog = nullptr; // made when first needed
+    QSpinBox* m_scale = nullptr;
     QString m_lastPath;
+    QString m_lastImagePath;
     bool m_sized = false;
+    bool m_imageSized = false;
 };
 
 } // namespace kvx::ui

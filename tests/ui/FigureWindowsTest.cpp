@@ -6,7 +6,6 @@
 #include "ui/QtFigureWindows.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QtTest>
 
 using kvx::FigureWindow;
@@ -138,8 +137,7 @@ void FigureWindowsTest::labelsTakeTheirValues()
     QCOMPARE(created->label("Label6"), QString("0.25"));
     QCOMPARE(created->label("Label5"), QString("Zmax"));
     windows.surface(FigureWindow::SixFigs, 1);
-    QCOMPARE(windows.existing(FigureWindow::SixFigs)->findChild<QLabel*>("lblPicture3")->text(),
-        QString("Amplitude   x10"));
+    QCOMPARE(windows.existing(FigureWindow::SixFigs)->label("lblPicture3"), QString("Amplitude   x10"));
 }
 
 int main(int argc, char* argv[])

@@ -1,0 +1,93 @@
+// What a figure surface holds since it was last cleared.
+#include "figures/DisplayList.h"
+
+namespace kvx {
+
+DisplayList::DisplayList(UserCoordinates coordinates, std::size_t byteLimit)
+    : m_coordinates{coordinates}
+    , m_byteLimit(byteLimit)
+{
+}
+
+void DisplayList::scale(const UserCoordinates& coordinates)
+{
+    if (coordinates == this->coordinates()) {
+        return;
+    }
+    m_last = nullptr;
+    if (!m_runs.empty() && m_runs.back().coordinates + 1 == m_coordinates.size()) {
+        m_coordinates.push_back(coordinates);
+    } else {
+        // Nothing is drawn in the current system yet: replace it.
+        m_coordinates.back() = coordinates;
+    }
+}
+
+void DisplayList::clear()
+{
+    m_coordinates.erase(m_coordinates.begin(), m_coordinates.end() - 1);
+    m_blocks.clear();
+    m_blockFill.clear();
+    m_starts = {};
+    m_runs.clear();
+    m_last = nullptr;
+    m_lineCount = 0;
+    m_dropped = false;
+}
+
+std::span<const DisplayPoint> DisplayList::polyline(std::size_t k) const
+{
+    const std::uint32_t start = m_starts[k];
+    const std::uint32_t block = start >> kBlockShift;
+    const std::uint32_t first = start & (kBlockPoints - 1);
+    std::uint32_t end = m_blockFill[block];
+    if (k + 1 < m_starts.size() && (m_starts[k + 1] >> kBlockShift) == block) {
+        end = m_starts[k + 1] & (kBlockPoints - 1);
+    }
+    return {m_blocks[block].get() + first, end - first};
+}
+
+void DisplayList::startPolyline(DisplayPoint from, DisplayPoint to, Rgb colour)
+{
+    if (bytes() + kBlockPoints * sizeof(DisplayPoint) > m_byteLimit) {
+        clear();
+        m_dropped = true;
+        return;
+    }
+    if (m_blocks.empty() || m_blockFill.back() + 2 > kBlockPoints) {
+        m_blocks.push_back(std::make_unique<DisplayPoint[]>(kBlockPoints));
+        m_blockFill.push_back(0);
+    }
+    const auto current = static_cast<std::uint32_t>(m_coordinates.size() - 1);
+    if (m_runs.empty() || !(m_runs.back().colour == colour) || m_runs.back().coordinates != current) {
+        m_runs.push_back({static_cast<std::uint32_t>(m_starts.size()), colour, current});
+    }
+    const auto block = static_cast<std::uint32_t>(m_blocks.size() - 1);
+    std::uint32_t& fill = m_blockFill.back();
+    m_starts.push_back((block << kBlockShift) | fill);
+    DisplayPoint* place = m_blocks.back().get() + fill;
+    place[0] = from;
+    place[1] = to;
+    fill += 2;
+    m_last = place + 1;
+    m_openColour = colour;
+}
+
+void DisplayList::addLine(float xa, float ya, float xb, float yb, Rgb colour)
+{
+    if (m_dropped) {
+        return;
+    }
+    ++m_lineCount;
+    const DisplayPoint from{xa, ya};
+    const DisplayPoint to{xb, yb};
+    // Most lines of a figure go on from where the last one ended.
+    if (m_last != nullptr && *m_last == from && m_openColour == colour && m_blockFill.back() < kBlockPoints) {
+        *++m_last = to;
+        ++m_blockFill.back();
+        return;
+    }
+    startPolyline(from, to, colour);
+}
+
+} // namespace kvx

@@ -1,0 +1,61 @@
+// Figure windows kept only as display lists and captions: what the batch
+// tool draws, to be rendered into image files afterwards.
+#pragma once
+
+#include "figures/DisplayList.h"
+#include "figures/FigureContent.h"
+#include "model/FigureSurface.h"
+#include "model/FigureWindows.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvx {
+
+class ListedSurface : public FigureSurface {
+public:
+    explicit ListedSurface(UserCoordinates coordinates)
+        : m_list(coordinates)
+    {
+    }
+
+    void ScaleSurface(double x1, double y1, double x2, double y2) override { m_list.scale({x1, y1, x2, y2}); }
+    void ClearSurface() override { m_list.clear(); }
+    void DrawLine(float xa, float ya, float xb, float yb, Rgb colour) override
+    {
+        m_list.addLine(xa, ya, xb, yb, colour);
+    }
+
+    [[nodiscard]] const DisplayList& list() const { return m_list; }
+
+private:
+    DisplayList m_list;
+};
+
+class ListedFigureWindows : public FigureWindows {
+public:
+    FigureSurface& surface(FigureWindow window, int picture) override;
+    void setLabel(FigureWindow window, const std::string& label, const std::string& text) override;
+    void show(FigureWindow window) override;
+
+    // The window the last run showed, if any.
+    [[nodiscard]] bool anyShown() const { return m_anyShown; }
+    [[nodiscard]] FigureWindow lastShown() const { return m_lastShown; }
+    // What the window holds; it is created with its defaults when needed.
+    [[nodiscard]] FigureContent content(FigureWindow window);
+
+private:
+    struct Window {
+        std::vector<std::unique_ptr<ListedSurface>> surfaces;
+        std::map<std::string, std::string> labels;
+    };
+    Window& window(FigureWindow which);
+
+    std::map<FigureWindow, Window> m_windows;
+    FigureWindow m_lastShown = FigureWindow::SingleFig;
+    bool m_anyShown = false;
+};
+
+} // namespace kvx

@@ -1,0 +1,75 @@
+// Save Image… and Copy Image of a figure window's context menu.
+#include "ui/FigureImageCommands.h"
+
+#include "app/FileChooser.h"
+#include "model/StatusReporter.h"
+#include "render/FigureImageFile.h"
+#include "render/FigureRenderer.h"
+#include "ui/FigureWindowWidget.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <array>
+
+namespace kvx::ui {
+namespace {
+
+constexpr int kDefaultScale = 2;
+constexpr std::array kFormats{render::ImageFormat::Png, render::ImageFormat::Svg, render::ImageFormat::Pdf};
+const char* const kImageFilter
+    = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf|";
+const char* const kTooManyLines = "the figure has too many lines to keep; try larger steps";
+
+// Drawing a large figure takes a moment; the pointer says so.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void saveFigureImage(const FigureWindowWidget& window, FileChooser& chooser, StatusReporter& status)
+{
+    const FigureContent content = window.content();
+    if (!content.complete()) {
+        status.showStatus(std::string("Cannot save the figure: ") + kTooManyLines);
+        return;
+    }
+    FileDialogRequest request{kImageFilter, 1, "Save Image", window.objectName().toStdString()};
+    const std::optional<ImageFileChoice> choice = chooser.chooseImageFile(request, kDefaultScale);
+    if (!choice) {
+        return;
+    }
+    // The name's extension says the format; a name without one of ours
+    // takes the entry chosen in the dialog.
+    const std::size_t entry = static_cast<std::size_t>(std::clamp(choice->filterIndex, 1, 3) - 1);
+    const render::ImageFormat format = render::imageFormatOf(choice->path).value_or(kFormats[entry]);
+    const int scale = std::clamp(choice->scale, render::kMinImageScale, render::kMaxImageScale);
+    std::optional<std::string> error;
+    {
+        const WaitCursor waiting;
+        error = render::saveFigureImage(content, {choice->path, format, scale});
+    }
+    status.showStatus(error ? *error : "Saved image " + choice->path);
+}
+
+void copyFigureImage(const FigureWindowWidget& window, StatusReporter& status)
+{
+    const FigureContent content = window.content();
+    if (!content.complete()) {
+        status.showStatus(std::string("Cannot copy the figure: ") + kTooManyLines);
+        return;
+    }
+    const WaitCursor waiting;
+    QGuiApplication::clipboard()->setImage(
+        render::renderFigureImage(content, render::RenderStyle::image(kDefaultScale)));
+    status.showStatus(
+        "Copied the figure of " + window.windowTitle().trimmed().toStdString() + " to the clipboard");
+}
+
+} // namespace kvx::ui

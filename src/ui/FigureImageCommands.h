@@ -1,0 +1,20 @@
+// Save Image… and Copy Image of a figure window's context menu.
+#pragma once
+
+namespace kvx {
+class FileChooser;
+class StatusReporter;
+} // namespace kvx
+
+namespace kvx::ui {
+
+class FigureWindowWidget;
+
+// Asks for a file (PNG at a scale, SVG or PDF) and writes the figure in it;
+// the status line names the file or says why it could not be written.
+void saveFigureImage(const FigureWindowWidget& window, FileChooser& chooser, StatusReporter& status);
+
+// Puts the figure on the clipboard as an image at twice its size.
+void copyFigureImage(const FigureWindowWidget& window, StatusReporter& status);
+
+} // namespace kvx::ui
