@@ -52,7 +52,8 @@ QString pdfPageOperators(const QByteArray& pdf)
         if (pdf.mid(dictionary, at - dictionary).contains("/FlateDecode")
             && !pdf.mid(dictionary, at - dictionary).contains("/Length1")) {
             // qUncompress wants the length in front; it grows a short guess.
-            operators += QString::fromLatin1(qUncompress(QByteArray("\0\0\0\1", 4) + pdf.mid(start, end - start)));
+            operators
+                += QString::fromLatin1(qUncompress(QByteArray("\0\0\0\1", 4) + pdf.mid(start, end - start)));
         }
         at = end + 9; // past "endstream"
     }
