@@ -6,7 +6,6 @@
 #include "app/FormCommands.h"
 #include "app/ParameterFile.h"
 #include "app/RunOverview.h"
-#include "figures/ChainLines.h"
 #include "figures/ListedFigureWindows.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
@@ -94,9 +93,6 @@ bool writeImages(const batch::BatchOptions& options, ListedFigureWindows& window
         return false;
     }
     const FigureContent content = windows.content(windows.lastShown());
-    for (auto* l : content.surfaces)
-        std::cerr << "lines " << l->lineCount() << " polylines " << l->polylineCount() << " chains "
-                  << chainLines(*l).size() << " bytes " << l->bytes() << "\n";
     for (const std::string& path : options.images) {
         // A name without .svg or .pdf is a PNG image, as it always was.
         const render::ImageFormat format = render::imageFormatOf(path).value_or(render::ImageFormat::Png);

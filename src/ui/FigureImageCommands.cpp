@@ -20,7 +20,7 @@ constexpr int kDefaultScale = 2;
 constexpr std::array kFormats{render::ImageFormat::Png, render::ImageFormat::Svg, render::ImageFormat::Pdf};
 const char* const kImageFilter
     = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf|";
-const char* const kTooManyLines = "the figure has too many lines to keep; try larger steps";
+const char* const kTooManyLines = "it has too many lines to keep; try larger steps";
 
 // Drawing a large figure takes a moment; the pointer says so.
 class WaitCursor {

@@ -251,8 +251,10 @@ std::optional<ImageFileChoice> QtFileChooser::chooseImageFile(
         m_imageSized = true;
     }
     dialog.setWindowTitle(QString::fromStdString(request.title));
-    if (dialog.nameFilters().isEmpty()) {
+    // The entry chosen last stays chosen while the commands ask the same.
+    if (request.filter != m_imageFilter) {
         setNameFilters(dialog, request);
+        m_imageFilter = request.filter;
     }
     emit dialog.filterSelected(dialog.selectedNameFilter());
     const QString last = !m_lastImagePath.isEmpty() ? m_lastImagePath : m_lastPath;

@@ -31,6 +31,7 @@ private:
     QSpinBox* m_scale = nullptr;
     QString m_lastPath;
     QString m_lastImagePath;
+    std::string m_imageFilter; // the filter the image dialog shows
     bool m_sized = false;
     bool m_imageSized = false;
 };
