@@ -1,18 +1,65 @@
-// kovane-batch end to end: the example of each layout, the files it writes
-// and prints, and its exit codes.
+// kovane-batch end to end: the example of each layout, the files and images
+// it writes and prints, and its exit codes.
 #include "support/BatchToolRun.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
 #include <string>
+#include <utility>
 
 namespace {
 
 using kvx::testing::BatchRun;
+using kvx::testing::FileSizeLimit;
 using kvx::testing::TempFolder;
 namespace fs = std::filesystem;
+
+const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// Width and height from a PNG image's header chunk, which follows the
+// signature; 0 x 0 when the bytes do not start as a PNG image.
+std::pair<unsigned, unsigned> pngSize(const std::string& png)
+{
+    if (png.size() < 24 || png.substr(0, 8) != kPngSignature || png.substr(12, 4) != "IHDR") {
+        return {0, 0};
+    }
+    const auto bigEndian = [&png](std::size_t at) {
+        unsigned value = 0;
+        for (std::size_t k = at; k < at + 4; ++k) {
+            value = value << 8 | static_cast<unsigned char>(png[k]);
+        }
+        return value;
+    };
+    return {bigEndian(16), bigEndian(20)};
+}
+
+// The text of a PDF document as pdftotext reads it; nothing when the
+// program is not installed.
+std::optional<std::string> pdfText(const std::string& pdf)
+{
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0) {
+        return std::nullopt;
+    }
+    FILE* pipe = ::popen(("pdftotext '" + pdf + "' - 2> /dev/null").c_str(), "r");
+    if (pipe == nullptr) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        text.append(buffer, n);
+    }
+    ::pclose(pipe);
+    return text;
+}
 
 class BatchToolTest : public ::testing::Test {
 protected:
@@ -29,6 +76,20 @@ protected:
     BatchRun run(const std::string& arguments) const
     {
         return kvx::testing::runBatchTool(arguments, folder.path().string(), folder);
+    }
+
+    // Every entry under the folder by its relative path, with a file's
+    // bytes; what the tool printed is left out.
+    std::map<std::string, std::string> snapshot() const
+    {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+            const std::string name = fs::relative(entry.path(), folder.path()).string();
+            if (name != "stdout.txt" && name != "stderr.txt") {
+                entries[name] = entry.is_directory() ? "(folder)" : TempFolder::read(entry.path().string());
+            }
+        }
+        return entries;
     }
 
     TempFolder folder;
@@ -93,6 +154,15 @@ TEST_F(BatchToolTest, FailuresSayWhyAndExitWithTheirCodes)
         {"--set txtStepX=70000 gaussian-2fig.kvx", 1, "Step X 70000 is outside the range -32768 to 32767"},
         {"", 2, "kovane-batch: a parameter file is needed"},
         {"--frobnicate gaussian-2fig.kvx", 2, "kovane-batch: unknown option --frobnicate"},
+        {"--image-scale 0 --image out/x.png gaussian-2fig.kvx", 2,
+            "kovane-batch: --image-scale takes a whole number from 1 to 8, not \"0\""},
+        {"--image-scale 9 --image out/x.png gaussian-2fig.kvx", 2,
+            "kovane-batch: --image-scale takes a whole number from 1 to 8, not \"9\""},
+        {"--image-scale 10 --image out/x.png gaussian-2fig.kvx", 2,
+            "kovane-batch: --image-scale takes a whole number from 1 to 8, not \"10\""},
+        {"--image-scale x --image out/x.png gaussian-2fig.kvx", 2,
+            "kovane-batch: --image-scale takes a whole number from 1 to 8, not \"x\""},
+        {"--image out/x.png gaussian-2fig.kvx --image-scale", 2, "kovane-batch: --image-scale needs a value"},
         {"--image out gaussian-2fig.kvx", 1, "Cannot write out: Is a directory"},
     };
     for (const auto& c : cases) {
@@ -101,9 +171,75 @@ TEST_F(BatchToolTest, FailuresSayWhyAndExitWithTheirCodes)
         EXPECT_EQ(result.err.substr(0, std::string(c.errorStart).size()), c.errorStart) << c.arguments;
     }
     EXPECT_FALSE(fs::exists(folder.file("out/x.xyc")));
+    EXPECT_FALSE(fs::exists(folder.file("out/x.png")));
     const BatchRun help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: kovane-batch"), std::string::npos);
+}
+
+TEST_F(BatchToolTest, ImagesInEachFormatShowTheFigureAndItsLabels)
+{
+    const BatchRun result = run("--image out/f.png --image out/f.svg --image out/f.pdf gaussian-2fig.kvx");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+        "out/gaussian.xyc\nout/gaussian.qvc\nout/gaussian.xya\nout/gaussian.qva\n"
+        "out/f.png\nout/f.svg\nout/f.pdf\n");
+    EXPECT_EQ(result.err, "");
+
+    // The window's own pixels, or N times as many each way.
+    EXPECT_EQ(pngSize(TempFolder::read(folder.file("out/f.png"))), std::make_pair(632U, 347U));
+    const BatchRun scaled = run("--draw-only --image-scale 3 --image out/f3.png gaussian-2fig.kvx");
+    EXPECT_EQ(scaled.status, 0) << scaled.err;
+    EXPECT_EQ(pngSize(TempFolder::read(folder.file("out/f3.png"))), std::make_pair(1896U, 1041U));
+
+    // Runs of connected lines stay whole as polylines; labels are text.
+    const std::string svg = TempFolder::read(folder.file("out/f.svg"));
+    EXPECT_NE(svg.find("<polyline"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(svg, std::regex(R"(<line[\s/>])")));
+    for (const char* label : {">gaussian.ex</text>", ">max i</text>"}) {
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
+    }
+
+    const std::string pdf = folder.file("out/f.pdf");
+    EXPECT_EQ(TempFolder::read(pdf).substr(0, 5), "%PDF-");
+    const std::optional<std::string> text = pdfText(pdf);
+    if (!text) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the PDF labels are not read";
+    }
+    for (const char* label : {"gaussian.ex", "max i"}) {
+        EXPECT_NE(text->find(label), std::string::npos) << label << " in:\n" << *text;
+    }
+}
+
+TEST_F(BatchToolTest, AnImageThatCannotBeWrittenLeavesEveryFileAsItWas)
+{
+    folder.write("out/f.png", "the image of an earlier run");
+    const struct {
+        const char* arguments;
+        const char* error;
+        bool fullDisk; // files may grow no larger than a few bytes
+    } cases[] = {
+        {"--image missing/f.png", "Cannot write missing/f.png: No such file or directory\n", false},
+        {"--image out", "Cannot write out: Is a directory\n", false},
+        {"--image out/f.png/g.png", "Cannot write out/f.png/g.png: Not a directory\n", false},
+        {"--image out/f.png", "Cannot write out/f.png: File too large\n", true},
+    };
+    for (const auto& c : cases) {
+        const auto before = snapshot();
+        const BatchRun result = [&] {
+            const std::string arguments = std::string("--draw-only ") + c.arguments + " gaussian-2fig.kvx";
+            if (!c.fullDisk) {
+                return run(arguments);
+            }
+            const FileSizeLimit limit(256);
+            return run(arguments);
+        }();
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.err, c.error) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_EQ(snapshot(), before) << c.arguments;
+    }
+    EXPECT_EQ(TempFolder::read(folder.file("out/f.png")), "the image of an earlier run");
 }
 
 } // namespace
