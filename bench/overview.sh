@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole Overview of a 1001 x 1001 complex field, run by kovane-batch:
-# "1 Figure" with "Hidden Line" and "Write", and the six-figure layout.
-# Prints wall time and peak memory (from /usr/bin/time -v) and the files
+# "1 Figure" with "Hidden Line" and "Write", the six-figure layout, and the
+# "1 Figure" run saving its window as a PNG image too (the only one of the
+# three that keeps each surface's lines, as the viewer's windows do). Prints wall time and peak memory (from /usr/bin/time -v) and the files
 # written; where Debian's python3-matplotlib is installed, it also runs the
 # same drawing with matplotlib (bench/overview-matplotlib.py), alternating
 # with the "1 Figure" runs, and prints the ratio of the median wall times.
@@ -73,6 +74,7 @@ echo "kovane-batch: $batch ($build_type)"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 : > one.txt
 : > six.txt
+: > image.txt
 : > mpl.txt
 for ((run = 1; run <= runs; ++run)); do
   measure one.txt "$batch" overview-1fig.kvx
@@ -83,6 +85,9 @@ done
 for ((run = 1; run <= runs; ++run)); do
   measure six.txt "$batch" overview-6fig.kvx
 done
+for ((run = 1; run <= runs; ++run)); do
+  measure image.txt "$batch" --image out/overview-1fig.png overview-1fig.kvx
+done
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
@@ -91,6 +96,7 @@ for file in out/overview.xyb out/overview.qvb; do
   printf '             wrote %s: %s bytes\n' "$file" "$(stat -c %s "$file")"
 done
 report "6 Figures" six.txt
+report "1 Fig + PNG" image.txt
 if $with_matplotlib; then
   report "matplotlib" mpl.txt
   awk -v m="$(cut -d' ' -f1 mpl.txt | median)" -v k="$(cut -d' ' -f1 one.txt | median)" \

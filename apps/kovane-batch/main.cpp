@@ -146,7 +146,7 @@ int run(const batch::BatchOptions& options)
         }
     }
     const std::unique_ptr<QGuiApplication> drawing = startImageDrawing(options);
-    ListedFigureWindows windows;
+    ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
     OverviewSession session;
     const OverviewMode mode
         = options.drawOnly ? OverviewMode::OverviewDrawOnly : OverviewMode::OverviewWithOutput;

@@ -55,7 +55,7 @@ void DisplayList::startPolyline(DisplayPoint from, DisplayPoint to, Rgb colour)
         return;
     }
     if (m_blocks.empty() || m_blockFill.back() + 2 > kBlockPoints) {
-        m_blocks.push_back(std::make_unique<DisplayPoint[]>(kBlockPoints));
+        m_blocks.push_back(std::make_unique_for_overwrite<DisplayPoint[]>(kBlockPoints));
         m_blockFill.push_back(0);
     }
     const auto current = static_cast<std::uint32_t>(m_coordinates.size() - 1);

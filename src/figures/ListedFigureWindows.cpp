@@ -15,7 +15,8 @@ ListedFigureWindows::Window& ListedFigureWindows::window(FigureWindow which)
         const double e = geometry.defaultExtent;
         Window created;
         for (std::size_t k = 0; k < geometry.surfaces.size(); ++k) {
-            created.surfaces.push_back(std::make_unique<ListedSurface>(UserCoordinates{-e, -e, e, e}));
+            created.surfaces.push_back(
+                std::make_unique<ListedSurface>(UserCoordinates{-e, -e, e, e}, m_kept));
         }
         it = m_windows.emplace(which, std::move(created)).first;
     }

@@ -14,10 +14,15 @@
 
 namespace kvx {
 
+// Whether the surfaces keep their lines: a run that saves no image needs
+// none of them, and keeping them costs memory and time on large grids.
+enum class KeptLines { All, None };
+
 class ListedSurface : public FigureSurface {
 public:
-    explicit ListedSurface(UserCoordinates coordinates)
+    ListedSurface(UserCoordinates coordinates, KeptLines kept)
         : m_list(coordinates)
+        , m_kept(kept)
     {
     }
 
@@ -25,17 +30,25 @@ public:
     void ClearSurface() override { m_list.clear(); }
     void DrawLine(float xa, float ya, float xb, float yb, Rgb colour) override
     {
-        m_list.addLine(xa, ya, xb, yb, colour);
+        if (m_kept == KeptLines::All) {
+            m_list.addLine(xa, ya, xb, yb, colour);
+        }
     }
 
     [[nodiscard]] const DisplayList& list() const { return m_list; }
 
 private:
     DisplayList m_list;
+    KeptLines m_kept;
 };
 
 class ListedFigureWindows : public FigureWindows {
 public:
+    explicit ListedFigureWindows(KeptLines kept)
+        : m_kept(kept)
+    {
+    }
+
     FigureSurface& surface(FigureWindow window, int picture) override;
     void setLabel(FigureWindow window, const std::string& label, const std::string& text) override;
     void show(FigureWindow window) override;
@@ -53,6 +66,7 @@ private:
     };
     Window& window(FigureWindow which);
 
+    KeptLines m_kept;
     std::map<FigureWindow, Window> m_windows;
     FigureWindow m_lastShown = FigureWindow::SingleFig;
     bool m_anyShown = false;
