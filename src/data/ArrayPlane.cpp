@@ -1,0 +1,127 @@
+// Arrays of HDF5 and NumPy files as the loader sees them.
+#include "data/ArrayPlane.h"
+
+#include <charconv>
+
+namespace kvx {
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string sliceExample(const std::string& name, std::size_t rank)
+{
+    std::string example = name + "[:,:";
+    for (std::size_t k = 2; k < rank; ++k) {
+        example += ",0";
+    }
+    return example + "]";
+}
+
+} // namespace
+
+std::string shapeText(const std::vector<std::uint64_t>& shape)
+{
+    std::string text;
+    for (const std::uint64_t length : shape) {
+        text += (text.empty() ? "" : " × ") + std::to_string(length);
+    }
+    return text.empty() ? "a single value" : text;
+}
+
+SliceParse parseSlice(std::string_view text)
+{
+    SliceParse parsed;
+    text = trimmed(text);
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
+        parsed.message = "a slice is written in brackets, like [:,:,0]";
+        return parsed;
+    }
+    text = text.substr(1, text.size() - 2);
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const std::string_view entry = trimmed(text.substr(0, comma));
+        if (entry == ":") {
+            parsed.slice.emplace_back(std::nullopt);
+        } else {
+            std::int64_t index = 0;
+            const char* end = entry.data() + entry.size();
+            const char* start = entry.data() + (!entry.empty() && entry.front() == '+' ? 1 : 0);
+            const auto [ptr, error] = std::from_chars(start, end, index);
+            if (entry.empty() || error != std::errc() || ptr != end) {
+                parsed.message = "\"" + std::string(entry) + "\" in a slice is neither : nor a whole number";
+                return parsed;
+            }
+            parsed.slice.emplace_back(index);
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    parsed.ok = true;
+    return parsed;
+}
+
+PlaneResolution resolvePlane(
+    const std::optional<SliceSpec>& slice, const std::vector<std::uint64_t>& shape, const std::string& name)
+{
+    PlaneResolution resolved;
+    const std::size_t rank = shape.size();
+    if (!slice) {
+        if (rank != 2) {
+            resolved.message = rank < 2 ? name + " has " + std::to_string(rank) + " axes; a grid needs two"
+                                        : name + " has " + std::to_string(rank) + " axes (" + shapeText(shape)
+                    + "); give a slice that keeps two, as " + sliceExample(name, rank);
+            return resolved;
+        }
+        resolved.plane = {0, 1, {0, 0}, shape[0], shape[1]};
+        resolved.ok = true;
+        return resolved;
+    }
+    if (slice->size() != rank) {
+        resolved.message = "The slice gives " + std::to_string(slice->size()) + " axes, but " + name + " has "
+            + std::to_string(rank) + " (" + shapeText(shape) + ")";
+        return resolved;
+    }
+    std::vector<std::size_t> kept;
+    ArrayPlane& plane = resolved.plane;
+    plane.index.assign(rank, 0);
+    for (std::size_t axis = 0; axis < rank; ++axis) {
+        const std::optional<std::int64_t>& entry = (*slice)[axis];
+        if (!entry) {
+            kept.push_back(axis);
+            continue;
+        }
+        const auto length = static_cast<std::int64_t>(shape[axis]);
+        const std::int64_t index = *entry < 0 ? *entry + length : *entry;
+        if (index < 0 || index >= length) {
+            resolved.message = "Index " + std::to_string(*entry) + " is out of range for axis "
+                + std::to_string(axis) + " of " + name + ", which has " + std::to_string(length) + " entries";
+            return resolved;
+        }
+        plane.index[axis] = static_cast<std::uint64_t>(index);
+    }
+    if (kept.size() != 2) {
+        resolved.message = "The slice keeps " + std::to_string(kept.size())
+            + (kept.size() == 1 ? " axis" : " axes") + " of " + name + "; a grid needs exactly two (:)";
+        return resolved;
+    }
+    plane.axisI = kept[0];
+    plane.axisJ = kept[1];
+    plane.countI = shape[plane.axisI];
+    plane.countJ = shape[plane.axisJ];
+    resolved.ok = true;
+    return resolved;
+}
+
+} // namespace kvx
