@@ -12,11 +12,19 @@ real data, "re,im" or "re im" for complex data.
   waveguide.ey complex: Ey of the TE10 and TE20 modes of a rectangular
                waveguide beating along z, written as Fortran does (D exponents)
 
+The same numbers as binary arrays, as today's solvers and scripts write them
+(each value read back from its text, so that both give the same figures):
+
+  gaussian.h5   HDF5: the beam's Ex as the complex pair ex.r / ex.i, and its
+                Hy (real part, in A/m) as a second dataset hy; needs h5py
+  waveguide.npy NumPy: the guide's Ey as complex128, 41 x 51
+
 Run it from anywhere: python3 examples/make-examples.py
 """
 import cmath
 import math
 import os
+import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -76,3 +84,47 @@ def fortran(value):
 write("dipole.ez", 41, 31, dipole, lambda v: "%.8E" % v)
 write("gaussian.ex", 61, 61, gaussian, lambda c: "%.8E,%.8E" % (c.real, c.imag))
 write("waveguide.ey", 41, 51, waveguide, lambda c: fortran(c.real) + " " + fortran(c.imag))
+
+
+def read_back(text):
+    return float(text.replace("D", "E"))
+
+
+def grid(nx, ny, value):
+    return [[value(i, j) for j in range(1, ny + 1)] for i in range(1, nx + 1)]
+
+
+def write_npy(name, rows, shape):
+    # Version 1 header, padded to 64 bytes, then complex128 in C order: the
+    # records in the text file's order, as a grid of `shape`.
+    header = "{'descr': '<c16', 'fortran_order': False, 'shape': (%d, %d), }" % shape
+    header += " " * ((64 - (10 + len(header) + 1) % 64) % 64) + "\n"
+    with open(os.path.join(HERE, name), "wb") as out:
+        out.write(b"\x93NUMPY\x01\x00" + struct.pack("<H", len(header)) + header.encode("latin1"))
+        for row in rows:
+            for c in row:
+                out.write(struct.pack("<dd", c.real, c.imag))
+
+
+def write_h5(name, ex):
+    try:
+        import h5py
+    except ImportError:
+        print("h5py is not installed (Debian: python3-h5py): " + name + " is not written")
+        return
+    re = [[c.real for c in row] for row in ex]
+    im = [[c.imag for c in row] for row in ex]
+    hy = [[c.real / 376.730313668 for c in row] for row in ex]
+    with h5py.File(os.path.join(HERE, name), "w") as f:
+        f.create_dataset("ex.r", data=re, dtype="<f8")
+        f.create_dataset("ex.i", data=im, dtype="<f8")
+        f.create_dataset("hy", data=hy, dtype="<f8")
+
+
+def as_text(c, form):
+    return complex(read_back(form % c.real), read_back(form % c.imag))
+
+
+write_h5("gaussian.h5", grid(61, 61, lambda i, j: as_text(gaussian(i, j), "%.8E")))
+write_npy("waveguide.npy", grid(41, 51, lambda i, j: complex(read_back(fortran(waveguide(i, j).real)),
+                                                             read_back(fortran(waveguide(i, j).imag)))), (41, 51))

@@ -6,6 +6,7 @@
 #include "app/GridLoading.h"
 #include "app/RunOverview.h"
 #include "data/FieldDataReader.h"
+#include "data/InputText.h"
 #include "data/LoadFieldData.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
@@ -116,6 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static const kvx::fuzz::MemoryFile file;
     file.write(kvx::fuzz::bytesOf(data + 3, size - 3));
+    // HDF5 files are read by the HDF5 library, which is not this program's
+    // to fuzz; NumPy files go through the loader like text.
+    if (kvx::dataKindOf(file.path()) == kvx::DataKind::Hdf5) {
+        return 0;
+    }
     checkHeader(file.path());
 
     kvx::SilentStatus status;

@@ -61,4 +61,13 @@ std::vector<FileFilterEntry> parseFileFilter(std::string_view filter)
     return entries;
 }
 
+SliceSpec firstSlice(const ArrayInfo& info)
+{
+    SliceSpec slice(info.shape.size(), std::int64_t{0});
+    for (std::size_t axis = 0; axis < slice.size() && axis < 2; ++axis) {
+        slice[axis] = std::nullopt;
+    }
+    return slice;
+}
+
 } // namespace kvx

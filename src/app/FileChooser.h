@@ -2,6 +2,8 @@
 // preselected entry and title, answered by a chosen path or nothing.
 #pragma once
 
+#include "data/ArraySource.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,20 @@ struct ImageFileChoice {
     int scale = 2; // how many times the window's size a PNG image is
 };
 
+// The arrays a chosen HDF5 or NumPy file offers.
+struct ArrayChoiceRequest {
+    std::string fileName;
+    std::vector<ArrayCandidate> candidates; // at least one
+};
+
+struct ArrayChoice {
+    std::size_t candidate = 0; // index into the request's candidates
+    SliceSpec slice; // one entry per axis; empty for an array of two axes
+};
+
+// The slice a chooser offers first: the first two axes kept, index 0 on the others.
+[[nodiscard]] SliceSpec firstSlice(const ArrayInfo& info);
+
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
@@ -41,6 +57,13 @@ public:
             return std::nullopt;
         }
         return ImageFileChoice{std::move(*path), request.filterIndex, defaultScale};
+    }
+    // Which array of a file to load, and its slice; nothing when the user
+    // cancels. Without a dialog of its own: the first, with the first slice.
+    virtual std::optional<ArrayChoice> chooseArray(const ArrayChoiceRequest& request)
+    {
+        const ArrayInfo& first = request.candidates.front().info;
+        return ArrayChoice{0, first.shape.size() > 2 ? firstSlice(first) : SliceSpec{}};
     }
 };
 

@@ -1,7 +1,9 @@
 // Find File Name and Make.
 #include "app/FileNaming.h"
 
+#include "data/ArraySource.h"
 #include "data/FieldDataReader.h"
+#include "data/InputText.h"
 #include "model/FormModel.h"
 #include "text/LetterCase.h"
 #include "text/NumberText.h"
@@ -28,12 +30,52 @@ FileCommandOutcome showGridSize(FormModel& form, const std::string& path)
     return {FileCommandStatus::Done, {}};
 }
 
+// The array of an HDF5 or NumPy file to load: the input text that names it
+// with its selector, and the size of the plane it keeps.
+struct ArraySelection {
+    std::string inputText;
+    std::uint64_t countI = 0;
+    std::uint64_t countJ = 0;
+    std::string message; // why the choice cannot be a grid
+};
+
+// Asks only when there is a choice: several candidates, or one that needs a
+// slice. The dataset is named when the file holds several.
+std::optional<ArraySelection> chooseArrayOf(
+    const std::string& path, DataKind kind, const ArrayListing& listing, FileChooser& chooser)
+{
+    const std::vector<ArrayCandidate>& candidates = listing.candidates;
+    ArrayChoice choice;
+    if (candidates.size() > 1 || candidates.front().info.shape.size() > 2) {
+        const std::optional<ArrayChoice> chosen = chooser.chooseArray({path, candidates});
+        if (!chosen) {
+            return std::nullopt;
+        }
+        choice = *chosen;
+    }
+    const ArrayCandidate& candidate = candidates.at(choice.candidate);
+    const bool named = kind == DataKind::Hdf5 && candidates.size() > 1;
+    const std::string name = named ? path + ":" + candidate.name : path;
+    ArraySelection selection{name + sliceText(choice.slice), 0, 0, {}};
+    const PlaneResolution plane
+        = resolvePlane(choice.slice.empty() ? std::nullopt : std::optional<SliceSpec>(choice.slice),
+            candidate.info.shape, name);
+    if (!plane.ok) {
+        selection.message = plane.message;
+        return selection;
+    }
+    selection.countI = plane.plane.countI;
+    selection.countJ = plane.plane.countJ;
+    return selection;
+}
+
 } // namespace
 
 FileDialogRequest dataFileRequest()
 {
     return {"File(*.dat)|*.dat|All Files (*.*)|*.*|"
-            "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)|*.ex;*.ey;*.ez;*.hx;*.hy;*.hz|",
+            "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)|*.ex;*.ey;*.ez;*.hx;*.hy;*.hz|"
+            "HDF5 (*.h5 *.hdf5)|*.h5;*.hdf5|NumPy (*.npy)|*.npy|",
         1, "Input File Open", ""};
 }
 
@@ -62,7 +104,24 @@ FileCommandOutcome FindDataFile(FormModel& form, FileChooser& chooser, Extension
         return {FileCommandStatus::Cancelled, {}};
     }
     const std::string& path = *chosen;
-    form.setText(TextField::InputFileName, path);
+    const DataKind kind = dataKindOf(path);
+    std::optional<ArraySelection> array;
+    if (kind != DataKind::Text) {
+        // The array and its slice are chosen before any field changes, so
+        // that a refusal or a cancel leaves the form as it was.
+        const ArrayListing listing = listArrays(path, kind);
+        if (!listing.ok) {
+            return {FileCommandStatus::Failed, listing.message};
+        }
+        array = chooseArrayOf(path, kind, listing, chooser);
+        if (!array) {
+            return {FileCommandStatus::Cancelled, {}};
+        }
+        if (!array->message.empty()) {
+            return {FileCommandStatus::Failed, array->message};
+        }
+    }
+    form.setText(TextField::InputFileName, array ? array->inputText : path);
     const std::optional<std::string> outputName = outputNameOf(path, letters);
     if (!outputName) {
         return {FileCommandStatus::Failed,
@@ -72,6 +131,11 @@ FileCommandOutcome FindDataFile(FormModel& form, FileChooser& chooser, Extension
     // BaseName is what the field holds, read back after the write.
     form.parameters().BaseName = form.text(TextField::OutputFileName);
     form.setText(TextField::ParameterFileName, form.parameters().BaseName + ".kvx");
+    if (array) {
+        form.setText(TextField::DataX, signSlotText(static_cast<double>(array->countI)));
+        form.setText(TextField::DataY, signSlotText(static_cast<double>(array->countJ)));
+        return {FileCommandStatus::Done, {}};
+    }
     return showGridSize(form, path);
 }
 

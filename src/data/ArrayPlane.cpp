@@ -72,6 +72,18 @@ SliceParse parseSlice(std::string_view text)
     return parsed;
 }
 
+std::string sliceText(const SliceSpec& slice)
+{
+    if (slice.empty()) {
+        return {};
+    }
+    std::string text = "[";
+    for (const std::optional<std::int64_t>& entry : slice) {
+        text += (text.size() > 1 ? "," : "") + (entry ? std::to_string(*entry) : std::string(":"));
+    }
+    return text + "]";
+}
+
 PlaneResolution resolvePlane(
     const std::optional<SliceSpec>& slice, const std::vector<std::uint64_t>& shape, const std::string& name)
 {

@@ -34,6 +34,9 @@ struct SliceParse {
 // The text between and including the brackets: "[:,:,40]", "[ -1 , :, : ]".
 [[nodiscard]] SliceParse parseSlice(std::string_view text);
 
+// The slice as written after a file name: "[:,:,40]"; empty for none.
+[[nodiscard]] std::string sliceText(const SliceSpec& slice);
+
 // The plane of an array a slice keeps: i runs along axisI (Data X), j along
 // axisJ (Data Y), axisI < axisJ; every other axis stays at its index.
 struct ArrayPlane {

@@ -42,20 +42,27 @@ InputText splitInputText(const std::string& text)
 
 DataKind dataKindOf(const std::string& path)
 {
-    char head[8] = {};
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         return DataKind::Text;
     }
-    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    char head[8] = {};
+    DataKind kind = DataKind::Text;
+    if (std::fread(head, 1, sizeof head, file) >= 6 && std::memcmp(head, "\x93NUMPY", 6) == 0) {
+        kind = DataKind::NumPy;
+    }
+    // An HDF5 file may start with a block of its own of 512, 1024, 2048 …
+    // bytes; the signature follows it.
+    for (long at = 0; kind == DataKind::Text && at <= (1L << 20); at = at == 0 ? 512 : 2 * at) {
+        if (std::fseek(file, at, SEEK_SET) != 0 || std::fread(head, 1, sizeof head, file) != sizeof head) {
+            break;
+        }
+        if (std::memcmp(head, "\x89HDF\r\n\x1a\n", 8) == 0) {
+            kind = DataKind::Hdf5;
+        }
+    }
     std::fclose(file);
-    if (got == 8 && std::memcmp(head, "\x89HDF\r\n\x1a\n", 8) == 0) {
-        return DataKind::Hdf5;
-    }
-    if (got >= 6 && std::memcmp(head, "\x93NUMPY", 6) == 0) {
-        return DataKind::NumPy;
-    }
-    return DataKind::Text;
+    return kind;
 }
 
 } // namespace kvx

@@ -1,13 +1,18 @@
 // Loading the quantity chosen in the View frame from the field data file.
 #include "data/LoadFieldData.h"
 
+#include "data/ArraySource.h"
 #include "data/FieldDataReader.h"
+#include "data/InputText.h"
 #include "text/ExactProduct.h"
 #include "text/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <unistd.h>
 
 namespace kvx {
 namespace {
@@ -47,39 +52,107 @@ std::string shortFileMessage(
     return recordCountMessage(name, (items - 2) / static_cast<std::uint64_t>(perRecord), wanted);
 }
 
+// What the View frame shows of a record whose numbers are `first` and, for
+// the complex quantities, `second`. The imaginary part is taken in single
+// precision, whichever kind of file it came from.
+double recordValue(Quantity quantity, double first, double second)
+{
+    switch (quantity) {
+    case Quantity::RealValue:
+    case Quantity::RealPart:
+        return first;
+    case Quantity::Intensity: {
+        const double im = toSinglePrecision(second);
+        return first * first + im * im;
+    }
+    case Quantity::Amplitude: {
+        const double im = toSinglePrecision(second);
+        return std::sqrt(first * first + im * im);
+    }
+    default:
+        return second;
+    }
+}
+
 bool readRecord(FieldDataReader& reader, Quantity quantity, double& value)
 {
     double first = 0.0;
     if (reader.next(first) != FieldDataReader::Status::Item) {
         return false;
     }
-    if (quantity == Quantity::RealValue) {
-        value = first;
-        return true;
-    }
     double second = 0.0;
-    if (reader.next(second) != FieldDataReader::Status::Item) {
+    if (quantity != Quantity::RealValue && reader.next(second) != FieldDataReader::Status::Item) {
         return false;
     }
-    switch (quantity) {
-    case Quantity::Intensity: {
-        const double im = toSinglePrecision(second);
-        value = first * first + im * im;
-        break;
-    }
-    case Quantity::Amplitude: {
-        const double im = toSinglePrecision(second);
-        value = std::sqrt(first * first + im * im);
-        break;
-    }
-    case Quantity::RealPart:
-        value = first;
-        break;
-    default:
-        value = second;
-        break;
-    }
+    value = recordValue(quantity, first, second);
     return true;
+}
+
+// The grid from an array of an HDF5 or NumPy file: the plane the slice keeps
+// must have Data X by Data Y points, and the complex views need complex data.
+LoadOutcome loadArray(const FieldSource& source, const InputText& input, DataKind kind)
+{
+    LoadOutcome outcome;
+    const ArrayOpening opened = openArraySource(input, kind);
+    if (opened.source == nullptr) {
+        outcome.message = opened.message;
+        return outcome;
+    }
+    ArraySource& array = *opened.source;
+    std::optional<SliceSpec> slice;
+    if (!input.slice.empty()) {
+        SliceParse parsed = parseSlice(input.slice);
+        if (!parsed.ok) {
+            outcome.message = opened.name + input.slice + ": " + parsed.message;
+            return outcome;
+        }
+        slice = std::move(parsed.slice);
+    }
+    const PlaneResolution resolved = resolvePlane(slice, array.info().shape, opened.name);
+    if (!resolved.ok) {
+        outcome.message = resolved.message;
+        return outcome;
+    }
+    const Quantity quantity = source.quantity;
+    if (numbersPerRecord(quantity) == 2 && !array.info().complex) {
+        outcome.message = opened.name + " holds real values; choose Real value";
+        return outcome;
+    }
+    const ArrayPlane& plane = resolved.plane;
+    const double dataX = roundHalfEven(source.dataX);
+    const double dataY = roundHalfEven(source.dataY);
+    if (static_cast<double>(plane.countI) != dataX || static_cast<double>(plane.countJ) != dataY) {
+        outcome.message = "Data X × Data Y is " + exactProductText(dataX, 1) + " × "
+            + exactProductText(dataY, 1) + ", but " + opened.name + input.slice + " is "
+            + std::to_string(plane.countI) + " × " + std::to_string(plane.countJ);
+        return outcome;
+    }
+    const auto maxI = static_cast<std::size_t>(plane.countI);
+    const auto maxJ = static_cast<std::size_t>(plane.countJ);
+    if (quantity == Quantity::None) {
+        outcome.raw = RawValues(maxI, maxJ);
+        outcome.ok = true;
+        return outcome;
+    }
+    outcome.raw = RawValues(maxI, maxJ, ForOverwrite{});
+    std::fill_n(outcome.raw.column(0), maxJ + 1, 0.0);
+    const bool complex = array.info().complex;
+    const bool read = array.readPlane(
+        plane,
+        [&](std::uint64_t i, std::span<const double> real, std::span<const double> imaginary) {
+            double* column = outcome.raw.column(static_cast<std::size_t>(i) + 1);
+            column[0] = 0.0;
+            for (std::size_t j = 0; j < maxJ; ++j) {
+                column[j + 1] = recordValue(quantity, real[j], complex ? imaginary[j] : 0.0);
+            }
+        },
+        outcome.message);
+    if (!read) {
+        outcome.raw.release();
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
 }
 
 } // namespace
@@ -98,7 +171,18 @@ int numbersPerRecord(Quantity quantity)
 
 LoadOutcome LoadFieldData(const FieldSource& source)
 {
+    const InputText input = splitInputText(source.path);
+    const DataKind kind = dataKindOf(input.path);
+    if (kind != DataKind::Text) {
+        return loadArray(source, input, kind);
+    }
     LoadOutcome outcome;
+    // A selector after a text file's name: the text file exists, the whole
+    // text does not.
+    if (input.hasSelector() && ::access(input.path.c_str(), F_OK) == 0) {
+        outcome.message = input.path + " is a text data file; it has no datasets or slices";
+        return outcome;
+    }
     const std::string& name = source.path;
 
     FieldDataReader reader;

@@ -1,6 +1,8 @@
 // The one file dialog of the main window's file commands.
 #include "ui/QtFileChooser.h"
 
+#include "ui/ArrayChoiceDialog.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>
@@ -270,6 +272,11 @@ std::optional<ImageFileChoice> QtFileChooser::chooseImageFile(
     m_lastImagePath = dialog.selectedFiles().constFirst();
     const int filterIndex = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     return ImageFileChoice{m_lastImagePath.toStdString(), filterIndex, m_scale->value()};
+}
+
+std::optional<ArrayChoice> QtFileChooser::chooseArray(const ArrayChoiceRequest& request)
+{
+    return ArrayChoiceDialog::ask(request, m_parent);
 }
 
 } // namespace kvx::ui

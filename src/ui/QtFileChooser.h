@@ -19,6 +19,8 @@ public:
     // A save dialog of its own, with a scale for PNG images below the filters.
     std::optional<ImageFileChoice> chooseImageFile(
         const FileDialogRequest& request, int defaultScale) override;
+    // The dialog of an HDF5 or NumPy file's arrays and their slice.
+    std::optional<ArrayChoice> chooseArray(const ArrayChoiceRequest& request) override;
 
 private:
     void setNameFilters(QFileDialog& dialog, const FileDialogRequest& request);

@@ -4,6 +4,7 @@
 #include "app/FormCommands.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
+#include "support/ArrayFiles.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TempFolder.h"
 
@@ -65,7 +66,7 @@ protected:
 TEST(FileFilterTest, SplitsDescriptionsAndPatterns)
 {
     const std::vector<FileFilterEntry> entries = parseFileFilter(dataFileRequest().filter);
-    ASSERT_EQ(entries.size(), 3U);
+    ASSERT_EQ(entries.size(), 5U);
     EXPECT_EQ(entries[0].description, "File(*.dat)");
     EXPECT_EQ(entries[0].patterns, std::vector<std::string>{"*.dat"});
     EXPECT_EQ(entries[1].description, "All Files (*.*)");
@@ -73,6 +74,9 @@ TEST(FileFilterTest, SplitsDescriptionsAndPatterns)
     EXPECT_EQ(entries[2].description, "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)");
     EXPECT_EQ(
         entries[2].patterns, (std::vector<std::string>{"*.ex", "*.ey", "*.ez", "*.hx", "*.hy", "*.hz"}));
+    EXPECT_EQ(entries[3].description, "HDF5 (*.h5 *.hdf5)");
+    EXPECT_EQ(entries[3].patterns, (std::vector<std::string>{"*.h5", "*.hdf5"}));
+    EXPECT_EQ(entries[4].description, "NumPy (*.npy)");
 
     // Without the closing bar the last pair still counts; a lone description does not.
     const std::vector<FileFilterEntry> open = parseFileFilter("Text|*.txt; *.csv|Lone");
@@ -87,7 +91,7 @@ TEST_F(FileNamingTest, AsksForADataFileWithTheFirstFilterPreselected)
     ASSERT_EQ(chooser.requests.size(), 1U);
     EXPECT_EQ(chooser.requests[0].filter,
         "File(*.dat)|*.dat|All Files (*.*)|*.*|Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)|"
-        "*.ex;*.ey;*.ez;*.hx;*.hy;*.hz|");
+        "*.ex;*.ey;*.ez;*.hx;*.hy;*.hz|HDF5 (*.h5 *.hdf5)|*.h5;*.hdf5|NumPy (*.npy)|*.npy|");
     EXPECT_EQ(chooser.requests[0].filterIndex, 1);
     EXPECT_EQ(chooser.requests[0].title, "Input File Open");
 }
@@ -250,6 +254,49 @@ TEST_F(FileNamingTest, MakeUsesTheStemOfTheLastFindNotTheOutputFieldText)
     MakeFileNames(form);
     EXPECT_EQ(form.text(TextField::OutputFileName), "/d/run1ex_b");
     EXPECT_EQ(form.text(TextField::ParameterFileName), "/d/run1ex_b.kvx");
+}
+
+// NumPy files: the grid size comes from the array's shape, and an array of
+// more than two axes asks for its slice, which goes into Input File Name.
+TEST_F(FileNamingTest, AnArrayFillsTheGridSizeFromItsShapeAndSlice)
+{
+    const std::string flat = folder.file("flat.npy");
+    testing::writeBytes(flat, testing::npyBytes("<f8", false, {3, 5}, std::string(15 * 8, '\0')));
+    EXPECT_EQ(find(flat).status, FileCommandStatus::Done);
+    EXPECT_TRUE(chooser.arrayRequests.empty()); // nothing to choose
+    EXPECT_EQ(form.text(TextField::InputFileName), flat);
+    EXPECT_EQ(form.text(TextField::DataX), " 3");
+    EXPECT_EQ(form.text(TextField::DataY), " 5");
+    EXPECT_EQ(form.text(TextField::OutputFileName), folder.file("flatnpy"));
+
+    const std::string cube = folder.file("cube.npy");
+    testing::writeBytes(cube, testing::npyBytes("<c16", false, {4, 6, 9}, std::string(4 * 6 * 9 * 16, '\0')));
+    chooser.answerArray(ArrayChoice{0, {std::nullopt, -1, std::nullopt}});
+    EXPECT_EQ(find(cube).status, FileCommandStatus::Done);
+    ASSERT_EQ(chooser.arrayRequests.size(), 1U);
+    EXPECT_EQ(chooser.arrayRequests[0].candidates[0].info.shape, (std::vector<std::uint64_t>{4, 6, 9}));
+    EXPECT_EQ(chooser.arrayRequests[0].candidates[0].info.typeName, "complex128");
+    EXPECT_EQ(form.text(TextField::InputFileName), cube + "[:,-1,:]");
+    EXPECT_EQ(form.text(TextField::DataX), " 4");
+    EXPECT_EQ(form.text(TextField::DataY), " 9");
+    EXPECT_EQ(form.text(TextField::OutputFileName), folder.file("cubenpy"));
+
+    // A cancelled choice, and one that keeps three axes, change nothing.
+    const NamingState before = state();
+    chooser.answerArray(std::nullopt);
+    EXPECT_EQ(find(cube).status, FileCommandStatus::Cancelled);
+    chooser.answerArray(ArrayChoice{0, {std::nullopt, std::nullopt, std::nullopt}});
+    const FileCommandOutcome refused = find(cube);
+    EXPECT_EQ(refused.status, FileCommandStatus::Failed);
+    EXPECT_EQ(refused.message, "The slice keeps 3 axes of " + cube + "; a grid needs exactly two (:)");
+    EXPECT_EQ(state(), before);
+
+    const std::string strings = folder.file("names.npy");
+    testing::writeBytes(strings, testing::npyBytes("<U8", false, {2, 2}, std::string(2 * 2 * 32, 'a')));
+    EXPECT_EQ(find(strings).message,
+        "Cannot read data file " + strings
+            + ": holds elements of type <U8, not integers, float32/64 or complex64/128");
+    EXPECT_EQ(state(), before);
 }
 
 } // namespace

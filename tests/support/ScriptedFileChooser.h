@@ -27,10 +27,37 @@ public:
         return path;
     }
 
+    // The next array dialog returns choice; nothing means the user cancels.
+    // Unscripted, it takes what the dialog offers first.
+    void answerArray(const std::optional<ArrayChoice>& choice)
+    {
+        m_arrayAnswers.push_back({choice.has_value(), choice.value_or(ArrayChoice{})});
+    }
+
+    std::optional<ArrayChoice> chooseArray(const ArrayChoiceRequest& request) override
+    {
+        arrayRequests.push_back(request);
+        if (m_arrayAnswers.empty()) {
+            return FileChooser::chooseArray(request);
+        }
+        const ScriptedArray answer = m_arrayAnswers.front();
+        m_arrayAnswers.pop_front();
+        if (!answer.chosen) {
+            return std::nullopt;
+        }
+        return answer.choice;
+    }
+
     std::vector<FileDialogRequest> requests;
+    std::vector<ArrayChoiceRequest> arrayRequests;
 
 private:
     std::deque<std::optional<std::string>> m_answers;
+    struct ScriptedArray {
+        bool chosen; // false: the user cancels
+        ArrayChoice choice;
+    };
+    std::deque<ScriptedArray> m_arrayAnswers;
 };
 
 } // namespace kvx::testing

@@ -127,7 +127,8 @@ void FileDialogTest::showsTheCommandsEntriesAndTitle_data()
     QTest::newRow("Find File Name") << "miFindFileName"
                                     << "Input File Open"
                                     << QStringList{"File(*.dat)", "All Files (*.*)",
-                                           "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)"}
+                                           "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)", "HDF5 (*.h5 *.hdf5)",
+                                           "NumPy (*.npy)"}
                                     << 0;
 }
 
@@ -155,12 +156,14 @@ void FileDialogTest::eachEntryListsItsFiles_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("entry");
     QTest::addColumn<QStringList>("listed");
-    const QStringList all{"a.kvx", "b.dat", "c.ex", "d.hz", "run1"};
+    const QStringList all{"a.kvx", "b.dat", "c.ex", "d.hz", "e.h5", "f.hdf5", "g.npy", "run1"};
     QTest::newRow("All Files (*.*) in Open") << "miOpenFile" << 0 << all;
     QTest::newRow("Parameter Files") << "miOpenFile" << 1 << QStringList{"a.kvx"};
     QTest::newRow("File(*.dat)") << "miFindFileName" << 0 << QStringList{"b.dat"};
     QTest::newRow("All Files (*.*) in Find") << "miFindFileName" << 1 << all;
     QTest::newRow("Files (*.ex,...)") << "miFindFileName" << 2 << QStringList{"c.ex", "d.hz"};
+    QTest::newRow("HDF5") << "miFindFileName" << 3 << QStringList{"e.h5", "f.hdf5"};
+    QTest::newRow("NumPy") << "miFindFileName" << 4 << QStringList{"g.npy"};
 }
 
 void FileDialogTest::eachEntryListsItsFiles()
@@ -168,7 +171,7 @@ void FileDialogTest::eachEntryListsItsFiles()
     QFETCH(QString, action);
     QFETCH(int, entry);
     QFETCH(QStringList, listed);
-    for (const char* name : {"a.kvx", "b.dat", "c.ex", "d.hz", "run1"}) {
+    for (const char* name : {"a.kvx", "b.dat", "c.ex", "d.hz", "e.h5", "f.hdf5", "g.npy", "run1"}) {
         writeFile(name);
     }
     QStringList names;

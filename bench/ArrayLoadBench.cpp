@@ -1,0 +1,87 @@
+// Loading a 1001 x 1001 complex grid from a NumPy file, whole and as a
+// plane of a time series, into the raw values the loader gives.
+#include "data/LoadFieldData.h"
+#include "support/ArrayFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr std::uint64_t kSide = 1001;
+
+// The field in C order, `planes` entries along a last axis: complex128 as
+// one plane (16 MB), float64 as 64 planes (512 MB). Written once per machine.
+const std::string& npyFile(std::uint64_t planes)
+{
+    static std::string paths[2];
+    std::string& path = paths[planes == 1 ? 0 : 1];
+    if (!path.empty()) {
+        return path;
+    }
+    path = (std::filesystem::temp_directory_path() / ("kvx-bench-1001x" + std::to_string(planes) + ".npy"))
+               .string();
+    if (std::filesystem::exists(path)) {
+        return path;
+    }
+    const bool complex = planes == 1;
+    const std::vector<std::uint64_t> shape = complex ? std::vector<std::uint64_t>{kSide, kSide}
+                                                     : std::vector<std::uint64_t>{kSide, kSide, planes};
+    std::ofstream out(path + ".part", std::ios::binary);
+    out << kvx::testing::npyBytes(complex ? "<c16" : "<f8", false, shape, "");
+    std::string row;
+    for (std::uint64_t i = 0; i < kSide; ++i) {
+        row.clear();
+        for (std::uint64_t j = 0; j < kSide; ++j) {
+            const double r
+                = std::hypot(static_cast<double>(i) - 500.5, static_cast<double>(j) - 480.25) / 40.0;
+            for (std::uint64_t t = 0; t < planes; ++t) {
+                kvx::testing::appendValue(row, std::cos(r + static_cast<double>(t)) * std::exp(-r / 8));
+                if (complex) {
+                    kvx::testing::appendValue(row, std::sin(r) / (1 + r));
+                }
+            }
+        }
+        out << row;
+    }
+    out.close();
+    std::filesystem::rename(path + ".part", path);
+    return path;
+}
+
+void loadInto(
+    benchmark::State& state, const std::string& input, kvx::Quantity quantity, std::int64_t bytesPerLoad)
+{
+    const kvx::FieldSource source{input, kSide, kSide, quantity};
+    for (auto _ : state) {
+        kvx::LoadOutcome loaded = kvx::LoadFieldData(source);
+        if (!loaded.ok) {
+            state.SkipWithError(loaded.message.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(loaded.raw(kSide, kSide));
+    }
+    state.SetBytesProcessed(state.iterations() * bytesPerLoad);
+}
+
+// The whole file's data, 16 MB.
+void BM_LoadNpyComplex(benchmark::State& state)
+{
+    loadInto(state, npyFile(1), kvx::Quantity::Amplitude, static_cast<std::int64_t>(kSide * kSide * 16));
+}
+BENCHMARK(BM_LoadNpyComplex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One plane of 64 along the fastest axis: the bytes counted are the
+// plane's (8 MB), though its values lie 512 bytes apart all through the file.
+void BM_LoadNpyPlaneOf64(benchmark::State& state)
+{
+    loadInto(state, npyFile(64) + "[:,:,40]", kvx::Quantity::RealValue,
+        static_cast<std::int64_t>(kSide * kSide * 8));
+}
+BENCHMARK(BM_LoadNpyPlaneOf64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,710 @@
+// HDF5 files as a source of grids.
+#include "data/Hdf5Source.h"
+
+#include "data/Hdf5Handle.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace kvx {
+namespace {
+
+// Rows are read about this many bytes at a time: few calls into the library,
+// and little memory beside the grid the rows go into.
+constexpr std::uint64_t kBlockBytes = std::uint64_t{4} << 20;
+// A longer row could not be held in memory; only a damaged file claims one.
+constexpr std::uint64_t kMaxRowValues = std::uint64_t{1} << 30;
+// Messages name at most this many candidates.
+constexpr std::size_t kNamesShown = 10;
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kComplexMembers{
+    {{"r", "i"}, {"re", "im"}, {"real", "imag"}}};
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kPairSuffixes{
+    {{".r", ".i"}, {".re", ".im"}, {"_re", "_im"}, {"_real", "_imag"}}};
+
+// The library prints its error stack unless told not to, and keeps that
+// setting per thread.
+void silenceLibrary()
+{
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+}
+
+// The first description on the library's error stack: where the failure
+// was found, which says most about it.
+std::string libraryReason()
+{
+    std::string reason;
+    const auto innermost = [](unsigned n, const H5E_error2_t* error, void* data) -> herr_t {
+        if (n == 0 && error->desc != nullptr) {
+            *static_cast<std::string*>(data) = error->desc;
+        }
+        return 0;
+    };
+    H5Ewalk2(H5E_DEFAULT, H5E_WALK_UPWARD, innermost, &reason);
+    H5Eclear2(H5E_DEFAULT);
+    std::replace_if(
+        reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return reason.empty() ? "the HDF5 library gives no reason" : reason;
+}
+
+// Sets `reason` from the error stack and fails; called at once, since any
+// later call into the library, even closing a handle, empties the stack.
+bool failed(std::string& reason)
+{
+    reason = libraryReason();
+    return false;
+}
+
+std::string withoutLeadingSlashes(const std::string& selector)
+{
+    const std::size_t first = selector.find_first_not_of('/');
+    return first == std::string::npos ? std::string() : selector.substr(first);
+}
+
+std::string bitsName(std::string_view stem, std::size_t bytes)
+{
+    return std::string(stem) + std::to_string(bytes * 8);
+}
+
+// How a dataset's values would be read.
+enum class Values { Integer, Floating, Complex, Other };
+
+struct DatasetFacts {
+    std::string path; // from the root, without a leading '/'
+    std::vector<std::uint64_t> shape;
+    Values values = Values::Other;
+    std::size_t bytes = 0; // of a number, or of each part of a complex one
+    std::string typeName; // NumPy's name; for Other, what the values are instead
+    std::string realMember; // of a complex compound
+    std::string imaginaryMember;
+};
+
+std::string memberName(hid_t type, unsigned index)
+{
+    char* name = H5Tget_member_name(type, index);
+    std::string text = name != nullptr ? name : "";
+    H5free_memory(name);
+    return text;
+}
+
+std::size_t memberBytes(hid_t type, unsigned index)
+{
+    const Hdf5Handle member(H5Tget_member_type(type, index));
+    return member.valid() ? H5Tget_size(member.get()) : 0;
+}
+
+void describeCompound(hid_t type, DatasetFacts& facts)
+{
+    const int count = H5Tget_nmembers(type);
+    std::vector<std::string> names;
+    for (unsigned index = 0; count > 0 && index < static_cast<unsigned>(count); ++index) {
+        names.push_back(memberName(type, index));
+    }
+    const bool twoFloats = count == 2 && H5Tget_member_class(type, 0) == H5T_FLOAT
+        && H5Tget_member_class(type, 1) == H5T_FLOAT;
+    for (const auto& [re, im] : kComplexMembers) {
+        if (twoFloats && ((names[0] == re && names[1] == im) || (names[0] == im && names[1] == re))) {
+            facts.values = Values::Complex;
+            facts.bytes = std::max(memberBytes(type, 0), memberBytes(type, 1));
+            facts.typeName = bitsName("complex", 2 * facts.bytes);
+            facts.realMember = re;
+            facts.imaginaryMember = im;
+            return;
+        }
+    }
+    std::string list;
+    for (const std::string& name : names) {
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    facts.typeName = "records of fields (" + list + ")";
+}
+
+std::string otherKind(H5T_class_t typeClass)
+{
+    switch (typeClass) {
+    case H5T_STRING:
+        return "strings";
+    case H5T_BITFIELD:
+        return "bit fields";
+    case H5T_OPAQUE:
+        return "opaque bytes";
+    case H5T_REFERENCE:
+        return "references";
+    case H5T_ENUM:
+        return "named values (an enumeration)";
+    case H5T_VLEN:
+        return "sequences of varying length";
+    case H5T_ARRAY:
+        return "small arrays";
+    case H5T_TIME:
+        return "times";
+    default:
+        return "values of an unknown type";
+    }
+}
+
+void describeType(hid_t type, DatasetFacts& facts)
+{
+    const H5T_class_t typeClass = H5Tget_class(type);
+    facts.bytes = H5Tget_size(type);
+    if (typeClass == H5T_INTEGER) {
+        facts.values = Values::Integer;
+        facts.typeName = bitsName(H5Tget_sign(type) == H5T_SGN_NONE ? "uint" : "int", facts.bytes);
+    } else if (typeClass == H5T_FLOAT) {
+        facts.values = Values::Floating;
+        facts.typeName = bitsName("float", facts.bytes);
+    } else if (typeClass == H5T_COMPOUND) {
+        describeCompound(type, facts);
+    } else {
+        facts.typeName = otherKind(typeClass);
+    }
+}
+
+bool describeDataset(hid_t dataset, DatasetFacts& facts, std::string& reason)
+{
+    const Hdf5Handle space(H5Dget_space(dataset));
+    const Hdf5Handle type(H5Dget_type(dataset));
+    const int rank = space.valid() ? H5Sget_simple_extent_ndims(space.get()) : -1;
+    if (!type.valid() || rank < 0) {
+        return failed(reason);
+    }
+    std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
+    if (H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr) < 0) {
+        return failed(reason);
+    }
+    facts.shape.assign(dims.begin(), dims.end());
+    describeType(type.get(), facts);
+    return true;
+}
+
+bool isNumeric(const DatasetFacts& facts)
+{
+    return facts.values != Values::Other;
+}
+
+bool isCandidate(const DatasetFacts& facts)
+{
+    return isNumeric(facts) && facts.shape.size() >= 2;
+}
+
+// Every dataset and group under the root, through hard links only: the
+// library visits each object once, so a link back up cannot loop.
+struct Survey {
+    std::vector<DatasetFacts> datasets;
+    std::string failure; // why an object could not be looked at
+};
+
+herr_t surveyLink(hid_t root, const char* name, const H5L_info_t* link, void* data)
+{
+    if (link->type != H5L_TYPE_HARD) {
+        return 0;
+    }
+    try {
+        Survey& survey = *static_cast<Survey*>(data);
+        const Hdf5Handle object(H5Oopen(root, name, H5P_DEFAULT));
+        if (!object.valid()) {
+            survey.failure = libraryReason();
+            return -1;
+        }
+        if (H5Iget_type(object.get()) != H5I_DATASET) {
+            return 0; // groups, and types stored by name
+        }
+        DatasetFacts facts;
+        facts.path = name;
+        if (!describeDataset(object.get(), facts, survey.failure)) {
+            return -1;
+        }
+        survey.datasets.push_back(std::move(facts));
+        return 0;
+    } catch (...) {
+        return -1; // nothing may unwind through the library
+    }
+}
+
+// A candidate and where its values are.
+struct Source {
+    Hdf5Candidate candidate;
+    std::string dataset; // the dataset, or the real one of a pair
+    std::string imaginaryDataset; // of a pair
+    std::string realMember; // of a complex compound
+    std::string imaginaryMember;
+};
+
+Source singleSource(const DatasetFacts& facts, const std::string& name)
+{
+    return {{name, {facts.shape, facts.values == Values::Complex, facts.typeName}}, facts.path, {},
+        facts.realMember, facts.imaginaryMember};
+}
+
+bool endsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Pairs of real and imaginary datasets, the first suffix that fits winning;
+// a stem that already names something makes no pair.
+void addPairs(
+    const std::vector<DatasetFacts>& datasets, std::vector<Source>& sources, std::set<std::string>& used)
+{
+    std::map<std::string, const DatasetFacts*> byPath;
+    for (const DatasetFacts& facts : datasets) {
+        byPath.emplace(facts.path, &facts);
+    }
+    const auto pairable = [&](const std::string& path) -> const DatasetFacts* {
+        const auto found = byPath.find(path);
+        return found != byPath.end() && found->second->values == Values::Floating && !used.contains(path)
+            ? found->second
+            : nullptr;
+    };
+    for (const auto& [realSuffix, imaginarySuffix] : kPairSuffixes) {
+        for (const DatasetFacts& real : datasets) {
+            if (!endsWith(real.path, realSuffix) || pairable(real.path) == nullptr || real.shape.size() < 2) {
+                continue;
+            }
+            const std::string stem = real.path.substr(0, real.path.size() - realSuffix.size());
+            const DatasetFacts* imaginary = pairable(stem + std::string(imaginarySuffix));
+            if (stem.empty() || stem.back() == '/' || imaginary == nullptr || imaginary->shape != real.shape
+                || byPath.contains(stem) || used.contains(stem)) {
+                continue;
+            }
+            const std::size_t bytes = std::max(real.bytes, imaginary->bytes);
+            sources.push_back({{stem, {real.shape, true, bitsName("complex", 2 * bytes)}}, real.path,
+                imaginary->path, {}, {}});
+            used.insert({real.path, imaginary->path, stem});
+        }
+    }
+}
+
+std::vector<Source> sourcesOf(const std::vector<DatasetFacts>& datasets)
+{
+    std::vector<Source> sources;
+    std::set<std::string> used;
+    addPairs(datasets, sources, used);
+    for (const DatasetFacts& facts : datasets) {
+        if (isCandidate(facts) && !used.contains(facts.path)) {
+            sources.push_back(singleSource(facts, facts.path));
+        }
+    }
+    std::sort(sources.begin(), sources.end(),
+        [](const Source& a, const Source& b) { return a.candidate.name < b.candidate.name; });
+    return sources;
+}
+
+std::string namesText(const std::vector<Source>& sources)
+{
+    std::string text;
+    for (std::size_t k = 0; k < sources.size() && k < kNamesShown; ++k) {
+        text += (k == 0 ? "" : ", ") + sources[k].candidate.name;
+    }
+    if (sources.size() > kNamesShown) {
+        text += " and " + std::to_string(sources.size() - kNamesShown) + " more";
+    }
+    return text;
+}
+
+bool allowUnlockedFileSystems([[maybe_unused]] hid_t access)
+{
+#if H5_VERSION_GE(1, 10, 7)
+    // Network file systems often refuse locks; reading needs none.
+    return H5Pset_file_locking(access, true, true) >= 0;
+#else
+    return true;
+#endif
+}
+
+// Why the library would not open a file; a file cut short, as by a copy
+// that stopped, is the usual case and said plainly.
+std::string openFailure(const std::string& reason)
+{
+    unsigned long long has = 0;
+    unsigned long long base = 0;
+    unsigned long long should = 0;
+    if (std::sscanf(reason.c_str(), "truncated file: eof = %llu, sblock->base_addr = %llu, stored_eof = %llu",
+            &has, &base, &should)
+        == 3) {
+        return "the file is cut short: it has " + std::to_string(has + base) + " of its "
+            + std::to_string(should) + " bytes";
+    }
+    return "not a readable HDF5 file (" + reason + ")";
+}
+
+Hdf5Handle openFile(const std::string& path, const std::string& displayName, std::string& message)
+{
+    struct stat status { };
+    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    if (probe == nullptr || ::stat(path.c_str(), &status) != 0) {
+        message = "Cannot open data file " + displayName + ": " + std::strerror(errno);
+        if (probe != nullptr) {
+            std::fclose(probe);
+        }
+        return {};
+    }
+    std::fclose(probe);
+    if (!S_ISREG(status.st_mode)) {
+        message = "Cannot open data file " + displayName + ": it is not a regular file";
+        return {};
+    }
+    const Hdf5Handle access(H5Pcreate(H5P_FILE_ACCESS));
+    Hdf5Handle file;
+    if (access.valid() && allowUnlockedFileSystems(access.get())) {
+        file = Hdf5Handle(H5Fopen(path.c_str(), H5F_ACC_RDONLY, access.get()));
+    }
+    if (!file.valid()) {
+        message = "Cannot read " + displayName + ": " + openFailure(libraryReason());
+    }
+    return file;
+}
+
+std::optional<Survey> surveyFile(hid_t file, const std::string& displayName, std::string& message)
+{
+    Survey survey;
+    if (H5Lvisit(file, H5_INDEX_NAME, H5_ITER_INC, surveyLink, &survey) < 0) {
+        const std::string reason = survey.failure.empty() ? libraryReason() : survey.failure;
+        message = "Cannot read " + displayName + ": its list of datasets is damaged (" + reason + ")";
+        return std::nullopt;
+    }
+    return survey;
+}
+
+std::string noneMessage(const std::string& displayName)
+{
+    return displayName + " holds no dataset of numbers with two or more axes";
+}
+
+// Why the dataset `selector` names cannot be loaded, or nothing when it can.
+std::optional<std::string> refusal(const DatasetFacts& facts, const std::string& selected)
+{
+    const std::size_t rank = facts.shape.size();
+    if (!isNumeric(facts)) {
+        return selected + " holds " + facts.typeName + ", not numbers";
+    }
+    if (rank == 0) {
+        return selected + " holds a single value; a grid needs two axes";
+    }
+    if (rank == 1) {
+        return selected + " has 1 axis (" + shapeText(facts.shape) + "); a grid needs two";
+    }
+    return std::nullopt;
+}
+
+// The object `name` leads to, when it is not a candidate: a dataset of a
+// pair or behind a soft link, or something to explain.
+std::optional<Source> otherObject(hid_t file, const std::string& name, const std::string& displayName,
+    const std::vector<Source>& sources, std::string& message)
+{
+    const std::string selected = displayName + ":" + name;
+    const Hdf5Handle object(H5Oopen(file, name.c_str(), H5P_DEFAULT));
+    const H5I_type_t kind = object.valid() ? H5Iget_type(object.get()) : H5I_BADID;
+    if (kind == H5I_DATASET) {
+        DatasetFacts facts;
+        facts.path = name;
+        std::string reason;
+        if (!describeDataset(object.get(), facts, reason)) {
+            message = "Cannot read " + selected + ": " + reason;
+            return std::nullopt;
+        }
+        if (std::optional<std::string> refused = refusal(facts, selected)) {
+            message = *refused;
+            return std::nullopt;
+        }
+        return singleSource(facts, name);
+    }
+    if (kind == H5I_GROUP) {
+        const auto inside = std::find_if(sources.begin(), sources.end(),
+            [&](const Source& source) { return source.candidate.name.starts_with(name + "/"); });
+        message = inside == sources.end()
+            ? selected + " is a group, and holds no dataset of numbers with two or more axes"
+            : selected + " is a group; name a dataset in it, as " + displayName + ":"
+                + inside->candidate.name;
+        return std::nullopt;
+    }
+    H5Eclear2(H5E_DEFAULT);
+    message = displayName + " has no dataset " + name + "; it holds "
+        + (sources.empty() ? "no dataset of numbers with two or more axes" : namesText(sources));
+    return std::nullopt;
+}
+
+std::optional<Source> chooseSource(hid_t file, const std::string& selector, const std::string& displayName,
+    const std::vector<Source>& sources, std::string& message)
+{
+    const std::string name = withoutLeadingSlashes(selector);
+    if (name.empty()) {
+        if (sources.size() == 1) {
+            return sources.front();
+        }
+        message = sources.empty() ? noneMessage(displayName)
+                                  : displayName + " holds several datasets (" + namesText(sources)
+                + "); name one, as " + displayName + ":" + sources.front().candidate.name;
+        return std::nullopt;
+    }
+    const auto found = std::find_if(
+        sources.begin(), sources.end(), [&](const Source& source) { return source.candidate.name == name; });
+    if (found != sources.end()) {
+        return *found;
+    }
+    return otherObject(file, name, displayName, sources, message);
+}
+
+// The chunk's extent along each axis; empty when the values lie in one piece.
+std::vector<hsize_t> chunkShape(hid_t dataset, std::size_t rank)
+{
+    const Hdf5Handle creation(H5Dget_create_plist(dataset));
+    std::vector<hsize_t> chunk(rank);
+    if (!creation.valid() || H5Pget_layout(creation.get()) != H5D_CHUNKED
+        || H5Pget_chunk(creation.get(), static_cast<int>(rank), chunk.data()) < 0) {
+        return {};
+    }
+    return chunk;
+}
+
+// A filter the data needs that this build of the library lacks, such as a
+// compression added by a plug-in; nothing when every one is at hand.
+std::optional<std::string> missingFilter(hid_t dataset)
+{
+    const Hdf5Handle creation(H5Dget_create_plist(dataset));
+    const int count = creation.valid() ? H5Pget_nfilters(creation.get()) : 0;
+    for (unsigned index = 0; count > 0 && index < static_cast<unsigned>(count); ++index) {
+        unsigned flags = 0;
+        std::size_t values = 0;
+        std::array<char, 80> name{};
+        unsigned config = 0;
+        const H5Z_filter_t filter = H5Pget_filter2(
+            creation.get(), index, &flags, &values, nullptr, name.size(), name.data(), &config);
+        if (filter >= 0 && (flags & H5Z_FLAG_OPTIONAL) == 0 && H5Zfilter_avail(filter) <= 0) {
+            return "filter " + std::to_string(filter)
+                + (name[0] != '\0' ? " (" + std::string(name.data()) + ")" : "");
+        }
+    }
+    H5Eclear2(H5E_DEFAULT);
+    return std::nullopt;
+}
+
+bool selectRows(hid_t space, const ArrayPlane& plane, std::uint64_t first, std::uint64_t rows)
+{
+    std::vector<hsize_t> start(plane.index.begin(), plane.index.end());
+    std::vector<hsize_t> count(start.size(), 1);
+    start[plane.axisI] = first;
+    count[plane.axisI] = rows;
+    start[plane.axisJ] = 0;
+    count[plane.axisJ] = plane.countJ;
+    return H5Sselect_hyperslab(space, H5S_SELECT_SET, start.data(), nullptr, count.data(), nullptr) >= 0;
+}
+
+// Rows [first, first + rows) of the plane into `into`, converted by the
+// library to `memoryType`.
+bool readBlock(hid_t dataset, hid_t memoryType, const ArrayPlane& plane, std::uint64_t first,
+    std::uint64_t rows, void* into, std::string& reason)
+{
+    const Hdf5Handle fileSpace(H5Dget_space(dataset));
+    const hsize_t values = rows * plane.countJ;
+    const Hdf5Handle memorySpace(H5Screate_simple(1, &values, nullptr));
+    if (!fileSpace.valid() || !memorySpace.valid() || !selectRows(fileSpace.get(), plane, first, rows)
+        || H5Dread(dataset, memoryType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, into) < 0) {
+        return failed(reason);
+    }
+    return true;
+}
+
+bool fits(const ArrayPlane& plane, const std::vector<std::uint64_t>& shape)
+{
+    if (plane.index.size() != shape.size() || plane.axisI >= plane.axisJ || plane.axisJ >= shape.size()
+        || plane.countI > shape[plane.axisI] || plane.countJ > shape[plane.axisJ]) {
+        return false;
+    }
+    for (std::size_t axis = 0; axis < shape.size(); ++axis) {
+        if (axis != plane.axisI && axis != plane.axisJ && plane.index[axis] >= shape[axis]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+struct Hdf5Array::Handles {
+    Hdf5Handle file;
+    Hdf5Handle real; // the dataset, or the real one of a pair
+    Hdf5Handle imaginary; // of a pair
+    Hdf5Handle complexType; // of a complex compound, in memory
+    std::vector<hsize_t> chunk; // of the real dataset; empty when not chunked
+
+    bool openDatasets(const Source& source, std::string& reason);
+};
+
+bool Hdf5Array::Handles::openDatasets(const Source& source, std::string& reason)
+{
+    real = Hdf5Handle(H5Dopen2(file.get(), source.dataset.c_str(), H5P_DEFAULT));
+    if (!real.valid()) {
+        return failed(reason);
+    }
+    if (!source.imaginaryDataset.empty()) {
+        imaginary = Hdf5Handle(H5Dopen2(file.get(), source.imaginaryDataset.c_str(), H5P_DEFAULT));
+        if (!imaginary.valid()) {
+            return failed(reason);
+        }
+    }
+    if (!source.realMember.empty()) {
+        // Two doubles, named as in the file so that the library matches them.
+        complexType = Hdf5Handle(H5Tcreate(H5T_COMPOUND, 2 * sizeof(double)));
+        if (!complexType.valid()
+            || H5Tinsert(complexType.get(), source.realMember.c_str(), 0, H5T_NATIVE_DOUBLE) < 0
+            || H5Tinsert(complexType.get(), source.imaginaryMember.c_str(), sizeof(double), H5T_NATIVE_DOUBLE)
+                < 0) {
+            return failed(reason);
+        }
+    }
+    chunk = chunkShape(real.get(), source.candidate.info.shape.size());
+    return true;
+}
+
+Hdf5Listing listHdf5Candidates(const std::string& path, const std::string& displayName)
+{
+    silenceLibrary();
+    Hdf5Listing listing;
+    const Hdf5Handle file = openFile(path, displayName, listing.message);
+    if (!file.valid()) {
+        return listing;
+    }
+    const std::optional<Survey> survey = surveyFile(file.get(), displayName, listing.message);
+    if (!survey) {
+        return listing;
+    }
+    for (Source& source : sourcesOf(survey->datasets)) {
+        listing.candidates.push_back(std::move(source.candidate));
+    }
+    listing.ok = true;
+    return listing;
+}
+
+Hdf5Array::Hdf5Array(
+    std::unique_ptr<Handles> handles, ArrayInfo info, std::string name, std::string displayName)
+    : m_handles(std::move(handles))
+    , m_info(std::move(info))
+    , m_name(std::move(name))
+    , m_displayName(std::move(displayName))
+{
+}
+
+Hdf5Array::~Hdf5Array() = default;
+
+std::unique_ptr<Hdf5Array> Hdf5Array::open(const std::string& path, const std::string& selector,
+    const std::string& displayName, std::string& message)
+{
+    silenceLibrary();
+    auto handles = std::make_unique<Handles>();
+    handles->file = openFile(path, displayName, message);
+    if (!handles->file.valid()) {
+        return nullptr;
+    }
+    const hid_t file = handles->file.get();
+    const std::optional<Survey> survey = surveyFile(file, displayName, message);
+    if (!survey) {
+        return nullptr;
+    }
+    const std::optional<Source> source
+        = chooseSource(file, selector, displayName, sourcesOf(survey->datasets), message);
+    if (!source) {
+        return nullptr;
+    }
+    const std::string selected = displayName + ":" + source->candidate.name;
+    std::string reason;
+    if (!handles->openDatasets(*source, reason)) {
+        message = "Cannot read " + selected + ": " + reason;
+        return nullptr;
+    }
+    for (const Hdf5Handle* dataset : {&handles->real, &handles->imaginary}) {
+        if (const std::optional<std::string> filter
+            = dataset->valid() ? missingFilter(dataset->get()) : std::nullopt) {
+            message = "Cannot read " + selected + ": its data is packed with " + *filter
+                + ", which this program cannot unpack";
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<Hdf5Array>(
+        new Hdf5Array(std::move(handles), source->candidate.info, source->candidate.name, displayName));
+}
+
+std::string Hdf5Array::failure(const std::string& reason) const
+{
+    return "Cannot read " + m_displayName + ":" + m_name + ": " + reason;
+}
+
+bool Hdf5Array::readRows(const ArrayPlane& plane, std::uint64_t first, std::uint64_t rows,
+    std::vector<double>& real, std::vector<double>& imaginary, std::string& reason)
+{
+    const Handles& handles = *m_handles;
+    if (handles.complexType.valid()) {
+        // Both parts arrive side by side and are then parted.
+        if (!readBlock(handles.real.get(), handles.complexType.get(), plane, first, rows, imaginary.data(),
+                reason)) {
+            return false;
+        }
+        const std::size_t values = static_cast<std::size_t>(rows * plane.countJ);
+        for (std::size_t k = 0; k < values; ++k) {
+            real[k] = imaginary[2 * k];
+            imaginary[k] = imaginary[2 * k + 1];
+        }
+        return true;
+    }
+    if (!readBlock(handles.real.get(), H5T_NATIVE_DOUBLE, plane, first, rows, real.data(), reason)) {
+        return false;
+    }
+    return !handles.imaginary.valid()
+        || readBlock(
+            handles.imaginary.get(), H5T_NATIVE_DOUBLE, plane, first, rows, imaginary.data(), reason);
+}
+
+bool Hdf5Array::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std::string& message)
+{
+    silenceLibrary();
+    if (!fits(plane, m_info.shape)) {
+        message = failure("the plane asked for does not fit its shape (" + shapeText(m_info.shape) + ")");
+        return false;
+    }
+    if (plane.countI == 0 || plane.countJ == 0) {
+        return true;
+    }
+    if (plane.countJ > kMaxRowValues) {
+        message = failure("its rows of " + std::to_string(plane.countJ) + " values are too long to read");
+        return false;
+    }
+    const bool compound = m_handles->complexType.valid();
+    const std::uint64_t rowBytes = plane.countJ * sizeof(double) * (compound ? 3 : m_info.complex ? 2 : 1);
+    std::uint64_t rows = std::max<std::uint64_t>(1, kBlockBytes / rowBytes);
+    if (!m_handles->chunk.empty()) {
+        // Whole chunks along i, so that each chunk is read and unpacked once.
+        const std::uint64_t chunkRows = std::max<std::uint64_t>(1, m_handles->chunk[plane.axisI]);
+        rows = std::max(chunkRows, rows / chunkRows * chunkRows);
+    }
+    rows = std::min(rows, plane.countI);
+    const auto blockValues = static_cast<std::size_t>(rows * plane.countJ);
+    std::vector<double> real(blockValues);
+    std::vector<double> imaginary(compound ? 2 * blockValues : m_info.complex ? blockValues : 0);
+    const auto rowLength = static_cast<std::size_t>(plane.countJ);
+    for (std::uint64_t first = 0; first < plane.countI; first += rows) {
+        const std::uint64_t count = std::min(rows, plane.countI - first);
+        std::string reason;
+        if (!readRows(plane, first, count, real, imaginary, reason)) {
+            message = failure("the data is damaged (" + reason + ")");
+            return false;
+        }
+        for (std::size_t row = 0; row < count; ++row) {
+            const std::span<const double> rowReal(real.data() + row * rowLength, rowLength);
+            const std::span<const double> rowImaginary = m_info.complex
+                ? std::span<const double>(imaginary.data() + row * rowLength, rowLength)
+                : std::span<const double>();
+            sink(first + row, rowReal, rowImaginary);
+        }
+    }
+    return true;
+}
+
+} // namespace kvx
