@@ -11,6 +11,7 @@
 #include "model/StepX.h"
 #include "support/BatchToolRun.h"
 #include "support/FileSizeLimit.h"
+#include "support/Hdf5Files.h"
 #include "support/RecordingFigures.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TempFolder.h"
@@ -391,6 +392,38 @@ std::function<void(Catalogue&)> dataFile(const std::string& bytes)
     return [bytes](Catalogue& c) { c.useDataFile("bad.dat", bytes); };
 }
 
+// An HDF5 file of real float64 datasets made for the row, named in Input
+// File Name with `selector` after it; `damage` may then spoil its bytes.
+std::function<void(Catalogue&)> hdf5File(std::vector<testing::Hdf5DatasetSpec> datasets,
+    const std::string& selector, std::function<void(std::string&)> damage = nullptr)
+{
+    return [datasets, selector, damage](Catalogue& c) {
+        const std::string made = c.folder.file("made.h5");
+        ASSERT_TRUE(testing::writeHdf5File(made, datasets));
+        std::string bytes = TempFolder::read(made);
+        fs::remove(made);
+        if (damage) {
+            damage(bytes);
+        }
+        c.useDataFile("run.h5", bytes);
+        c.setText(TextField::InputFileName, "{dir}/run.h5" + selector);
+    };
+}
+
+// A real dataset of `shape` with values that vary.
+testing::Hdf5DatasetSpec realDataset(const std::string& name, std::vector<hsize_t> shape)
+{
+    hsize_t count = 1;
+    for (const hsize_t length : shape) {
+        count *= length;
+    }
+    std::vector<double> values(count);
+    for (hsize_t k = 0; k < count; ++k) {
+        values[k] = std::sin(static_cast<double>(k));
+    }
+    return {name, std::move(shape), std::move(values), {}};
+}
+
 std::function<void(Catalogue&)> field(TextField field, const std::string& text)
 {
     return [field, text](Catalogue& c) { c.setText(field, text); };
@@ -482,6 +515,38 @@ const Row kRows[] = {
         "{dir}/bad.dat: item 3 (\"-Inf\") on line 2 is not a number"},
     {"BeyondTheDoubleRange", Action::Overview, dataFile("9 7\r\n1e999\r\n" + std::string(200, '1')),
         "{dir}/bad.dat: item 3 (\"1e999\") on line 2 is beyond the range of a double"},
+
+    // HDF5 files: the dataset, its slice, its kind and size, and damage.
+    {"Hdf5SeveralDatasetsNoneNamed", Action::Overview,
+        hdf5File({realDataset("ez", {9, 7}), realDataset("hx", {9, 7})}, ""),
+        "{dir}/run.h5 holds several datasets (ez, hx); name one, as {dir}/run.h5:ez"},
+    {"Hdf5NoSuchDataset", Action::Overview,
+        hdf5File({realDataset("ez", {9, 7}), realDataset("hx", {9, 7})}, ":hz"),
+        "{dir}/run.h5 has no dataset hz; it holds ez, hx"},
+    {"Hdf5SliceKeepsOneAxis", Action::Overview, hdf5File({realDataset("ez", {9, 7, 2})}, ":ez[:,0,0]"),
+        "The slice keeps 1 axis of {dir}/run.h5:ez; a grid needs exactly two (:)"},
+    {"Hdf5IndexOutOfRange", Action::Overview, hdf5File({realDataset("ez", {9, 7, 2})}, ":ez[:,:,-3]"),
+        "Index -3 is out of range for axis 2 of {dir}/run.h5:ez, which has 2 entries"},
+    {"Hdf5ComplexViewOfRealData", Action::Overview,
+        [](Catalogue& c) {
+            hdf5File({realDataset("ez", {9, 7})}, ":ez")(c);
+            c.form.select(OptionButton::Amplitude);
+        },
+        "{dir}/run.h5:ez holds real values; choose Real value"},
+    {"Hdf5OtherGridSize", Action::Overview, hdf5File({realDataset("ez", {8, 7, 3})}, ":ez[:,:,1]"),
+        "Data X × Data Y is 9 × 7, but {dir}/run.h5:ez[:,:,1] is 8 × 7"},
+    {"Hdf5Truncated", Action::Overview,
+        hdf5File(
+            {realDataset("ez", {9, 7})}, ":ez", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }),
+        "Cannot read {dir}/run.h5: the file is cut short: it has 1276 of its 2552 bytes"},
+    {"Hdf5DamagedHeader", Action::Overview,
+        hdf5File({realDataset("ez", {9, 7})}, ":ez",
+            [](std::string& bytes) {
+                for (std::size_t k = 8; k < 96 && k < bytes.size(); ++k) {
+                    bytes[k] = static_cast<char>(bytes[k] ^ 0x5a);
+                }
+            }),
+        "Cannot read {dir}/run.h5: not a readable HDF5 file (bad superblock version number)"},
     {"MissingDataFile", Action::Overview, field(TextField::InputFileName, "/nonexistent/run1.dat"),
         "Cannot open data file /nonexistent/run1.dat: No such file or directory"},
     {"DataFileIsAFolder", Action::Overview, field(TextField::InputFileName, "/"),
