@@ -1,7 +1,7 @@
 // The dialog of Find File Name for HDF5 and NumPy files: it lists each
 // array, offers the first slice, and takes only a slice that keeps two axes.
-#include "ui/AppFont.h"
 #include "ui/ArrayChoiceDialog.h"
+#include "ui/AppFont.h"
 
 #include <QApplication>
 #include <QLabel>
