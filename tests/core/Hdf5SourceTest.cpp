@@ -3,6 +3,7 @@
 #include "data/Hdf5Source.h"
 
 #include "data/Hdf5Handle.h"
+#include "data/InputText.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -532,6 +533,23 @@ TEST_F(Hdf5SourceTest, NumbersOfEveryStoredTypeArriveAsDoubles)
         EXPECT_EQ(read.real, c.values);
         EXPECT_TRUE(read.imaginary.empty());
     }
+}
+
+TEST_F(Hdf5SourceTest, AFileAfterAUserBlockIsKnownAsHdf5AndRead)
+{
+    {
+        const Hdf5Handle creation(H5Pcreate(H5P_FILE_CREATE));
+        H5Pset_userblock(creation.get(), 2048);
+        Hdf5Writer file(folder.file("block.h5"), creation.get());
+        file.numbers("ez", {2, 2}, H5T_IEEE_F64LE, {1, 2, 3, 4});
+    }
+    EXPECT_EQ(dataKindOf(folder.file("block.h5")), DataKind::Hdf5);
+    EXPECT_EQ(dataKindOf(folder.write("long.dat", std::string(5000, '1'))), DataKind::Text);
+    const std::unique_ptr<Hdf5Array> array = open("block.h5", "");
+    ASSERT_TRUE(array) << message;
+    const PlaneRead read = readWhole(*array, planeOf("[:,:]", {2, 2}));
+    ASSERT_TRUE(read.ok) << read.message;
+    EXPECT_EQ(read.real, (std::vector<double>{1, 2, 3, 4}));
 }
 
 // The byte offset of the first `needle` in the file, which must hold one.
