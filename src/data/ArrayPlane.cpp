@@ -91,8 +91,9 @@ PlaneResolution resolvePlane(
     const std::size_t rank = shape.size();
     if (!slice) {
         if (rank != 2) {
-            resolved.message = rank < 2 ? name + " has " + std::to_string(rank) + " axes; a grid needs two"
-                                        : name + " has " + std::to_string(rank) + " axes (" + shapeText(shape)
+            const std::string axes = std::to_string(rank) + (rank == 1 ? " axis" : " axes");
+            resolved.message = rank < 2 ? name + " has " + axes + "; a grid needs two"
+                                        : name + " has " + axes + " (" + shapeText(shape)
                     + "); give a slice that keeps two, as " + sliceExample(name, rank);
             return resolved;
         }

@@ -1,6 +1,7 @@
 // HDF5 files as a source of grids.
 #include "data/Hdf5Source.h"
 
+#include "data/Hdf5Dataset.h"
 #include "data/Hdf5Handle.h"
 
 #include <algorithm>
@@ -17,188 +18,36 @@
 namespace kvx {
 namespace {
 
-// Rows are read about this many bytes at a time: few calls into the library,
-// and little memory beside the grid the rows go into.
+// Rows are read a block at a time: a quarter of the plane's size, within
+// these bounds, so that there are few calls into the library and the
+// buffers stay small beside the grid the rows go into.
+constexpr std::uint64_t kMinBlockBytes = std::uint64_t{256} << 10;
 constexpr std::uint64_t kBlockBytes = std::uint64_t{4} << 20;
 // A longer row could not be held in memory; only a damaged file claims one.
 constexpr std::uint64_t kMaxRowValues = std::uint64_t{1} << 30;
 // Messages name at most this many candidates.
 constexpr std::size_t kNamesShown = 10;
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kComplexMembers{
-    {{"r", "i"}, {"re", "im"}, {"real", "imag"}}};
 constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kPairSuffixes{
     {{".r", ".i"}, {".re", ".im"}, {"_re", "_im"}, {"_real", "_imag"}}};
 
-// The library prints its error stack unless told not to, and keeps that
-// setting per thread.
-void silenceLibrary()
-{
-    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-}
-
-// The first description on the library's error stack: where the failure
-// was found, which says most about it.
-std::string libraryReason()
-{
-    std::string reason;
-    const auto innermost = [](unsigned n, const H5E_error2_t* error, void* data) -> herr_t {
-        if (n == 0 && error->desc != nullptr) {
-            *static_cast<std::string*>(data) = error->desc;
-        }
-        return 0;
-    };
-    H5Ewalk2(H5E_DEFAULT, H5E_WALK_UPWARD, innermost, &reason);
-    H5Eclear2(H5E_DEFAULT);
-    std::replace_if(
-        reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return reason.empty() ? "the HDF5 library gives no reason" : reason;
-}
-
-// Sets `reason` from the error stack and fails; called at once, since any
-// later call into the library, even closing a handle, empties the stack.
-bool failed(std::string& reason)
-{
-    reason = libraryReason();
-    return false;
-}
-
-std::string withoutLeadingSlashes(const std::string& selector)
+// "/fields/ez/" names what "fields/ez" does.
+std::string withoutOuterSlashes(const std::string& selector)
 {
     const std::size_t first = selector.find_first_not_of('/');
-    return first == std::string::npos ? std::string() : selector.substr(first);
+    return first == std::string::npos ? std::string()
+                                      : selector.substr(first, selector.find_last_not_of('/') + 1 - first);
 }
 
-std::string bitsName(std::string_view stem, std::size_t bytes)
+bool isCandidate(const Hdf5DatasetFacts& facts)
 {
-    return std::string(stem) + std::to_string(bytes * 8);
+    return holdsHdf5Numbers(facts) && facts.shape.size() >= 2;
 }
 
-// How a dataset's values would be read.
-enum class Values { Integer, Floating, Complex, Other };
-
-struct DatasetFacts {
-    std::string path; // from the root, without a leading '/'
-    std::vector<std::uint64_t> shape;
-    Values values = Values::Other;
-    std::size_t bytes = 0; // of a number, or of each part of a complex one
-    std::string typeName; // NumPy's name; for Other, what the values are instead
-    std::string realMember; // of a complex compound
-    std::string imaginaryMember;
-};
-
-std::string memberName(hid_t type, unsigned index)
-{
-    char* name = H5Tget_member_name(type, index);
-    std::string text = name != nullptr ? name : "";
-    H5free_memory(name);
-    return text;
-}
-
-std::size_t memberBytes(hid_t type, unsigned index)
-{
-    const Hdf5Handle member(H5Tget_member_type(type, index));
-    return member.valid() ? H5Tget_size(member.get()) : 0;
-}
-
-void describeCompound(hid_t type, DatasetFacts& facts)
-{
-    const int count = H5Tget_nmembers(type);
-    std::vector<std::string> names;
-    for (unsigned index = 0; count > 0 && index < static_cast<unsigned>(count); ++index) {
-        names.push_back(memberName(type, index));
-    }
-    const bool twoFloats = count == 2 && H5Tget_member_class(type, 0) == H5T_FLOAT
-        && H5Tget_member_class(type, 1) == H5T_FLOAT;
-    for (const auto& [re, im] : kComplexMembers) {
-        if (twoFloats && ((names[0] == re && names[1] == im) || (names[0] == im && names[1] == re))) {
-            facts.values = Values::Complex;
-            facts.bytes = std::max(memberBytes(type, 0), memberBytes(type, 1));
-            facts.typeName = bitsName("complex", 2 * facts.bytes);
-            facts.realMember = re;
-            facts.imaginaryMember = im;
-            return;
-        }
-    }
-    std::string list;
-    for (const std::string& name : names) {
-        list += (list.empty() ? "" : ", ") + name;
-    }
-    facts.typeName = "records of fields (" + list + ")";
-}
-
-std::string otherKind(H5T_class_t typeClass)
-{
-    switch (typeClass) {
-    case H5T_STRING:
-        return "strings";
-    case H5T_BITFIELD:
-        return "bit fields";
-    case H5T_OPAQUE:
-        return "opaque bytes";
-    case H5T_REFERENCE:
-        return "references";
-    case H5T_ENUM:
-        return "named values (an enumeration)";
-    case H5T_VLEN:
-        return "sequences of varying length";
-    case H5T_ARRAY:
-        return "small arrays";
-    case H5T_TIME:
-        return "times";
-    default:
-        return "values of an unknown type";
-    }
-}
-
-void describeType(hid_t type, DatasetFacts& facts)
-{
-    const H5T_class_t typeClass = H5Tget_class(type);
-    facts.bytes = H5Tget_size(type);
-    if (typeClass == H5T_INTEGER) {
-        facts.values = Values::Integer;
-        facts.typeName = bitsName(H5Tget_sign(type) == H5T_SGN_NONE ? "uint" : "int", facts.bytes);
-    } else if (typeClass == H5T_FLOAT) {
-        facts.values = Values::Floating;
-        facts.typeName = bitsName("float", facts.bytes);
-    } else if (typeClass == H5T_COMPOUND) {
-        describeCompound(type, facts);
-    } else {
-        facts.typeName = otherKind(typeClass);
-    }
-}
-
-bool describeDataset(hid_t dataset, DatasetFacts& facts, std::string& reason)
-{
-    const Hdf5Handle space(H5Dget_space(dataset));
-    const Hdf5Handle type(H5Dget_type(dataset));
-    const int rank = space.valid() ? H5Sget_simple_extent_ndims(space.get()) : -1;
-    if (!type.valid() || rank < 0) {
-        return failed(reason);
-    }
-    std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
-    if (H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr) < 0) {
-        return failed(reason);
-    }
-    facts.shape.assign(dims.begin(), dims.end());
-    describeType(type.get(), facts);
-    return true;
-}
-
-bool isNumeric(const DatasetFacts& facts)
-{
-    return facts.values != Values::Other;
-}
-
-bool isCandidate(const DatasetFacts& facts)
-{
-    return isNumeric(facts) && facts.shape.size() >= 2;
-}
-
-// Every dataset and group under the root, through hard links only: the
+// Every dataset under the root, through hard links only: the
 // library visits each object once, so a link back up cannot loop.
 struct Survey {
-    std::vector<DatasetFacts> datasets;
+    std::vector<Hdf5DatasetFacts> datasets;
     std::string failure; // why an object could not be looked at
 };
 
@@ -211,15 +60,15 @@ herr_t surveyLink(hid_t root, const char* name, const H5L_info_t* link, void* da
         Survey& survey = *static_cast<Survey*>(data);
         const Hdf5Handle object(H5Oopen(root, name, H5P_DEFAULT));
         if (!object.valid()) {
-            survey.failure = libraryReason();
+            survey.failure = hdf5ErrorReason();
             return -1;
         }
         if (H5Iget_type(object.get()) != H5I_DATASET) {
             return 0; // groups, and types stored by name
         }
-        DatasetFacts facts;
+        Hdf5DatasetFacts facts;
         facts.path = name;
-        if (!describeDataset(object.get(), facts, survey.failure)) {
+        if (!describeHdf5Dataset(object.get(), facts, survey.failure)) {
             return -1;
         }
         survey.datasets.push_back(std::move(facts));
@@ -238,9 +87,9 @@ struct Source {
     std::string imaginaryMember;
 };
 
-Source singleSource(const DatasetFacts& facts, const std::string& name)
+Source singleSource(const Hdf5DatasetFacts& facts, const std::string& name)
 {
-    return {{name, {facts.shape, facts.values == Values::Complex, facts.typeName}}, facts.path, {},
+    return {{name, {facts.shape, facts.values == Hdf5Values::Complex, facts.typeName}}, facts.path, {},
         facts.realMember, facts.imaginaryMember};
 }
 
@@ -252,43 +101,43 @@ bool endsWith(std::string_view text, std::string_view end)
 // Pairs of real and imaginary datasets, the first suffix that fits winning;
 // a stem that already names something makes no pair.
 void addPairs(
-    const std::vector<DatasetFacts>& datasets, std::vector<Source>& sources, std::set<std::string>& used)
+    const std::vector<Hdf5DatasetFacts>& datasets, std::vector<Source>& sources, std::set<std::string>& used)
 {
-    std::map<std::string, const DatasetFacts*> byPath;
-    for (const DatasetFacts& facts : datasets) {
+    std::map<std::string, const Hdf5DatasetFacts*> byPath;
+    for (const Hdf5DatasetFacts& facts : datasets) {
         byPath.emplace(facts.path, &facts);
     }
-    const auto pairable = [&](const std::string& path) -> const DatasetFacts* {
+    const auto pairable = [&](const std::string& path) -> const Hdf5DatasetFacts* {
         const auto found = byPath.find(path);
-        return found != byPath.end() && found->second->values == Values::Floating && !used.contains(path)
+        return found != byPath.end() && found->second->values == Hdf5Values::Floating && !used.contains(path)
             ? found->second
             : nullptr;
     };
     for (const auto& [realSuffix, imaginarySuffix] : kPairSuffixes) {
-        for (const DatasetFacts& real : datasets) {
+        for (const Hdf5DatasetFacts& real : datasets) {
             if (!endsWith(real.path, realSuffix) || pairable(real.path) == nullptr || real.shape.size() < 2) {
                 continue;
             }
             const std::string stem = real.path.substr(0, real.path.size() - realSuffix.size());
-            const DatasetFacts* imaginary = pairable(stem + std::string(imaginarySuffix));
+            const Hdf5DatasetFacts* imaginary = pairable(stem + std::string(imaginarySuffix));
             if (stem.empty() || stem.back() == '/' || imaginary == nullptr || imaginary->shape != real.shape
                 || byPath.contains(stem) || used.contains(stem)) {
                 continue;
             }
             const std::size_t bytes = std::max(real.bytes, imaginary->bytes);
-            sources.push_back({{stem, {real.shape, true, bitsName("complex", 2 * bytes)}}, real.path,
-                imaginary->path, {}, {}});
+            sources.push_back({{stem, {real.shape, true, "complex" + std::to_string(2 * 8 * bytes)}},
+                real.path, imaginary->path, {}, {}});
             used.insert({real.path, imaginary->path, stem});
         }
     }
 }
 
-std::vector<Source> sourcesOf(const std::vector<DatasetFacts>& datasets)
+std::vector<Source> sourcesOf(const std::vector<Hdf5DatasetFacts>& datasets)
 {
     std::vector<Source> sources;
     std::set<std::string> used;
     addPairs(datasets, sources, used);
-    for (const DatasetFacts& facts : datasets) {
+    for (const Hdf5DatasetFacts& facts : datasets) {
         if (isCandidate(facts) && !used.contains(facts.path)) {
             sources.push_back(singleSource(facts, facts.path));
         }
@@ -358,7 +207,7 @@ Hdf5Handle openFile(const std::string& path, const std::string& displayName, std
         file = Hdf5Handle(H5Fopen(path.c_str(), H5F_ACC_RDONLY, access.get()));
     }
     if (!file.valid()) {
-        message = "Cannot read " + displayName + ": " + openFailure(libraryReason());
+        message = "Cannot read " + displayName + ": " + openFailure(hdf5ErrorReason());
     }
     return file;
 }
@@ -367,7 +216,7 @@ std::optional<Survey> surveyFile(hid_t file, const std::string& displayName, std
 {
     Survey survey;
     if (H5Lvisit(file, H5_INDEX_NAME, H5_ITER_INC, surveyLink, &survey) < 0) {
-        const std::string reason = survey.failure.empty() ? libraryReason() : survey.failure;
+        const std::string reason = survey.failure.empty() ? hdf5ErrorReason() : survey.failure;
         message = "Cannot read " + displayName + ": its list of datasets is damaged (" + reason + ")";
         return std::nullopt;
     }
@@ -380,10 +229,14 @@ std::string noneMessage(const std::string& displayName)
 }
 
 // Why the dataset `selector` names cannot be loaded, or nothing when it can.
-std::optional<std::string> refusal(const DatasetFacts& facts, const std::string& selected)
+std::optional<std::string> refusal(const Hdf5DatasetFacts& facts, const std::string& selected)
 {
     const std::size_t rank = facts.shape.size();
-    if (!isNumeric(facts)) {
+    if (facts.values == Hdf5Values::Damaged) {
+        return "Cannot read " + selected
+            + ": the data is damaged (its type of numbers does not fit in its bytes)";
+    }
+    if (!holdsHdf5Numbers(facts)) {
         return selected + " holds " + facts.typeName + ", not numbers";
     }
     if (rank == 0) {
@@ -404,10 +257,10 @@ std::optional<Source> otherObject(hid_t file, const std::string& name, const std
     const Hdf5Handle object(H5Oopen(file, name.c_str(), H5P_DEFAULT));
     const H5I_type_t kind = object.valid() ? H5Iget_type(object.get()) : H5I_BADID;
     if (kind == H5I_DATASET) {
-        DatasetFacts facts;
+        Hdf5DatasetFacts facts;
         facts.path = name;
         std::string reason;
-        if (!describeDataset(object.get(), facts, reason)) {
+        if (!describeHdf5Dataset(object.get(), facts, reason)) {
             message = "Cannot read " + selected + ": " + reason;
             return std::nullopt;
         }
@@ -426,7 +279,6 @@ std::optional<Source> otherObject(hid_t file, const std::string& name, const std
                 + inside->candidate.name;
         return std::nullopt;
     }
-    H5Eclear2(H5E_DEFAULT);
     message = displayName + " has no dataset " + name + "; it holds "
         + (sources.empty() ? "no dataset of numbers with two or more axes" : namesText(sources));
     return std::nullopt;
@@ -435,7 +287,7 @@ std::optional<Source> otherObject(hid_t file, const std::string& name, const std
 std::optional<Source> chooseSource(hid_t file, const std::string& selector, const std::string& displayName,
     const std::vector<Source>& sources, std::string& message)
 {
-    const std::string name = withoutLeadingSlashes(selector);
+    const std::string name = withoutOuterSlashes(selector);
     if (name.empty()) {
         if (sources.size() == 1) {
             return sources.front();
@@ -451,40 +303,6 @@ std::optional<Source> chooseSource(hid_t file, const std::string& selector, cons
         return *found;
     }
     return otherObject(file, name, displayName, sources, message);
-}
-
-// The chunk's extent along each axis; empty when the values lie in one piece.
-std::vector<hsize_t> chunkShape(hid_t dataset, std::size_t rank)
-{
-    const Hdf5Handle creation(H5Dget_create_plist(dataset));
-    std::vector<hsize_t> chunk(rank);
-    if (!creation.valid() || H5Pget_layout(creation.get()) != H5D_CHUNKED
-        || H5Pget_chunk(creation.get(), static_cast<int>(rank), chunk.data()) < 0) {
-        return {};
-    }
-    return chunk;
-}
-
-// A filter the data needs that this build of the library lacks, such as a
-// compression added by a plug-in; nothing when every one is at hand.
-std::optional<std::string> missingFilter(hid_t dataset)
-{
-    const Hdf5Handle creation(H5Dget_create_plist(dataset));
-    const int count = creation.valid() ? H5Pget_nfilters(creation.get()) : 0;
-    for (unsigned index = 0; count > 0 && index < static_cast<unsigned>(count); ++index) {
-        unsigned flags = 0;
-        std::size_t values = 0;
-        std::array<char, 80> name{};
-        unsigned config = 0;
-        const H5Z_filter_t filter = H5Pget_filter2(
-            creation.get(), index, &flags, &values, nullptr, name.size(), name.data(), &config);
-        if (filter >= 0 && (flags & H5Z_FLAG_OPTIONAL) == 0 && H5Zfilter_avail(filter) <= 0) {
-            return "filter " + std::to_string(filter)
-                + (name[0] != '\0' ? " (" + std::string(name.data()) + ")" : "");
-        }
-    }
-    H5Eclear2(H5E_DEFAULT);
-    return std::nullopt;
 }
 
 bool selectRows(hid_t space, const ArrayPlane& plane, std::uint64_t first, std::uint64_t rows)
@@ -508,9 +326,26 @@ bool readBlock(hid_t dataset, hid_t memoryType, const ArrayPlane& plane, std::ui
     const Hdf5Handle memorySpace(H5Screate_simple(1, &values, nullptr));
     if (!fileSpace.valid() || !memorySpace.valid() || !selectRows(fileSpace.get(), plane, first, rows)
         || H5Dread(dataset, memoryType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, into) < 0) {
-        return failed(reason);
+        return hdf5Failed(reason);
     }
     return true;
+}
+
+// Rows to read at a time into buffers of `bytesPerValue` for each value;
+// whole chunks along i when chunked, so that each is read and unpacked once.
+std::uint64_t rowsPerRead(
+    const ArrayPlane& plane, std::uint64_t bytesPerValue, const std::vector<hsize_t>& chunk)
+{
+    const std::uint64_t rowBytes = plane.countJ * sizeof(double);
+    const std::uint64_t quarter
+        = plane.countI >= 4 * kBlockBytes / rowBytes ? kBlockBytes : plane.countI * rowBytes / 4;
+    const std::uint64_t budget = std::clamp(quarter, kMinBlockBytes, kBlockBytes);
+    std::uint64_t rows = std::max<std::uint64_t>(1, budget / (plane.countJ * bytesPerValue));
+    if (!chunk.empty()) {
+        const std::uint64_t chunkRows = std::max<std::uint64_t>(1, chunk[plane.axisI]);
+        rows = std::max(chunkRows, rows / chunkRows * chunkRows);
+    }
+    return std::min(rows, plane.countI);
 }
 
 bool fits(const ArrayPlane& plane, const std::vector<std::uint64_t>& shape)
@@ -543,12 +378,12 @@ bool Hdf5Array::Handles::openDatasets(const Source& source, std::string& reason)
 {
     real = Hdf5Handle(H5Dopen2(file.get(), source.dataset.c_str(), H5P_DEFAULT));
     if (!real.valid()) {
-        return failed(reason);
+        return hdf5Failed(reason);
     }
     if (!source.imaginaryDataset.empty()) {
         imaginary = Hdf5Handle(H5Dopen2(file.get(), source.imaginaryDataset.c_str(), H5P_DEFAULT));
         if (!imaginary.valid()) {
-            return failed(reason);
+            return hdf5Failed(reason);
         }
     }
     if (!source.realMember.empty()) {
@@ -558,16 +393,32 @@ bool Hdf5Array::Handles::openDatasets(const Source& source, std::string& reason)
             || H5Tinsert(complexType.get(), source.realMember.c_str(), 0, H5T_NATIVE_DOUBLE) < 0
             || H5Tinsert(complexType.get(), source.imaginaryMember.c_str(), sizeof(double), H5T_NATIVE_DOUBLE)
                 < 0) {
-            return failed(reason);
+            return hdf5Failed(reason);
         }
     }
-    chunk = chunkShape(real.get(), source.candidate.info.shape.size());
+    for (const Hdf5Handle* dataset : {&real, &imaginary}) {
+        if (!dataset->valid()) {
+            continue;
+        }
+        const std::optional<std::vector<hsize_t>> chunkExtent = hdf5ChunkShape(dataset->get());
+        if (!chunkExtent) {
+            reason = "the data is damaged (its chunks do not fit the dataset)";
+            return false;
+        }
+        if (const std::optional<std::string> filter = missingHdf5Filter(dataset->get())) {
+            reason = "its data is packed with " + *filter + ", which this program cannot unpack";
+            return false;
+        }
+        if (dataset == &real) {
+            chunk = *chunkExtent;
+        }
+    }
     return true;
 }
 
 Hdf5Listing listHdf5Candidates(const std::string& path, const std::string& displayName)
 {
-    silenceLibrary();
+    silenceHdf5Errors();
     Hdf5Listing listing;
     const Hdf5Handle file = openFile(path, displayName, listing.message);
     if (!file.valid()) {
@@ -598,7 +449,7 @@ Hdf5Array::~Hdf5Array() = default;
 std::unique_ptr<Hdf5Array> Hdf5Array::open(const std::string& path, const std::string& selector,
     const std::string& displayName, std::string& message)
 {
-    silenceLibrary();
+    silenceHdf5Errors();
     auto handles = std::make_unique<Handles>();
     handles->file = openFile(path, displayName, message);
     if (!handles->file.valid()) {
@@ -619,14 +470,6 @@ std::unique_ptr<Hdf5Array> Hdf5Array::open(const std::string& path, const std::s
     if (!handles->openDatasets(*source, reason)) {
         message = "Cannot read " + selected + ": " + reason;
         return nullptr;
-    }
-    for (const Hdf5Handle* dataset : {&handles->real, &handles->imaginary}) {
-        if (const std::optional<std::string> filter
-            = dataset->valid() ? missingFilter(dataset->get()) : std::nullopt) {
-            message = "Cannot read " + selected + ": its data is packed with " + *filter
-                + ", which this program cannot unpack";
-            return nullptr;
-        }
     }
     return std::unique_ptr<Hdf5Array>(
         new Hdf5Array(std::move(handles), source->candidate.info, source->candidate.name, displayName));
@@ -664,7 +507,7 @@ bool Hdf5Array::readRows(const ArrayPlane& plane, std::uint64_t first, std::uint
 
 bool Hdf5Array::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std::string& message)
 {
-    silenceLibrary();
+    silenceHdf5Errors();
     if (!fits(plane, m_info.shape)) {
         message = failure("the plane asked for does not fit its shape (" + shapeText(m_info.shape) + ")");
         return false;
@@ -677,14 +520,9 @@ bool Hdf5Array::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std
         return false;
     }
     const bool compound = m_handles->complexType.valid();
-    const std::uint64_t rowBytes = plane.countJ * sizeof(double) * (compound ? 3 : m_info.complex ? 2 : 1);
-    std::uint64_t rows = std::max<std::uint64_t>(1, kBlockBytes / rowBytes);
-    if (!m_handles->chunk.empty()) {
-        // Whole chunks along i, so that each chunk is read and unpacked once.
-        const std::uint64_t chunkRows = std::max<std::uint64_t>(1, m_handles->chunk[plane.axisI]);
-        rows = std::max(chunkRows, rows / chunkRows * chunkRows);
-    }
-    rows = std::min(rows, plane.countI);
+    // A compound arrives as pairs of doubles and is parted into a third buffer.
+    const std::uint64_t bytesPerValue = sizeof(double) * (compound ? 3 : m_info.complex ? 2 : 1);
+    const std::uint64_t rows = rowsPerRead(plane, bytesPerValue, m_handles->chunk);
     const auto blockValues = static_cast<std::size_t>(rows * plane.countJ);
     std::vector<double> real(blockValues);
     std::vector<double> imaginary(compound ? 2 * blockValues : m_info.complex ? blockValues : 0);

@@ -38,7 +38,7 @@ public:
     Hdf5Array(const Hdf5Array&) = delete;
     Hdf5Array& operator=(const Hdf5Array&) = delete;
 
-    // The candidate `selector` names, with or without a leading '/'; an
+    // The candidate `selector` names, with or without a '/' before or after; an
     // empty selector takes the file's only candidate. A selector may also
     // name one dataset of a pair, or a dataset through a soft link. Nothing,
     // with a one-line message, when there is no such candidate.

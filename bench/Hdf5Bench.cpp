@@ -1,0 +1,86 @@
+// Reading the plane of a 1001 x 1001 complex HDF5 dataset, stored as a
+// compound of two doubles and as a pair of datasets.
+#include "data/Hdf5Handle.h"
+#include "data/Hdf5Source.h"
+#include "support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr hsize_t kSide = 1001;
+
+void writeDataset(hid_t file, const char* name, hid_t fileType, hid_t memoryType, const void* values)
+{
+    const std::array<hsize_t, 2> shape{kSide, kSide};
+    const kvx::Hdf5Handle space(H5Screate_simple(2, shape.data(), nullptr));
+    const kvx::Hdf5Handle dataset(
+        H5Dcreate2(file, name, fileType, space.get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    H5Dwrite(dataset.get(), memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, values);
+}
+
+// "field" as a compound {r, i} and "wave_re", "wave_im" as a pair, both of
+// float64; written once per run into a temporary folder.
+const std::string& complexHdf5File()
+{
+    static const kvx::testing::TempFolder folder;
+    static const std::string path = [] {
+        const std::string target = folder.file("field-1001.h5");
+        std::vector<double> interleaved;
+        std::vector<double> real;
+        std::vector<double> imaginary;
+        for (hsize_t i = 0; i < kSide; ++i) {
+            for (hsize_t j = 0; j < kSide; ++j) {
+                const double r
+                    = std::hypot(static_cast<double>(i) - 500.5, static_cast<double>(j) - 480.25) / 40;
+                real.push_back(std::cos(r) * std::exp(-r / 8));
+                imaginary.push_back(std::sin(r) / (1 + r));
+                interleaved.insert(interleaved.end(), {real.back(), imaginary.back()});
+            }
+        }
+        const kvx::Hdf5Handle file(H5Fcreate(target.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT));
+        const kvx::Hdf5Handle type(H5Tcreate(H5T_COMPOUND, 2 * sizeof(double)));
+        H5Tinsert(type.get(), "r", 0, H5T_IEEE_F64LE);
+        H5Tinsert(type.get(), "i", sizeof(double), H5T_IEEE_F64LE);
+        writeDataset(file.get(), "field", type.get(), type.get(), interleaved.data());
+        writeDataset(file.get(), "wave_re", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, real.data());
+        writeDataset(file.get(), "wave_im", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, imaginary.data());
+        return target;
+    }();
+    return path;
+}
+
+// Opens the array and reads its plane into a grid of both parts, as the
+// loader does.
+void BM_Hdf5ReadPlane(benchmark::State& state, const char* selector)
+{
+    const std::string& path = complexHdf5File();
+    std::vector<double> real(kSide * kSide);
+    std::vector<double> imaginary(kSide * kSide);
+    const kvx::ArrayPlane plane{0, 1, {0, 0}, kSide, kSide};
+    const auto sink = [&](std::uint64_t i, std::span<const double> re, std::span<const double> im) {
+        std::copy(re.begin(), re.end(), real.begin() + static_cast<std::ptrdiff_t>(i * kSide));
+        std::copy(im.begin(), im.end(), imaginary.begin() + static_cast<std::ptrdiff_t>(i * kSide));
+    };
+    for (auto _ : state) {
+        std::string message;
+        const std::unique_ptr<kvx::Hdf5Array> array = kvx::Hdf5Array::open(path, selector, "bench", message);
+        if (!array || !array->readPlane(plane, sink, message)) {
+            state.SkipWithError(message.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(real.data());
+        benchmark::DoNotOptimize(imaginary.data());
+    }
+    constexpr auto kBytes = static_cast<std::int64_t>(kSide * kSide * 2 * sizeof(double));
+    state.SetBytesProcessed(state.iterations() * kBytes);
+}
+BENCHMARK_CAPTURE(BM_Hdf5ReadPlane, compound, "field")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Hdf5ReadPlane, pair, "wave")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
