@@ -1,7 +1,8 @@
-// Loading a 1001 x 1001 complex grid from a NumPy file, whole and as a
-// plane of a time series, into the raw values the loader gives.
+// Loading a 1001 x 1001 complex grid from NumPy and HDF5 files, whole and
+// as a plane of a time series, into the raw values the loader gives.
 #include "data/LoadFieldData.h"
 #include "support/ArrayFiles.h"
+#include "support/Hdf5Files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +75,40 @@ void BM_LoadNpyComplex(benchmark::State& state)
     loadInto(state, npyFile(1), kvx::Quantity::Amplitude, static_cast<std::int64_t>(kSide * kSide * 16));
 }
 BENCHMARK(BM_LoadNpyComplex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same field as an HDF5 pair ez.r / ez.i of float64 (16 MB of data).
+const std::string& hdf5File()
+{
+    static const std::string path = [] {
+        const std::string target
+            = (std::filesystem::temp_directory_path() / "kvx-bench-1001-pair.h5").string();
+        if (std::filesystem::exists(target)) {
+            return target;
+        }
+        std::vector<double> re;
+        std::vector<double> im;
+        for (std::uint64_t i = 0; i < kSide; ++i) {
+            for (std::uint64_t j = 0; j < kSide; ++j) {
+                const double r
+                    = std::hypot(static_cast<double>(i) - 500.5, static_cast<double>(j) - 480.25) / 40.0;
+                re.push_back(std::cos(r) * std::exp(-r / 8));
+                im.push_back(std::sin(r) / (1 + r));
+            }
+        }
+        kvx::testing::writeHdf5File(
+            target + ".part", {{"ez.r", {kSide, kSide}, re, {}}, {"ez.i", {kSide, kSide}, im, {}}});
+        std::filesystem::rename(target + ".part", target);
+        return target;
+    }();
+    return path;
+}
+
+void BM_LoadHdf5Complex(benchmark::State& state)
+{
+    loadInto(
+        state, hdf5File() + ":ez", kvx::Quantity::Amplitude, static_cast<std::int64_t>(kSide * kSide * 16));
+}
+BENCHMARK(BM_LoadHdf5Complex)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One plane of 64 along the fastest axis: the bytes counted are the
 // plane's (8 MB), though its values lie 512 bytes apart all through the file.

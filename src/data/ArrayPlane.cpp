@@ -33,7 +33,10 @@ std::string shapeText(const std::vector<std::uint64_t>& shape)
 {
     std::string text;
     for (const std::uint64_t length : shape) {
-        text += (text.empty() ? "" : " × ") + std::to_string(length);
+        if (!text.empty()) {
+            text += " × ";
+        }
+        text += std::to_string(length);
     }
     return text.empty() ? "a single value" : text;
 }
@@ -79,7 +82,10 @@ std::string sliceText(const SliceSpec& slice)
     }
     std::string text = "[";
     for (const std::optional<std::int64_t>& entry : slice) {
-        text += (text.size() > 1 ? "," : "") + (entry ? std::to_string(*entry) : std::string(":"));
+        if (text.size() > 1) {
+            text += ',';
+        }
+        text += entry ? std::to_string(*entry) : std::string(":");
     }
     return text + "]";
 }

@@ -1,5 +1,6 @@
 // A grid saved as text, as NumPy arrays and as HDF5 datasets gives the same
-// plot files, byte for byte, through the whole Overview of the batch tool.
+// plot files, byte for byte, through the whole Overview of the batch tool:
+// complex and real data, C and Fortran order, planes along each axis.
 #include "support/ArrayFiles.h"
 #include "support/BatchToolRun.h"
 #include "support/Hdf5Files.h"
@@ -32,16 +33,16 @@ std::map<std::string, std::string> outputs(const std::string& folder)
     return files;
 }
 
-// Runs the two-figure example, writing, with the data from `input` and the
-// View option `view`, in a folder of its own.
-std::map<std::string, std::string> run(
-    const TempFolder& folder, const std::string& name, const std::string& input, const std::string& view)
+// Runs an example's parameter file, writing, with the data from `input`
+// and the View option `view`, in a folder of its own.
+std::map<std::string, std::string> run(const TempFolder& folder, const std::string& name,
+    const std::string& input, const std::string& view, const std::string& parameters = "gaussian-2fig.kvx")
 {
     const std::string place = folder.file(name);
     fs::create_directories(place + "/out");
-    fs::copy_file(kExamples + "gaussian-2fig.kvx", place + "/gaussian-2fig.kvx");
+    fs::copy_file(kExamples + parameters, place + "/" + parameters);
     const testing::BatchRun result = testing::runBatchTool(
-        "--set " + view + "=1 --set 'txtInputFileName=" + input + "' gaussian-2fig.kvx", place, folder);
+        "--set " + view + "=1 --set 'txtInputFileName=" + input + "' " + parameters, place, folder);
     EXPECT_EQ(result.status, 0) << input << ": " << result.err;
     return outputs(place);
 }
@@ -89,6 +90,34 @@ TEST(ArrayRuns, TextNumPyAndHdf5GiveTheSamePlotFiles)
             EXPECT_TRUE(run(folder, view + std::to_string(k), inputs[k], view) == text) << inputs[k];
         }
     }
+}
+
+// The real dipole field (41 points along i, 31 along j), as a Fortran-order
+// NumPy array and as the second of two planes along the first axis of an
+// HDF5 dataset.
+TEST(ArrayRuns, RealDataInEitherOrderGivesTheSamePlotFiles)
+{
+    constexpr std::uint64_t kX = 41;
+    constexpr std::uint64_t kY = 31;
+    const std::vector<double> values = testing::textDataItems(kExamples + "dipole.ez");
+    ASSERT_EQ(values.size(), kX * kY);
+    std::string fortran;
+    for (std::uint64_t j = 0; j < kY; ++j) {
+        for (std::uint64_t i = 0; i < kX; ++i) {
+            appendValue(fortran, values[i * kY + j]);
+        }
+    }
+    std::vector<double> planes(kX * kY, 5.0);
+    planes.insert(planes.end(), values.begin(), values.end());
+    TempFolder folder;
+    testing::writeBytes(folder.file("dipole.npy"), testing::npyBytes("<f8", true, {kX, kY}, fortran));
+    ASSERT_TRUE(testing::writeHdf5File(folder.file("dipole.h5"), {{"ez", {2, kX, kY}, planes, {}}}));
+
+    const auto text = run(folder, "text", kExamples + "dipole.ez", "Option10", "dipole-1fig.kvx");
+    ASSERT_EQ(text.size(), 2U);
+    EXPECT_TRUE(run(folder, "npy", folder.file("dipole.npy"), "Option10", "dipole-1fig.kvx") == text);
+    EXPECT_TRUE(
+        run(folder, "h5", folder.file("dipole.h5") + "[1,:,:]", "Option10", "dipole-1fig.kvx") == text);
 }
 
 } // namespace
