@@ -1,6 +1,7 @@
 // A figure window drawn by the Overview, and the same window drawn by the
 // renderer for its files: pixel for pixel alike at scale 1. Save Image… and
 // Copy Image of its context menu.
+#include "UserInput.h"
 #include "render/FigureImageFile.h"
 #include "render/FigureRenderer.h"
 #include "support/ScriptedFileChooser.h"
@@ -21,7 +22,9 @@
 #include <memory>
 
 using kvx::FigureWindow;
+using kvx::testing::clickOn;
 using kvx::testing::ScriptedFileChooser;
+using kvx::testing::typeInto;
 using kvx::ui::EM;
 using kvx::ui::FigureWindowWidget;
 
@@ -39,8 +42,6 @@ private slots:
     void copyImagePutsTheFigureOnTheClipboard();
 
 private:
-    void type(const char* field, const QString& text);
-    void click(const char* name);
     FigureWindowWidget* drawOverview(const char* layout, FigureWindow window);
 
     std::unique_ptr<EM> m_window;
@@ -63,33 +64,16 @@ void FigureImageTest::cleanup()
     m_window.reset();
 }
 
-void FigureImageTest::type(const char* field, const QString& text)
-{
-    auto* edit = m_window->findChild<QLineEdit*>(field);
-    QVERIFY(edit != nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
-void FigureImageTest::click(const char* name)
-{
-    auto* button = m_window->findChild<QAbstractButton*>(name);
-    QVERIFY(button != nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // The Gaussian beam with hidden lines, drawn only, in the given layout.
 FigureWindowWidget* FigureImageTest::drawOverview(const char* layout, FigureWindow window)
 {
-    type("txtInputFileName", QString(KVX_SOURCE_DIR) + "/examples/gaussian.ex");
-    type("txtDataY", "61");
-    type("txtDataX", "61");
-    click("Option3"); // Amplitude
-    click("chkHiddenLine");
-    click(layout);
-    click("cmdOverview");
+    typeInto(*m_window, "txtInputFileName", QString(KVX_SOURCE_DIR) + "/examples/gaussian.ex");
+    typeInto(*m_window, "txtDataY", "61");
+    typeInto(*m_window, "txtDataX", "61");
+    clickOn(*m_window, "Option3"); // Amplitude
+    clickOn(*m_window, "chkHiddenLine");
+    clickOn(*m_window, layout);
+    clickOn(*m_window, "cmdOverview");
     FigureWindowWidget* shown = m_window->figureWindows().existing(window);
     if (shown != nullptr && QTest::qWaitForWindowExposed(shown)) {
         return shown;

@@ -1,6 +1,7 @@
 // A whole Overview from the main window: the figure window shows with the
 // figures in its surfaces, and a bad data file changes nothing but the
 // status line. With KVX_SCREENSHOT_DIR set, the windows are saved as PNG.
+#include "UserInput.h"
 #include "model/FormModel.h"
 #include "ui/AppFont.h"
 #include "ui/EM.h"
@@ -20,6 +21,8 @@
 #include <memory>
 
 using kvx::FigureWindow;
+using kvx::testing::clickOn;
+using kvx::testing::typeInto;
 using kvx::ui::EM;
 
 namespace {
@@ -53,8 +56,6 @@ private slots:
     void anUnreadableDataFileChangesNothingButTheStatusLine();
 
 private:
-    void type(const char* field, const QString& text);
-    void click(const char* name);
     void saveScreenshot(QWidget* widget, const QString& name);
 
     std::unique_ptr<EM> m_window;
@@ -71,22 +72,6 @@ void OverviewTest::init()
 void OverviewTest::cleanup()
 {
     m_window.reset();
-}
-
-void OverviewTest::type(const char* field, const QString& text)
-{
-    auto* edit = m_window->findChild<QLineEdit*>(field);
-    QVERIFY(edit != nullptr);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-}
-
-void OverviewTest::click(const char* name)
-{
-    auto* button = m_window->findChild<QAbstractButton*>(name);
-    QVERIFY(button != nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void OverviewTest::saveScreenshot(QWidget* widget, const QString& name)
@@ -113,15 +98,15 @@ void OverviewTest::overviewButtonDrawsEveryLayout()
     QFETCH(QString, layout);
     QFETCH(int, window);
     QFETCH(int, surfaces);
-    type("txtInputFileName", example("gaussian.ex"));
-    type("txtDataY", "61");
-    type("txtDataX", "61");
-    type("txtOutputFileName", m_folder.filePath("beam"));
-    click("Option3"); // Amplitude
-    click("chkHiddenLine");
-    click("Check10"); // Write
-    click(layout.toUtf8().constData());
-    click("cmdOverview");
+    typeInto(*m_window, "txtInputFileName", example("gaussian.ex"));
+    typeInto(*m_window, "txtDataY", "61");
+    typeInto(*m_window, "txtDataX", "61");
+    typeInto(*m_window, "txtOutputFileName", m_folder.filePath("beam"));
+    clickOn(*m_window, "Option3"); // Amplitude
+    clickOn(*m_window, "chkHiddenLine");
+    clickOn(*m_window, "Check10"); // Write
+    clickOn(*m_window, layout.toUtf8().constData());
+    clickOn(*m_window, "cmdOverview");
 
     const auto which = static_cast<FigureWindow>(window);
     kvx::ui::FigureWindowWidget* shown = m_window->figureWindows().existing(which);
@@ -142,12 +127,12 @@ void OverviewTest::anUnreadableDataFileChangesNothingButTheStatusLine()
 {
     const QTemporaryDir folder;
     const QString missing = folder.filePath("missing.dat");
-    type("txtInputFileName", missing);
-    type("txtDataX", "5");
-    type("txtDataY", "4");
-    type("txtOutputFileName", folder.filePath("out"));
-    click("Check10");
-    click("cmdOverview");
+    typeInto(*m_window, "txtInputFileName", missing);
+    typeInto(*m_window, "txtDataX", "5");
+    typeInto(*m_window, "txtDataY", "4");
+    typeInto(*m_window, "txtOutputFileName", folder.filePath("out"));
+    clickOn(*m_window, "Check10");
+    clickOn(*m_window, "cmdOverview");
     QCOMPARE(m_window->statusText(), "Cannot open data file " + missing + ": No such file or directory");
     for (const FigureWindow which :
         {FigureWindow::SingleFig, FigureWindow::DoubleFigs, FigureWindow::SixFigs}) {
