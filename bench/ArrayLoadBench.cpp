@@ -1,5 +1,6 @@
 // Loading a 1001 x 1001 complex grid from NumPy and HDF5 files, whole and
 // as a plane of a time series, into the raw values the loader gives.
+#include "LoadLoop.h"
 #include "data/LoadFieldData.h"
 #include "support/ArrayFiles.h"
 #include "support/Hdf5Files.h"
@@ -57,16 +58,7 @@ const std::string& npyFile(std::uint64_t planes)
 void loadInto(
     benchmark::State& state, const std::string& input, kvx::Quantity quantity, std::int64_t bytesPerLoad)
 {
-    const kvx::FieldSource source{input, kSide, kSide, quantity};
-    for (auto _ : state) {
-        kvx::LoadOutcome loaded = kvx::LoadFieldData(source);
-        if (!loaded.ok) {
-            state.SkipWithError(loaded.message.c_str());
-            return;
-        }
-        benchmark::DoNotOptimize(loaded.raw(kSide, kSide));
-    }
-    state.SetBytesProcessed(state.iterations() * bytesPerLoad);
+    kvx::bench::timeLoads(state, {input, kSide, kSide, quantity}, bytesPerLoad);
 }
 
 // The whole file's data, 16 MB.

@@ -1,4 +1,5 @@
 // Reading a 1001 x 1001 complex field data file and preparing its grid.
+#include "LoadLoop.h"
 #include "app/FormCommands.h"
 #include "app/GridLoading.h"
 #include "app/StepOptions.h"
@@ -57,17 +58,8 @@ void setUpForm(kvx::FormModel& form)
 
 void BM_LoadFieldData(benchmark::State& state)
 {
-    const kvx::FieldSource source{complexFieldFile(), kSide, kSide, kvx::Quantity::Amplitude};
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(complexFieldFile()));
-    for (auto _ : state) {
-        kvx::LoadOutcome loaded = kvx::LoadFieldData(source);
-        if (!loaded.ok) {
-            state.SkipWithError(loaded.message.c_str());
-            return;
-        }
-        benchmark::DoNotOptimize(loaded.raw(kSide, kSide));
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
+    kvx::bench::timeLoads(state, {complexFieldFile(), kSide, kSide, kvx::Quantity::Amplitude}, bytes);
 }
 BENCHMARK(BM_LoadFieldData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
