@@ -3,20 +3,14 @@
 
 #include "app/FigureTargets.h"
 #include "app/GridLoading.h"
-#include "app/StepOptions.h"
-#include "contour/DrawContourMap.h"
+#include "app/ViewFigures.h"
 #include "export/PlotDataFile.h"
 #include "export/PlotterParameterFile.h"
 #include "model/FigureTarget.h"
 #include "model/FigureWindows.h"
 #include "model/FormModel.h"
 #include "text/NumberText.h"
-#include "text/Rounding.h"
-#include "view3d/ComputeVisibility.h"
-#include "view3d/DrawWireframe.h"
 
-#include <cmath>
-#include <cstdint>
 #include <utility>
 
 namespace kvx {
@@ -47,16 +41,15 @@ private:
     BusyIndicator* m_busy;
 };
 
-// Halvings that place the end of a partly hidden wireframe segment.
-constexpr int kBisectionSteps = 1;
-
 // One run's drawing and writing, over the session's records.
 class OverviewRunner {
 public:
-    OverviewRunner(OverviewMode mode, const FormModel& form, OverviewSession& session, FigureWindows& windows)
+    OverviewRunner(OverviewMode mode, const FormModel& form, const ViewSettings& settings,
+        OverviewSession& session, FigureWindows& windows)
         : m_mode(mode)
         , m_form(form)
         , m_p(form.parameters())
+        , m_settings(settings)
         , m_session(session)
         , m_run(session.run)
         , m_windows(windows)
@@ -87,12 +80,11 @@ private:
     void endGroup(const char* extension);
     void fail(const std::string& message);
     void warn(const std::string& warning);
-    [[nodiscard]] double baseSpacing() const;
-    [[nodiscard]] Dimension dimension() const;
 
     OverviewMode m_mode;
     const FormModel& m_form;
     const ParameterSet& m_p;
+    const ViewSettings& m_settings;
     OverviewSession& m_session;
     OverviewRun& m_run;
     FigureWindows& m_windows;
@@ -120,22 +112,6 @@ void OverviewRunner::warn(const std::string& warning)
     }
 }
 
-double OverviewRunner::baseSpacing() const
-{
-    if (m_form.isChecked(CheckBox::DBTransformation) && m_form.isChecked(CheckBox::Normalization)) {
-        return std::fabs(m_p.Contour / m_p.LowerCutoff);
-    }
-    return m_p.Contour;
-}
-
-Dimension OverviewRunner::dimension() const
-{
-    if (m_form.isSelected(OptionButton::View3D)) {
-        return Dimension::View3D;
-    }
-    return m_contour2D ? Dimension::Contour2D : Dimension::None;
-}
-
 void OverviewRunner::prepareSurfaces(FigureWindow window, int count)
 {
     const bool rescale = m_p.DataX > 64 && m_p.DataX < 129;
@@ -152,32 +128,16 @@ void OverviewRunner::prepareSurfaces(FigureWindow window, int count)
 // the one the user typed.
 void OverviewRunner::wireframeFigure(int figure, double factor, Layout layout)
 {
-    ViewOptions viewing = viewOptions(m_p);
-    viewing.heightFactor = m_p.HeightFactor * factor;
-    const bool hiddenLine = m_form.isChecked(CheckBox::HiddenLine);
-    // One bounded walk answers for the grid points and the halving points.
-    HiddenLineAnswers answers;
-    if (hiddenLine) {
-        answers = ComputeVisibility(m_session.grid, m_session.view, viewing);
-        m_session.visibility = std::move(answers.visibility);
-    } else {
-        m_session.view = ComputeProjection(m_session.grid, viewing);
-    }
     const FigureTarget target
-        = wireframeTarget({layout, figure, dimension()}, m_windows, m_session.grid, sink());
-    const WireframeOptions options{
-        target, hiddenLine, kBisectionSteps, answers.walk ? &*answers.walk : nullptr};
-    DrawWireframe(options, m_session.grid, viewing, m_session.view, m_session.visibility);
+        = wireframeTarget({layout, figure, m_settings.dimension}, m_windows, m_session.grid, sink());
+    drawWireframeFigure(m_session.grid, m_settings, factor, target, m_session.view, m_session.visibility);
 }
 
 void OverviewRunner::contourFigure(int figure, double multiplier, Layout layout)
 {
-    ContourMapOptions options
-        = contourMapOptions({layout, figure, dimension()}, m_windows, m_session.grid, sink());
-    options.spacing = baseSpacing() * multiplier;
-    options.remainderX = m_run.RemainderX;
-    options.remainderY = m_run.RemainderY;
-    DrawContourMap(options, m_session.grid, gridSampling(m_p), m_session.view);
+    const ContourMapOptions options
+        = contourMapOptions({layout, figure, m_settings.dimension}, m_windows, m_session.grid, sink());
+    drawContourFigure(m_session.grid, m_settings, multiplier, options, m_session.view);
 }
 
 void OverviewRunner::startGroup(
@@ -286,14 +246,6 @@ OverviewOutcome OverviewRunner::outcome() const
     return result;
 }
 
-// (dividend − 1) mod divisor of the two rounded values, with the dividend's sign.
-std::int64_t remainderOf(double dividend, double divisor)
-{
-    const auto a = static_cast<std::int64_t>(roundHalfEven(dividend));
-    const auto b = static_cast<std::int64_t>(roundHalfEven(divisor));
-    return (a - 1) % b;
-}
-
 void setLabels(FormModel& form, const ValueGrid& grid, FigureWindows& windows)
 {
     const std::string& fileName = form.text(TextField::InputFileName);
@@ -323,14 +275,14 @@ OverviewOutcome RunOverview(
         return refused;
     }
     session.grid = std::move(loaded.grid);
-    ParameterSet& p = form.parameters();
-    session.run.RemainderX = remainderOf(p.DataX, p.StepX);
-    session.run.RemainderY = remainderOf(p.DataY, p.StepY);
-    session.view = ComputeProjection(session.grid, viewOptions(p));
+    const ViewSettings settings = viewSettings(form);
+    session.run.RemainderX = settings.remainderX;
+    session.run.RemainderY = settings.remainderY;
+    session.view = startProjection(session.grid, settings);
 
     OverviewOutcome result;
     {
-        OverviewRunner runner(mode, form, session, windows);
+        OverviewRunner runner(mode, form, settings, session, windows);
         switch (selectedLayout(form)) {
         case Layout::OneFigure:
             runner.oneFigure();

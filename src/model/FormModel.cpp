@@ -17,6 +17,16 @@ FormModel::FormModel(StatusReporter& status)
     m_options[indexOf(OptionButton::Amplitude)] = true;
 }
 
+FormModel::FormModel(const FormModel& other, StatusReporter& status)
+    : m_status(status)
+    , m_texts(other.m_texts)
+    , m_checks(other.m_checks)
+    , m_options(other.m_options)
+    , m_showsStepXMessage(other.m_showsStepXMessage)
+    , m_parameters(other.m_parameters)
+{
+}
+
 const std::string& FormModel::text(TextField field) const
 {
     return m_texts[indexOf(field)];

@@ -29,6 +29,11 @@ public:
     // The state before start-up: every text empty, nothing checked, and the
     // window's design-time options "3D View", "2 Figures" and "Amplitude".
     explicit FormModel(StatusReporter& status);
+    // A copy of every field, check, option and parameter that reports to
+    // `status` and tells no observer: work done on it leaves this one alone.
+    FormModel(const FormModel& other, StatusReporter& status);
+    FormModel(const FormModel&) = delete;
+    FormModel& operator=(const FormModel&) = delete;
 
     void setObserver(FormObserver* observer) { m_observer = observer; }
 

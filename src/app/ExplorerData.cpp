@@ -1,0 +1,99 @@
+// What the Explorer keeps between views.
+#include "app/ExplorerData.h"
+
+#include "app/GridLoading.h"
+#include "data/InputText.h"
+#include "data/LoadFieldData.h"
+#include "model/FormModel.h"
+#include "text/Rounding.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <system_error>
+#include <utility>
+
+namespace kvx {
+namespace {
+
+// The record of each sampled point, picked as grid preparation picks it.
+GridArray<double> sampledAt(const RawValues& raw, const ValueGrid& grid, const FormModel& form)
+{
+    const ParameterSet& p = form.parameters();
+    GridArray<double> values(grid.Z.maxI(), grid.Z.maxJ());
+    for (std::int64_t i = 1; i <= grid.CountX; ++i) {
+        const auto a = static_cast<std::size_t>(static_cast<double>(i - 1) * p.StepX + 1.0);
+        for (std::int64_t j = 1; j <= grid.CountY; ++j) {
+            const auto b
+                = static_cast<std::size_t>(roundHalfEven(static_cast<double>(j - 1) * p.StepY + 1.0));
+            values(static_cast<std::size_t>(i), static_cast<std::size_t>(j)) = raw(a, b);
+        }
+    }
+    return values;
+}
+
+std::string fileStamp(const std::string& inputText)
+{
+    const InputText input = splitInputText(inputText);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(input.path, error);
+    if (error) {
+        return "?";
+    }
+    const auto time = std::filesystem::last_write_time(input.path, error);
+    if (error) {
+        return "?";
+    }
+    return std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+}
+
+} // namespace
+
+ExplorerLoad loadExplorerData(FormModel& form)
+{
+    ExplorerLoad load;
+    GridOutcome prepared = loadAndPrepareGrid(form);
+    if (!prepared.ok) {
+        load.message = std::move(prepared.message);
+        return load;
+    }
+    auto data = std::make_shared<ExplorerData>();
+    data->grid = std::move(prepared.grid);
+    const Quantity quantity = selectedQuantity(form);
+    data->complex = numbersPerRecord(quantity) == 2;
+    if (data->complex) {
+        // The file has just been read whole; reading it for each part keeps
+        // the loader as it is.
+        const ParameterSet& p = form.parameters();
+        for (const auto& [part, into] : {std::pair{Quantity::RealPart, &data->real},
+                 std::pair{Quantity::ImaginaryPart, &data->imaginary}}) {
+            const LoadOutcome loaded = LoadFieldData({p.InputFileName, p.DataX, p.DataY, part});
+            if (!loaded.ok) {
+                load.message = loaded.message;
+                return load;
+            }
+            *into = sampledAt(loaded.raw, data->grid, form);
+        }
+    }
+    load.ok = true;
+    load.data = std::move(data);
+    return load;
+}
+
+std::string explorerDataKey(const FormModel& form)
+{
+    std::string key;
+    for (const TextField field : {TextField::InputFileName, TextField::DataX, TextField::DataY,
+             TextField::StepX, TextField::StepY, TextField::LowerCutoff, TextField::Contour}) {
+        key += form.text(field);
+        key += '\x1f';
+    }
+    for (const CheckBox box : {CheckBox::Normalization, CheckBox::DBTransformation}) {
+        key += form.isChecked(box) ? '1' : '0';
+    }
+    key += std::to_string(static_cast<int>(selectedQuantity(form)));
+    key += '\x1f';
+    key += fileStamp(form.text(TextField::InputFileName));
+    return key;
+}
+
+} // namespace kvx

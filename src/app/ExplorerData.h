@@ -1,0 +1,39 @@
+// What the Explorer keeps between views: the grid, loaded and prepared once
+// per change of the file or of the data settings, and the raw parts of a
+// complex field for the probe.
+#pragma once
+
+#include "data/GridArray.h"
+#include "data/ValueGrid.h"
+
+#include <memory>
+#include <string>
+
+namespace kvx {
+
+class FormModel;
+
+struct ExplorerData {
+    ValueGrid grid;
+    bool complex = false; // the View frame asks for a view of complex records
+    // The record's two numbers at each sampled point, for complex data.
+    GridArray<double> real;
+    GridArray<double> imaginary;
+};
+
+struct [[nodiscard]] ExplorerLoad {
+    bool ok = false;
+    std::string message; // the Overview's own message when refused
+    std::shared_ptr<const ExplorerData> data;
+};
+
+// The Overview's data step on `form`, which should be a copy: its
+// parameter set is refreshed from the fields as a run does.
+ExplorerLoad loadExplorerData(FormModel& form);
+
+// What the loaded grid depends on: the file (with its size and time, so that
+// a file written again is read again) and every field, check and option of
+// the data step. Equal keys need no new load.
+[[nodiscard]] std::string explorerDataKey(const FormModel& form);
+
+} // namespace kvx

@@ -1,0 +1,44 @@
+// The Explorer's probe: which grid point lies under the mouse in either
+// figure, and what it holds.
+#pragma once
+
+#include "model/FigureTarget.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kvx {
+
+struct ExplorerData;
+struct ExplorerPicture;
+
+// A sampled point of the grid, (i, j) from 1.
+struct GridPoint {
+    std::int64_t i = 1;
+    std::int64_t j = 1;
+    friend bool operator==(const GridPoint&, const GridPoint&) = default;
+};
+
+// The sampled point nearest to where `at` falls on the map's ground plane;
+// nothing outside the grid (by more than half a step) or when the ground
+// plane is seen edge on.
+[[nodiscard]] std::optional<GridPoint> probeContourMap(
+    const ExplorerData& data, const ExplorerPicture& picture, PlotPoint at);
+
+// Where the sight line through `at` meets the surface first, the nearest
+// corner of the grid cell it meets; nothing where it misses the surface.
+// A part of the surface behind another never answers.
+[[nodiscard]] std::optional<GridPoint> probeWireframe(
+    const ExplorerData& data, const ExplorerPicture& picture, PlotPoint at);
+
+// Where the point is drawn: on the wireframe and on the map.
+[[nodiscard]] PlotPoint wireframePlace(const ExplorerPicture& picture, GridPoint point);
+[[nodiscard]] PlotPoint contourMapPlace(
+    const ExplorerData& data, const ExplorerPicture& picture, GridPoint point);
+
+// "i 12  j 7  X 11  Y 6  value 0.734" and, for complex data,
+// "  re 0.5  im -0.25  amplitude 0.559  phase -26.57°".
+[[nodiscard]] std::string probeText(const ExplorerData& data, GridPoint point);
+
+} // namespace kvx

@@ -1,0 +1,87 @@
+// One picture of the Explorer.
+#include "app/ExplorerView.h"
+
+#include "data/ValueGrid.h"
+
+#include <algorithm>
+
+namespace kvx {
+
+UserCoordinates explorerCoordinates(const ValueGrid& grid)
+{
+    const auto e = static_cast<double>(std::max<std::int64_t>(grid.ExtentHigh, 1));
+    return {-e, -e, e, e};
+}
+
+ExplorerPicture drawExplorerView(const ValueGrid& grid, const ViewSettings& settings)
+{
+    ExplorerPicture picture;
+    const UserCoordinates coordinates = explorerCoordinates(grid);
+    picture.wireframe = std::make_unique<ListedSurface>(coordinates, KeptLines::All);
+    picture.contourMap = std::make_unique<ListedSurface>(coordinates, KeptLines::All);
+    picture.settings = settings;
+    picture.view = startProjection(grid, settings);
+    // As the two-figure window draws them: the map first, from the view the
+    // run starts with, then the wireframe.
+    ContourMapOptions map;
+    map.target.surface = picture.contourMap.get();
+    drawContourFigure(grid, settings, 1, map, picture.view);
+    FigureTarget wireframe;
+    wireframe.surface = picture.wireframe.get();
+    Visibility visibility;
+    drawWireframeFigure(grid, settings, 1, wireframe, picture.view, visibility);
+    return picture;
+}
+
+ValueGrid coarseGrid(const ValueGrid& grid, int every)
+{
+    const auto k = static_cast<std::size_t>(std::max(every, 1));
+    ValueGrid coarse;
+    coarse.CountX = (grid.CountX - 1) / static_cast<std::int64_t>(k) + 1;
+    coarse.CountY = (grid.CountY - 1) / static_cast<std::int64_t>(k) + 1;
+    const auto countX = static_cast<std::size_t>(coarse.CountX);
+    const auto countY = static_cast<std::size_t>(coarse.CountY);
+    // The arrays keep the fine grid's shape: the drawing code may look up to
+    // its Data X and Data Y.
+    coarse.Z = GridArray<double>(grid.Z.maxI(), grid.Z.maxJ());
+    coarse.X.assign(grid.X.size(), 0.0);
+    coarse.Y.assign(grid.Y.size(), 0.0);
+    for (std::size_t i = 1; i <= countX; ++i) {
+        const std::size_t fineI = (i - 1) * k + 1;
+        coarse.X[i] = grid.X[fineI];
+        for (std::size_t j = 1; j <= countY; ++j) {
+            coarse.Z(i, j) = grid.Z(fineI, (j - 1) * k + 1);
+        }
+    }
+    for (std::size_t j = 1; j <= countY; ++j) {
+        coarse.Y[j] = grid.Y[(j - 1) * k + 1];
+    }
+    coarse.XLast = coarse.X[countX];
+    coarse.YLast = coarse.Y[countY];
+    coarse.MinValue = grid.MinValue;
+    coarse.MaxValue = grid.MaxValue;
+    coarse.MaxI = grid.MaxI;
+    coarse.MaxJ = grid.MaxJ;
+    coarse.ExtentLow = grid.ExtentLow;
+    coarse.ExtentHigh = grid.ExtentHigh;
+    coarse.PositiveLevelCount = grid.PositiveLevelCount;
+    coarse.NegativeLevelCount = grid.NegativeLevelCount;
+    return coarse;
+}
+
+ViewSettings coarseSettings(const ViewSettings& settings, int every)
+{
+    ViewSettings coarse = settings;
+    const int k = std::max(every, 1);
+    coarse.viewing.stepX = static_cast<std::int16_t>(std::min(settings.viewing.stepX * k, 32767));
+    coarse.viewing.stepY = settings.viewing.stepY * k;
+    coarse.sampling.stepX = coarse.viewing.stepX;
+    coarse.sampling.stepY = coarse.viewing.stepY;
+    const auto dataX = static_cast<std::int64_t>(settings.sampling.dataX);
+    const auto dataY = static_cast<std::int64_t>(settings.sampling.dataY);
+    coarse.remainderX = (dataX - 1) % coarse.sampling.stepX;
+    coarse.remainderY = (dataY - 1) % static_cast<std::int64_t>(coarse.sampling.stepY);
+    return coarse;
+}
+
+} // namespace kvx

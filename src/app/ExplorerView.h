@@ -1,0 +1,39 @@
+// One picture of the Explorer: the wireframe and the contour map of a view
+// of the prepared grid, drawn as the Overview draws its two figures, into
+// display lists for the window to show at any size.
+#pragma once
+
+#include "app/ViewFigures.h"
+#include "figures/ListedFigureWindows.h"
+#include "view3d/ViewProjection.h"
+
+#include <memory>
+
+namespace kvx {
+
+struct ValueGrid;
+
+struct ExplorerPicture {
+    // Both in the plot coordinates of the grid's extent, y pointing down.
+    std::unique_ptr<ListedSurface> wireframe;
+    std::unique_ptr<ListedSurface> contourMap;
+    ViewProjection view; // the projection the wireframe was drawn from
+    ViewSettings settings;
+    int coarseness = 1; // 1: every sampled point; k: every k-th, while dragging
+};
+
+// The extent the Explorer shows of each figure: the plot files' −E … E
+// square, whatever the view.
+[[nodiscard]] UserCoordinates explorerCoordinates(const ValueGrid& grid);
+
+// The contour map, then the wireframe, at the height factor typed, drawn
+// to nothing but the picture's lists.
+[[nodiscard]] ExplorerPicture drawExplorerView(const ValueGrid& grid, const ViewSettings& settings);
+
+// Every `every`-th sampled point along i and j of a prepared grid: a grid
+// sampled `every` times as coarsely, for pictures drawn while the view is
+// being turned. The settings' steps follow.
+[[nodiscard]] ValueGrid coarseGrid(const ValueGrid& grid, int every);
+[[nodiscard]] ViewSettings coarseSettings(const ViewSettings& settings, int every);
+
+} // namespace kvx

@@ -1,0 +1,93 @@
+// The two figures of one view of a prepared grid.
+#include "app/ViewFigures.h"
+
+#include "app/StepOptions.h"
+#include "data/ValueGrid.h"
+#include "model/FormModel.h"
+#include "text/Rounding.h"
+#include "view3d/DrawWireframe.h"
+#include "view3d/ViewProjection.h"
+
+#include <cmath>
+#include <utility>
+
+namespace kvx {
+namespace {
+
+// Halvings that place the end of a partly hidden wireframe segment.
+constexpr int kBisectionSteps = 1;
+
+// (dividend − 1) mod divisor of the two rounded values, with the dividend's sign.
+std::int64_t remainderOf(double dividend, double divisor)
+{
+    const auto a = static_cast<std::int64_t>(roundHalfEven(dividend));
+    const auto b = static_cast<std::int64_t>(roundHalfEven(divisor));
+    return (a - 1) % b;
+}
+
+double baseSpacing(const FormModel& form)
+{
+    const ParameterSet& p = form.parameters();
+    if (form.isChecked(CheckBox::DBTransformation) && form.isChecked(CheckBox::Normalization)) {
+        return std::fabs(p.Contour / p.LowerCutoff);
+    }
+    return p.Contour;
+}
+
+Dimension dimensionOf(const FormModel& form)
+{
+    if (form.isSelected(OptionButton::View3D)) {
+        return Dimension::View3D;
+    }
+    return form.isSelected(OptionButton::Contour2D) ? Dimension::Contour2D : Dimension::None;
+}
+
+} // namespace
+
+ViewSettings viewSettings(const FormModel& form)
+{
+    const ParameterSet& p = form.parameters();
+    ViewSettings settings;
+    settings.viewing = viewOptions(p);
+    settings.hiddenLine = form.isChecked(CheckBox::HiddenLine);
+    settings.spacing = baseSpacing(form);
+    settings.sampling = gridSampling(p);
+    settings.dimension = dimensionOf(form);
+    settings.remainderX = remainderOf(p.DataX, p.StepX);
+    settings.remainderY = remainderOf(p.DataY, p.StepY);
+    return settings;
+}
+
+ViewProjection startProjection(const ValueGrid& grid, const ViewSettings& settings)
+{
+    return ComputeProjection(grid, settings.viewing);
+}
+
+void drawWireframeFigure(const ValueGrid& grid, const ViewSettings& settings, double factor,
+    const FigureTarget& target, ViewProjection& view, Visibility& visibility)
+{
+    ViewOptions viewing = settings.viewing;
+    viewing.heightFactor = settings.viewing.heightFactor * factor;
+    // One bounded walk answers for the grid points and the halving points.
+    HiddenLineAnswers answers;
+    if (settings.hiddenLine) {
+        answers = ComputeVisibility(grid, view, viewing);
+        visibility = std::move(answers.visibility);
+    } else {
+        view = ComputeProjection(grid, viewing);
+    }
+    const WireframeOptions options{
+        target, settings.hiddenLine, kBisectionSteps, answers.walk ? &*answers.walk : nullptr};
+    DrawWireframe(options, grid, viewing, view, visibility);
+}
+
+void drawContourFigure(const ValueGrid& grid, const ViewSettings& settings, double multiplier,
+    ContourMapOptions options, const ViewProjection& view)
+{
+    options.spacing = settings.spacing * multiplier;
+    options.remainderX = settings.remainderX;
+    options.remainderY = settings.remainderY;
+    DrawContourMap(options, grid, settings.sampling, view);
+}
+
+} // namespace kvx
