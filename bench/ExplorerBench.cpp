@@ -1,0 +1,80 @@
+// The Explorer's redraw after a view change: projection, visibility,
+// wireframe with hidden lines and contour map of a prepared grid, from the
+// new view to finished display lists.
+#include "app/ExplorerView.h"
+#include "app/ViewFigures.h"
+#include "data/PrepareGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+
+namespace kvx {
+namespace {
+
+// The Overview benchmark's field (bench/overview-field.py): a plane wave
+// meeting a wall that reflects 70 % of it and the wave scattered by a post,
+// 20 grid cells per wavelength, as amplitude.
+RawValues scatteredWave(std::int64_t side)
+{
+    const double pi = 3.141592653589793;
+    const double k = 2 * pi / 20.0;
+    const double c = std::cos(40 * pi / 180);
+    const double s = std::sin(40 * pi / 180);
+    const double scale = static_cast<double>(side - 1) / 1000;
+    const double postX = 520.0 * scale;
+    const double postY = 430.0 * scale;
+    const auto n = static_cast<std::size_t>(side);
+    RawValues raw(n, n);
+    for (std::size_t i = 1; i <= n; ++i) {
+        for (std::size_t j = 1; j <= n; ++j) {
+            const auto x = static_cast<double>(i - 1);
+            const auto y = static_cast<double>(j - 1);
+            const double r = std::hypot(x - postX, y - postY);
+            const std::complex<double> unit(0, 1);
+            std::complex<double> f
+                = std::exp(unit * k * (x * c + y * s)) - 0.7 * std::exp(unit * k * (x * c - y * s));
+            f += 0.8 * std::exp(unit * k * r) / std::sqrt(1.0 + r / 20.0);
+            raw(i, j) = std::abs(f);
+        }
+    }
+    return raw;
+}
+
+// Amplitude, normalized, Height Factor 10, Contour Interval 0.1, hidden
+// lines: the settings of the Overview benchmark.
+void BM_ExplorerRedraw(benchmark::State& state)
+{
+    const std::int64_t side = state.range(0);
+    const auto data = static_cast<double>(side);
+    GridOptions options{data, data, 1, 1.0, -40, 0.1, 1, 0};
+    PrepareOutcome prepared = PrepareGrid(scatteredWave(side), options, "field");
+    if (!prepared.ok) {
+        state.SkipWithError(prepared.message.c_str());
+        return;
+    }
+    ViewSettings settings;
+    settings.viewing = {225, 45, 10, 1, 1.0};
+    settings.hiddenLine = true;
+    settings.spacing = 0.1;
+    settings.sampling = {data, data, 1, 1.0};
+    settings.dimension = Dimension::View3D;
+    // Every redraw is of another view, as while the view is being turned.
+    int turn = 0;
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        settings.viewing.azimuthal = 225 + (turn % 20) * 2.5;
+        settings.viewing.elevation = 45 - (turn % 7) * 1.5;
+        ++turn;
+        const ExplorerPicture picture = drawExplorerView(prepared.grid, settings);
+        lines = picture.wireframe->list().lineCount() + picture.contourMap->list().lineCount();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ExplorerRedraw)->Arg(301)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace kvx
