@@ -68,7 +68,8 @@ void BM_ExplorerRedraw(benchmark::State& state)
         settings.viewing.azimuthal = 225 + (turn % 20) * 2.5;
         settings.viewing.elevation = 45 - (turn % 7) * 1.5;
         ++turn;
-        const ExplorerPicture picture = drawExplorerView(prepared.grid, settings);
+        const ExplorerPicture picture = drawExplorerView(
+            prepared.grid, settings, explorerCoordinates(prepared.grid, settings.viewing.heightFactor));
         lines = picture.wireframe->list().lineCount() + picture.contourMap->list().lineCount();
         benchmark::DoNotOptimize(lines);
     }

@@ -18,6 +18,7 @@ enum class Command {
     MakeFileNames, // toolbar "Make" and the window's button
     OverviewDrawOnly, // "Overview (&O)", toolbar "Overview"
     OverviewWithOutput, // the window's "Overview" button
+    OpenExplorer, // "Explorer (&E)"
     HelpContents, // "Contents (&T)", toolbar "Help"
     About, // "About (&B)"
 };

@@ -159,11 +159,15 @@ std::optional<GridPoint> probeWireframe(
     return hit.point;
 }
 
-PlotPoint wireframePlace(const ExplorerPicture& picture, GridPoint point)
+PlotPoint wireframePlace(const ExplorerData& data, const ExplorerPicture& picture, GridPoint point)
 {
+    // Projected as the view projects the grid, from the full grid: a coarse
+    // picture's projection has points of its own.
     const auto i = static_cast<std::size_t>(point.i);
     const auto j = static_cast<std::size_t>(point.j);
-    return {picture.view.PX(i, j), picture.view.PY(i, j)};
+    const double h = HeightScale(picture.view, picture.settings.viewing.heightFactor, data.grid.Z(i, j));
+    const ProjectedPoint p = ProjectPoint(picture.view, data.grid.X[i], data.grid.Y[j], h);
+    return {p.u, p.v};
 }
 
 PlotPoint contourMapPlace(const ExplorerData& data, const ExplorerPicture& picture, GridPoint point)

@@ -4,19 +4,27 @@
 #include "data/ValueGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvx {
 
-UserCoordinates explorerCoordinates(const ValueGrid& grid)
+UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor)
 {
-    const auto e = static_cast<double>(std::max<std::int64_t>(grid.ExtentHigh, 1));
+    // A projection moves no point further from the centre than it lies in
+    // space: half the ground's diagonal and the heights above the base at 0.
+    const double ground = std::hypot(grid.XLast / 2, grid.YLast / 2);
+    const double heights = std::max(std::fabs(grid.MaxValue), std::fabs(grid.MinValue)) * std::fabs(heightFactor);
+    double e = 1.04 * std::hypot(ground, heights);
+    if (!std::isfinite(e) || e <= 0) {
+        e = 1;
+    }
     return {-e, -e, e, e};
 }
 
-ExplorerPicture drawExplorerView(const ValueGrid& grid, const ViewSettings& settings)
+ExplorerPicture drawExplorerView(
+    const ValueGrid& grid, const ViewSettings& settings, const UserCoordinates& coordinates)
 {
     ExplorerPicture picture;
-    const UserCoordinates coordinates = explorerCoordinates(grid);
     picture.wireframe = std::make_unique<ListedSurface>(coordinates, KeptLines::All);
     picture.contourMap = std::make_unique<ListedSurface>(coordinates, KeptLines::All);
     picture.settings = settings;

@@ -22,13 +22,15 @@ struct ExplorerPicture {
     int coarseness = 1; // 1: every sampled point; k: every k-th, while dragging
 };
 
-// The extent the Explorer shows of each figure: the plot files' −E … E
-// square, whatever the view.
-[[nodiscard]] UserCoordinates explorerCoordinates(const ValueGrid& grid);
+// The square the Explorer shows of each figure, −E … E about the grid's
+// centre: every point of the surface stays inside it however the view
+// turns, so that turning never changes the scale.
+[[nodiscard]] UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor);
 
 // The contour map, then the wireframe, at the height factor typed, drawn
-// to nothing but the picture's lists.
-[[nodiscard]] ExplorerPicture drawExplorerView(const ValueGrid& grid, const ViewSettings& settings);
+// to nothing but the picture's lists, both in `coordinates`.
+[[nodiscard]] ExplorerPicture drawExplorerView(
+    const ValueGrid& grid, const ViewSettings& settings, const UserCoordinates& coordinates);
 
 // Every `every`-th sampled point along i and j of a prepared grid: a grid
 // sampled `every` times as coarsely, for pictures drawn while the view is

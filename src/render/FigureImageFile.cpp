@@ -20,26 +20,21 @@ namespace {
 
 constexpr int kDotsPerInch = 96;
 
-QString captionOf(const FigureContent& content)
-{
-    return QString::fromStdString(figureWindowGeometry(content.window).caption).trimmed();
-}
-
-QByteArray pngBytes(const FigureContent& content, int scale)
+QByteArray pngBytes(const Drawing& drawing, int scale)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setText("Title", captionOf(content));
+    writer.setText("Title", drawing.title());
     writer.setText("Software", "Kovane Win");
-    writer.write(renderFigureImage(content, RenderStyle::image(scale)));
+    writer.write(drawing.image(scale));
     return bytes;
 }
 
-QByteArray svgBytes(const FigureContent& content)
+QByteArray svgBytes(const Drawing& drawing)
 {
-    const QSize size = figureWindowSize(content.window);
+    const QSize size = drawing.size();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -48,36 +43,61 @@ QByteArray svgBytes(const FigureContent& content)
     generator.setResolution(kDotsPerInch);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(captionOf(content));
+    generator.setTitle(drawing.title());
     generator.setDescription("Kovane Win figure");
     QPainter painter(&generator);
-    paintFigureVectors(painter, content);
+    drawing.paintVectors(painter);
     painter.end();
     return bytes;
 }
 
-QByteArray pdfBytes(const FigureContent& content)
+QByteArray pdfBytes(const Drawing& drawing)
 {
-    const QSize size = figureWindowSize(content.window);
+    const QSize size = drawing.size();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(kDotsPerInch);
-    writer.setTitle(captionOf(content));
+    writer.setTitle(drawing.title());
     writer.setCreator("Kovane Win");
-    // A page just the window's size: points are 72 to the inch.
+    // A page just the drawing's size: points are 72 to the inch.
     const QSizeF points(
         std::ceil(size.width() * 72.0 / kDotsPerInch), std::ceil(size.height() * 72.0 / kDotsPerInch));
     writer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch),
         QPageLayout::Portrait, QMarginsF()));
     QPainter painter(&writer);
-    paintFigureVectors(painter, content);
+    drawing.paintVectors(painter);
     painter.end();
     return bytes;
 }
 
 } // namespace
+
+QString FigureDrawing::title() const
+{
+    return QString::fromStdString(figureWindowGeometry(m_content.window).caption).trimmed();
+}
+
+QSize FigureDrawing::size() const
+{
+    return figureWindowSize(m_content.window);
+}
+
+bool FigureDrawing::complete() const
+{
+    return m_content.complete();
+}
+
+QImage FigureDrawing::image(int scale) const
+{
+    return renderFigureImage(m_content, RenderStyle::image(scale));
+}
+
+void FigureDrawing::paintVectors(QPainter& painter) const
+{
+    paintFigureVectors(painter, m_content);
+}
 
 std::optional<ImageFormat> imageFormatOf(const std::string& path)
 {
@@ -99,22 +119,32 @@ std::optional<ImageFormat> imageFormatOf(const std::string& path)
     return std::nullopt;
 }
 
-QByteArray figureImageBytes(const FigureContent& content, ImageFormat format, int scale)
+QByteArray drawingBytes(const Drawing& drawing, ImageFormat format, int scale)
 {
     switch (format) {
     case ImageFormat::Svg:
-        return svgBytes(content);
+        return svgBytes(drawing);
     case ImageFormat::Pdf:
-        return pdfBytes(content);
+        return pdfBytes(drawing);
     case ImageFormat::Png:
         break;
     }
-    return pngBytes(content, scale);
+    return pngBytes(drawing, scale);
+}
+
+QByteArray figureImageBytes(const FigureContent& content, ImageFormat format, int scale)
+{
+    return drawingBytes(FigureDrawing(content), format, scale);
 }
 
 std::optional<std::string> saveFigureImage(const FigureContent& content, const ImageFileRequest& request)
 {
-    if (!content.complete()) {
+    return saveDrawing(FigureDrawing(content), request);
+}
+
+std::optional<std::string> saveDrawing(const Drawing& drawing, const ImageFileRequest& request)
+{
+    if (!drawing.complete()) {
         return "Cannot save " + request.path + ": the figure has too many lines to keep; try larger steps";
     }
     // Refused before the figure is drawn, which can take a while.
@@ -122,7 +152,7 @@ std::optional<std::string> saveFigureImage(const FigureContent& content, const I
     if (!file.open(request.path)) {
         return file.error();
     }
-    const QByteArray bytes = figureImageBytes(content, request.format, request.scale);
+    const QByteArray bytes = drawingBytes(drawing, request.format, request.scale);
     if (bytes.isEmpty()) {
         file.abandon();
         return "Cannot save " + request.path + ": the image could not be made";

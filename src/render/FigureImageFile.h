@@ -5,9 +5,14 @@
 #include "figures/FigureContent.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
 
 #include <optional>
 #include <string>
+
+class QPainter;
 
 namespace kvx::render {
 
@@ -18,6 +23,39 @@ inline constexpr int kMaxImageScale = 8;
 
 // The format a file name asks for by its extension (any case), if any.
 [[nodiscard]] std::optional<ImageFormat> imageFormatOf(const std::string& path);
+
+// Anything drawn by the renderer that can be saved: a figure window, the
+// Explorer's picture.
+class Drawing {
+public:
+    virtual ~Drawing() = default;
+    [[nodiscard]] virtual QString title() const = 0;
+    [[nodiscard]] virtual QSize size() const = 0; // in pixels at scale 1
+    // Whether every line is still there to be drawn again.
+    [[nodiscard]] virtual bool complete() const = 0;
+    [[nodiscard]] virtual QImage image(int scale) const = 0;
+    // At scale 1 on a device that keeps vectors.
+    virtual void paintVectors(QPainter& painter) const = 0;
+};
+
+// A figure window as a drawing.
+class FigureDrawing : public Drawing {
+public:
+    explicit FigureDrawing(const FigureContent& content)
+        : m_content(content)
+    {
+    }
+    [[nodiscard]] QString title() const override;
+    [[nodiscard]] QSize size() const override;
+    [[nodiscard]] bool complete() const override;
+    [[nodiscard]] QImage image(int scale) const override;
+    void paintVectors(QPainter& painter) const override;
+
+private:
+    const FigureContent& m_content;
+};
+
+[[nodiscard]] QByteArray drawingBytes(const Drawing& drawing, ImageFormat format, int scale);
 
 // The file's bytes; `scale` enlarges PNG images only.
 [[nodiscard]] QByteArray figureImageBytes(const FigureContent& content, ImageFormat format, int scale);
@@ -32,5 +70,6 @@ struct ImageFileRequest {
 // cannot, and then the file of that name is as it was.
 [[nodiscard]] std::optional<std::string> saveFigureImage(
     const FigureContent& content, const ImageFileRequest& request);
+[[nodiscard]] std::optional<std::string> saveDrawing(const Drawing& drawing, const ImageFileRequest& request);
 
 } // namespace kvx::render

@@ -23,7 +23,9 @@ QRect pixelsOf(const TwipRect& twips)
         twips.height / kTwipsPerPixel};
 }
 
-void paintSurfaceVectors(QPainter& painter, const DisplayList& list, const QRect& place)
+} // namespace
+
+void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& place)
 {
     painter.fillRect(place, Qt::white);
     const PixelBox box{static_cast<double>(place.left()), static_cast<double>(place.top()),
@@ -56,8 +58,6 @@ void paintSurfaceVectors(QPainter& painter, const DisplayList& list, const QRect
         });
     }
 }
-
-} // namespace
 
 QSize figureWindowSize(FigureWindow window)
 {
@@ -118,7 +118,7 @@ void paintFigureVectors(QPainter& painter, const FigureContent& content)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
     for (std::size_t k = 0; k < content.surfaces.size(); ++k) {
-        paintSurfaceVectors(
+        paintListVectors(
             painter, *content.surfaces[k], surfacePlace(content.window, static_cast<int>(k + 1)));
     }
     painter.restore();

@@ -30,6 +30,10 @@ void paintWindowFrame(QPainter& painter, const FigureContent& content, PixelGrid
 // and maps them to `style.scale` device pixels each.
 void paintFigureWindow(QPainter& painter, const FigureContent& content, const RenderStyle& style);
 
+// A surface's list as vectors on a white `place`, each polyline one path
+// cut off at the place's edges.
+void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& place);
+
 // The whole window as vectors: each polyline one path, cut off at the edges
 // of its surface; for devices that keep vectors (SVG, PDF).
 void paintFigureVectors(QPainter& painter, const FigureContent& content);

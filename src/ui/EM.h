@@ -30,6 +30,7 @@ struct OverviewSession;
 namespace kvx::ui {
 
 class AboutWindow;
+class ExplorerWindow;
 class FormAdapter;
 class FrameBox;
 class HelpWindow;
@@ -50,6 +51,8 @@ public:
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
     [[nodiscard]] AboutWindow* aboutWindow() const { return m_about; }
     [[nodiscard]] HelpWindow* helpWindow() const { return m_help; }
+    // The Explorer once it has been opened.
+    [[nodiscard]] ExplorerWindow* explorer() const { return m_explorer; }
 
 signals:
     // Exit, or the window closed by its frame: the program ends.
@@ -74,6 +77,7 @@ private:
     void report(const FileCommandOutcome& outcome);
     void showAbout();
     void showHelp();
+    void showExplorer();
     void runToolbarKey(const QString& key);
 
     StatusLine m_status;
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<FileChooser> m_chooser;
     AboutWindow* m_about = nullptr;
     HelpWindow* m_help = nullptr;
+    ExplorerWindow* m_explorer = nullptr;
     FormAdapter* m_adapter = nullptr;
     std::map<FrameId, FrameBox*> m_frames;
     std::array<QLineEdit*, kTextFieldCount> m_fields{};

@@ -6,6 +6,7 @@
 #include "app/ParameterFile.h"
 #include "app/RunOverview.h"
 #include "ui/AboutWindow.h"
+#include "ui/ExplorerWindow.h"
 #include "ui/FormAdapter.h"
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
@@ -69,7 +70,8 @@ const std::vector<MenuSpec>& menuSpecs()
         {"menFIndOverview", "Find/Overview(&O)",
             {{"miFindFileName", "Find File Name (&F)", "Ctrl+U", Command::FindFileNameKeepExt},
                 {"miLine3", nullptr, nullptr, Command::NewFile},
-                {"miOverview", "Overview (&O)", "Ctrl+M", Command::OverviewDrawOnly}}},
+                {"miOverview", "Overview (&O)", "Ctrl+M", Command::OverviewDrawOnly},
+                {"miExplorer", "Explorer (&E)", "Ctrl+E", Command::OpenExplorer}}},
         {"menHelp", "Help(&H)",
             {{"miContents", "Contents (&T)", "F1", Command::HelpContents},
                 {"miAbout", "About (&B)", "Ctrl+B", Command::About}}},
@@ -104,6 +106,7 @@ bool reportsOutcome(Command command)
     case Command::FindFileNameDropExt:
     case Command::OverviewDrawOnly:
     case Command::OverviewWithOutput:
+    case Command::OpenExplorer: // speaks in its own window
         return true;
     case Command::NewFile:
     case Command::NewFileKeepStepY:
@@ -209,6 +212,9 @@ void EM::runCommand(Command command)
     case Command::OverviewWithOutput:
         runOverview(command);
         break;
+    case Command::OpenExplorer:
+        showExplorer();
+        break;
     case Command::HelpContents:
         showHelp();
         break;
@@ -238,6 +244,14 @@ void EM::showAbout()
     m_about->show();
     m_about->raise();
     m_about->activateWindow();
+}
+
+void EM::showExplorer()
+{
+    if (m_explorer == nullptr) {
+        m_explorer = new ExplorerWindow(*m_adapter, [this]() -> FileChooser& { return *m_chooser; }, this);
+    }
+    m_explorer->open();
 }
 
 void EM::showHelp()

@@ -33,14 +33,14 @@ public:
 
 } // namespace
 
-void saveFigureImage(const FigureWindowWidget& window, FileChooser& chooser, StatusReporter& status)
+void saveDrawingImage(
+    const render::Drawing& drawing, const std::string& name, FileChooser& chooser, StatusReporter& status)
 {
-    const FigureContent content = window.content();
-    if (!content.complete()) {
+    if (!drawing.complete()) {
         status.showStatus(std::string("Cannot save the figure: ") + kTooManyLines);
         return;
     }
-    FileDialogRequest request{kImageFilter, 1, "Save Image", window.objectName().toStdString()};
+    FileDialogRequest request{kImageFilter, 1, "Save Image", name};
     const std::optional<ImageFileChoice> choice = chooser.chooseImageFile(request, kDefaultScale);
     if (!choice) {
         return;
@@ -53,23 +53,32 @@ void saveFigureImage(const FigureWindowWidget& window, FileChooser& chooser, Sta
     std::optional<std::string> error;
     {
         const WaitCursor waiting;
-        error = render::saveFigureImage(content, {choice->path, format, scale});
+        error = render::saveDrawing(drawing, {choice->path, format, scale});
     }
     status.showStatus(error ? *error : "Saved image " + choice->path);
+}
+
+void copyDrawingImage(const render::Drawing& drawing, const std::string& what, StatusReporter& status)
+{
+    if (!drawing.complete()) {
+        status.showStatus(std::string("Cannot copy the figure: ") + kTooManyLines);
+        return;
+    }
+    const WaitCursor waiting;
+    QGuiApplication::clipboard()->setImage(drawing.image(kDefaultScale));
+    status.showStatus("Copied the figure of " + what + " to the clipboard");
+}
+
+void saveFigureImage(const FigureWindowWidget& window, FileChooser& chooser, StatusReporter& status)
+{
+    const FigureContent content = window.content();
+    saveDrawingImage(render::FigureDrawing(content), window.objectName().toStdString(), chooser, status);
 }
 
 void copyFigureImage(const FigureWindowWidget& window, StatusReporter& status)
 {
     const FigureContent content = window.content();
-    if (!content.complete()) {
-        status.showStatus(std::string("Cannot copy the figure: ") + kTooManyLines);
-        return;
-    }
-    const WaitCursor waiting;
-    QGuiApplication::clipboard()->setImage(
-        render::renderFigureImage(content, render::RenderStyle::image(kDefaultScale)));
-    status.showStatus(
-        "Copied the figure of " + window.windowTitle().trimmed().toStdString() + " to the clipboard");
+    copyDrawingImage(render::FigureDrawing(content), window.windowTitle().trimmed().toStdString(), status);
 }
 
 } // namespace kvx::ui

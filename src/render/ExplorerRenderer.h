@@ -1,0 +1,67 @@
+// The Explorer's picture: the wireframe and the contour map side by side
+// (stacked when the window is taller than wide), each a white square in
+// its half, drawn smooth on the screen, into images and as vectors.
+#pragma once
+
+#include "figures/DisplayList.h"
+#include "model/FigureTarget.h"
+#include "render/FigureImageFile.h"
+#include "render/RenderStyle.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <optional>
+
+class QPainter;
+
+namespace kvx::render {
+
+struct ExplorerScene {
+    const DisplayList* wireframe = nullptr;
+    const DisplayList* contourMap = nullptr;
+    // The pinned point, in plot coordinates (q pointing up), in each figure.
+    std::optional<PlotPoint> wireframeMark;
+    std::optional<PlotPoint> contourMapMark;
+};
+
+// Where each figure goes in a picture of `size` pixels: the largest square
+// that fits in its half, a margin all round.
+struct ExplorerLayout {
+    QRect wireframe;
+    QRect contourMap;
+};
+[[nodiscard]] ExplorerLayout explorerLayout(QSize size);
+
+// A figure's list on a white square of `size` window pixels, smooth.
+[[nodiscard]] QImage renderExplorerFigure(const DisplayList& list, QSize size, double devicePixelRatio);
+
+// The grey ground and a frame round each place.
+void paintExplorerGround(QPainter& painter, QSize size, const ExplorerLayout& layout);
+// The pin: a small red ring with a dot, at a plot point of a figure.
+void paintExplorerMark(QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at);
+
+// The whole picture at `scale` device pixels per window pixel.
+[[nodiscard]] QImage renderExplorerImage(const ExplorerScene& scene, QSize size, int scale);
+
+// The picture as a file: PNG at a scale, SVG or PDF.
+class ExplorerDrawing : public Drawing {
+public:
+    ExplorerDrawing(const ExplorerScene& scene, QSize size)
+        : m_scene(scene)
+        , m_size(size)
+    {
+    }
+    [[nodiscard]] QString title() const override { return "Kovane Win Explorer"; }
+    [[nodiscard]] QSize size() const override { return m_size; }
+    [[nodiscard]] bool complete() const override;
+    [[nodiscard]] QImage image(int scale) const override { return renderExplorerImage(m_scene, m_size, scale); }
+    void paintVectors(QPainter& painter) const override;
+
+private:
+    ExplorerScene m_scene;
+    QSize m_size;
+};
+
+} // namespace kvx::render

@@ -1,0 +1,354 @@
+// The Explorer window.
+#include "ui/ExplorerWindow.h"
+
+#include "app/FileChooser.h"
+#include "model/FormModel.h"
+#include "render/ExplorerRenderer.h"
+#include "text/NumberText.h"
+#include "ui/ElidedLabel.h"
+#include "ui/FigureImageCommands.h"
+#include "ui/FormAdapter.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvx::ui {
+namespace {
+
+constexpr double kDegreesPerPixel = 0.5;
+constexpr double kHeightStep = 1.25; // per wheel notch
+// A picture drawn while dragging should take no longer than this.
+constexpr double kDragFrameMilliseconds = 25;
+// The mouse rests this long before the full picture is drawn while dragging.
+constexpr int kSettleMilliseconds = 150;
+
+// Reports into the window's own status line.
+class LineReporter : public StatusReporter {
+public:
+    explicit LineReporter(std::function<void(const std::string&)> show)
+        : m_show(std::move(show))
+    {
+    }
+    void showStatus(const std::string& message) override { m_show(message); }
+
+private:
+    std::function<void(const std::string&)> m_show;
+};
+
+} // namespace
+
+ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> chooser, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_form(form)
+    , m_chooser(std::move(chooser))
+{
+    setObjectName("Explorer");
+    setWindowTitle(" Kovane Win Explorer");
+    m_canvas = new ExplorerCanvas(this);
+    m_status = new ElidedLabel(this);
+    m_status->setObjectName("explorerStatus");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 2);
+    layout->setSpacing(2);
+    layout->addWidget(m_canvas, 1);
+    layout->addWidget(m_status);
+    resize(960, 520);
+
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(0);
+    connect(m_refreshTimer, &QTimer::timeout, this, &ExplorerWindow::refresh);
+    m_settleTimer = new QTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(kSettleMilliseconds);
+    connect(m_settleTimer, &QTimer::timeout, this, [this] {
+        if (m_dragging) {
+            refresh();
+        }
+    });
+
+    // Whatever changes in the main window, typed or set by a command.
+    connect(&m_form, &FormAdapter::fieldTextChanged, this, &ExplorerWindow::scheduleRefresh);
+    connect(&m_form, &FormAdapter::checkStateChanged, this, &ExplorerWindow::scheduleRefresh);
+    connect(&m_form, &FormAdapter::optionSelectionChanged, this, &ExplorerWindow::scheduleRefresh);
+
+    connect(m_canvas, &ExplorerCanvas::dragStarted, this, [this] {
+        m_dragging = true;
+        showStatus(m_message);
+        m_dragAzimuthal = m_form.model().parameters().Azimuthal;
+        m_dragElevation = m_form.model().parameters().Elevation;
+    });
+    connect(m_canvas, &ExplorerCanvas::dragged, this, &ExplorerWindow::turn);
+    connect(m_canvas, &ExplorerCanvas::dragEnded, this, &ExplorerWindow::endDrag);
+    connect(m_canvas, &ExplorerCanvas::wheelTurned, this, &ExplorerWindow::scaleHeights);
+    connect(m_canvas, &ExplorerCanvas::hovered, this, &ExplorerWindow::probe);
+    connect(m_canvas, &ExplorerCanvas::clicked, this, &ExplorerWindow::pinAt);
+    connect(m_canvas, &ExplorerCanvas::resized, this, &ExplorerWindow::requestRender);
+    buildActions();
+}
+
+ExplorerWindow::~ExplorerWindow() = default;
+
+void ExplorerWindow::buildActions()
+{
+    auto* save = new QAction("Save Image…", this);
+    save->setObjectName("saveImage");
+    connect(save, &QAction::triggered, this, &ExplorerWindow::saveImage);
+    auto* copy = new QAction("Copy Image", this);
+    copy->setObjectName("copyImage");
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WindowShortcut);
+    connect(copy, &QAction::triggered, this, &ExplorerWindow::copyImage);
+    addActions({save, copy});
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void ExplorerWindow::open()
+{
+    if (!m_worker) {
+        m_worker = std::make_unique<ExplorerWorker>(this, [this](const ExplorerResult& r) { receive(r); });
+    }
+    show();
+    raise();
+    activateWindow();
+    refresh();
+}
+
+QString ExplorerWindow::statusText() const
+{
+    return m_status->fullText();
+}
+
+bool ExplorerWindow::idle() const
+{
+    return !m_refreshTimer->isActive() && (!m_worker || (m_worker->idle() && m_shown == m_requested));
+}
+
+void ExplorerWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing frees the grid and the pictures; opening again loads anew.
+    m_refreshTimer->stop();
+    m_settleTimer->stop();
+    m_worker.reset();
+    m_picture.reset();
+    m_data.reset();
+    m_pin.reset();
+    m_dragging = false;
+    m_shown = m_requested;
+    m_canvas->showFigures({}, {}, {-1, -1, 1, 1});
+    m_canvas->setMarks({}, {});
+    showStatus({});
+    QWidget::closeEvent(event);
+}
+
+void ExplorerWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_pin) {
+        m_pin.reset();
+        showMarks();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ExplorerWindow::scheduleRefresh()
+{
+    if (m_worker) {
+        m_refreshTimer->start();
+    }
+}
+
+void ExplorerWindow::refresh()
+{
+    m_refreshTimer->stop();
+    if (!m_worker) {
+        return;
+    }
+    submit(std::make_shared<FormSnapshot>(m_form.model()), m_dragging ? dragCoarseness() : 1);
+}
+
+void ExplorerWindow::requestRender()
+{
+    if (m_worker && m_picture) {
+        submit(nullptr, 1);
+    }
+}
+
+void ExplorerWindow::submit(std::shared_ptr<FormSnapshot> fields, int coarseness)
+{
+    const render::ExplorerLayout layout = m_canvas->figureLayout();
+    ExplorerRequest request;
+    request.number = ++m_requested;
+    if (fields) {
+        request.dataKey = explorerDataKey(fields->form);
+    }
+    request.fields = std::move(fields);
+    request.coarseness = coarseness;
+    request.wireframeSize = layout.wireframe.size();
+    request.contourMapSize = layout.contourMap.size();
+    request.devicePixelRatio = m_canvas->devicePixelRatioF();
+    m_worker->submit(std::move(request));
+}
+
+int ExplorerWindow::dragCoarseness() const
+{
+    // Drawing time grows with the points drawn, the square of the sampling.
+    if (m_exactMilliseconds <= kDragFrameMilliseconds) {
+        return 1;
+    }
+    return static_cast<int>(std::ceil(std::sqrt(m_exactMilliseconds / kDragFrameMilliseconds)));
+}
+
+void ExplorerWindow::receive(const ExplorerResult& result)
+{
+    // A picture older than the one on screen would turn the view back.
+    if (!m_worker || result.number < m_shown) {
+        return;
+    }
+    m_shown = result.number;
+    if (!result.ok) {
+        if (result.message.empty()) {
+            return;
+        }
+        ++m_picturesShown;
+        m_refused = true;
+        m_message = result.message;
+        showStatus(m_message);
+        return;
+    }
+    ++m_picturesShown;
+    if (result.data != m_data) {
+        m_pin.reset();
+    }
+    if (m_refused) {
+        m_refused = false;
+        m_message.clear();
+        showStatus({});
+    }
+    m_data = result.data;
+    m_picture = result.picture;
+    m_coarseOnScreen = m_picture->coarseness > 1;
+    if (!m_coarseOnScreen && result.drawMilliseconds > 0) {
+        m_exactMilliseconds = result.drawMilliseconds;
+    }
+    m_canvas->showFigures(
+        result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
+    showMarks();
+    // Never leave a coarse picture once the mouse has let go.
+    if (m_coarseOnScreen && !m_dragging && m_shown == m_requested) {
+        refresh();
+    }
+}
+
+void ExplorerWindow::turn(QPoint offset)
+{
+    double azimuthal = std::fmod(m_dragAzimuthal - offset.x() * kDegreesPerPixel, 360.0);
+    if (azimuthal < 0) {
+        azimuthal += 360;
+    }
+    const double elevation = std::clamp(m_dragElevation + offset.y() * kDegreesPerPixel, -90.0, 90.0);
+    FormModel& form = m_form.model();
+    for (const auto& [field, value] :
+        {std::pair{TextField::Azimuthal, azimuthal}, std::pair{TextField::Elevation, elevation}}) {
+        const std::string text = numberText(value);
+        if (form.text(field) != text) {
+            form.setText(field, text);
+        }
+    }
+    m_settleTimer->start();
+}
+
+void ExplorerWindow::endDrag()
+{
+    m_dragging = false;
+    m_settleTimer->stop();
+    refresh();
+}
+
+void ExplorerWindow::scaleHeights(int notches)
+{
+    FormModel& form = m_form.model();
+    const double factor = form.parameters().HeightFactor * std::pow(kHeightStep, notches);
+    form.setText(TextField::HeightFactor, numberText(factor));
+}
+
+std::optional<GridPoint> ExplorerWindow::pointAt(ExplorerFigure figure, PlotPoint at) const
+{
+    // Only the full picture answers: a coarse one is about to go.
+    if (!m_data || !m_picture || m_picture->coarseness > 1 || m_refused) {
+        return std::nullopt;
+    }
+    switch (figure) {
+    case ExplorerFigure::Wireframe:
+        return probeWireframe(*m_data, *m_picture, at);
+    case ExplorerFigure::ContourMap:
+        return probeContourMap(*m_data, *m_picture, at);
+    case ExplorerFigure::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+void ExplorerWindow::probe(ExplorerFigure figure, PlotPoint at)
+{
+    const std::optional<GridPoint> point = pointAt(figure, at);
+    showStatus(point ? probeText(*m_data, *point) : m_message);
+}
+
+void ExplorerWindow::pinAt(ExplorerFigure figure, PlotPoint at)
+{
+    if (const std::optional<GridPoint> point = pointAt(figure, at)) {
+        m_pin = point;
+        showMarks();
+        showStatus(probeText(*m_data, *point));
+    }
+}
+
+void ExplorerWindow::showMarks()
+{
+    if (!m_pin || !m_data || !m_picture) {
+        m_canvas->setMarks({}, {});
+        return;
+    }
+    m_canvas->setMarks(
+        wireframePlace(*m_data, *m_picture, *m_pin), contourMapPlace(*m_data, *m_picture, *m_pin));
+}
+
+void ExplorerWindow::showStatus(const std::string& message)
+{
+    m_status->setFullText(QString::fromStdString(message));
+}
+
+void ExplorerWindow::saveImage()
+{
+    if (!m_picture) {
+        return;
+    }
+    LineReporter status([this](const std::string& message) {
+        m_message = message;
+        showStatus(message);
+    });
+    const render::ExplorerScene scene = m_canvas->scene(*m_picture);
+    saveDrawingImage(render::ExplorerDrawing(scene, m_canvas->size()), "Explorer", m_chooser(), status);
+}
+
+void ExplorerWindow::copyImage()
+{
+    if (!m_picture) {
+        return;
+    }
+    LineReporter status([this](const std::string& message) {
+        m_message = message;
+        showStatus(message);
+    });
+    const render::ExplorerScene scene = m_canvas->scene(*m_picture);
+    copyDrawingImage(render::ExplorerDrawing(scene, m_canvas->size()), "the Explorer", status);
+}
+
+} // namespace kvx::ui

@@ -1,0 +1,155 @@
+// The Explorer's drawing thread.
+#include "ui/ExplorerWorker.h"
+
+#include "app/GridLoading.h"
+#include "app/ViewFigures.h"
+#include "render/ExplorerRenderer.h"
+
+#include <QMetaObject>
+
+#include <chrono>
+#include <exception>
+#include <new>
+#include <utility>
+
+namespace kvx::ui {
+
+ExplorerWorker::ExplorerWorker(QObject* context, Receiver receiver)
+    : m_context(context)
+    , m_receiver(std::move(receiver))
+    , m_thread([this] { run(); })
+{
+}
+
+ExplorerWorker::~ExplorerWorker()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_pending.reset();
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void ExplorerWorker::submit(ExplorerRequest request)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        // A render-only request keeps the fields of a redraw not yet started.
+        if (!request.fields && m_pending && m_pending->fields) {
+            request.fields = std::move(m_pending->fields);
+            request.dataKey = std::move(m_pending->dataKey);
+            request.coarseness = m_pending->coarseness;
+        }
+        m_pending = std::move(request);
+    }
+    m_wake.notify_one();
+}
+
+bool ExplorerWorker::idle() const
+{
+    const std::lock_guard lock(m_mutex);
+    return !m_pending && !m_busy;
+}
+
+void ExplorerWorker::run()
+{
+    for (;;) {
+        ExplorerRequest request;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || m_pending; });
+            if (m_stopping) {
+                return;
+            }
+            request = std::move(*m_pending);
+            m_pending.reset();
+            m_busy = true;
+        }
+        ExplorerResult result;
+        try {
+            result = serve(request);
+        } catch (const std::bad_alloc&) {
+            result = ExplorerResult{};
+            result.message = "Not enough memory for the Explorer; try a smaller grid or larger steps";
+        } catch (const std::exception& error) {
+            result = ExplorerResult{};
+            result.message = std::string("Internal error: ") + error.what();
+        }
+        result.number = request.number;
+        post(std::move(result));
+        const std::lock_guard lock(m_mutex);
+        m_busy = false;
+    }
+}
+
+ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
+{
+    ExplorerResult result;
+    result.number = request.number;
+    std::shared_ptr<const ExplorerPicture> picture;
+    if (request.fields) {
+        if (request.dataKey != m_dataKey || (!m_data && m_refusal.empty())) {
+            // Frees the old grid before the new one is loaded.
+            m_data.reset();
+            m_coarseGrid.reset();
+            m_lastPicture.reset();
+            m_dataKey = request.dataKey;
+            ExplorerLoad load = loadExplorerData(request.fields->form);
+            m_data = std::move(load.data);
+            m_refusal = std::move(load.message);
+        } else {
+            readRunFields(request.fields->form);
+        }
+        if (!m_data) {
+            result.message = m_refusal;
+            return result;
+        }
+        picture = draw(request, result.drawMilliseconds);
+        m_lastPicture = picture;
+    } else {
+        picture = m_lastPicture;
+        if (!picture) {
+            return result;
+        }
+    }
+    result.ok = true;
+    result.data = m_data;
+    result.picture = picture;
+    result.wireframeImage
+        = render::renderExplorerFigure(picture->wireframe->list(), request.wireframeSize, request.devicePixelRatio);
+    result.contourMapImage = render::renderExplorerFigure(
+        picture->contourMap->list(), request.contourMapSize, request.devicePixelRatio);
+    return result;
+}
+
+std::shared_ptr<const ExplorerPicture> ExplorerWorker::draw(const ExplorerRequest& request, double& milliseconds)
+{
+    const ViewSettings settings = viewSettings(request.fields->form);
+    const auto start = std::chrono::steady_clock::now();
+    auto picture = std::make_shared<ExplorerPicture>();
+    // A coarse picture keeps the scale of the full one.
+    const UserCoordinates coordinates = explorerCoordinates(m_data->grid, settings.viewing.heightFactor);
+    if (request.coarseness > 1) {
+        if (m_coarseEvery != request.coarseness || !m_coarseGrid) {
+            m_coarseGrid = std::make_shared<const ValueGrid>(coarseGrid(m_data->grid, request.coarseness));
+            m_coarseEvery = request.coarseness;
+        }
+        *picture = drawExplorerView(*m_coarseGrid, coarseSettings(settings, request.coarseness), coordinates);
+        picture->coarseness = request.coarseness;
+    } else {
+        *picture = drawExplorerView(m_data->grid, settings, coordinates);
+    }
+    milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return picture;
+}
+
+void ExplorerWorker::post(ExplorerResult result)
+{
+    // A result still queued when the context goes is dropped with it.
+    QMetaObject::invokeMethod(
+        m_context, [receiver = m_receiver, result = std::move(result)] { receiver(result); }, Qt::QueuedConnection);
+}
+
+} // namespace kvx::ui
