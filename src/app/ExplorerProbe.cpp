@@ -68,7 +68,10 @@ std::optional<double> depthInside(const Corner& a, const Corner& b, const Corner
     const double wb = ((u - a.u) * (c.v - a.v) - (c.u - a.u) * (v - a.v)) / area;
     const double wc = ((b.u - a.u) * (v - a.v) - (u - a.u) * (b.v - a.v)) / area;
     const double wa = 1 - wb - wc;
-    if (wa < 0 || wb < 0 || wc < 0) {
+    // A point on an edge or a corner belongs to every triangle it touches,
+    // rounding apart.
+    constexpr double kEdge = -1e-9;
+    if (wa < kEdge || wb < kEdge || wc < kEdge) {
         return std::nullopt;
     }
     return wa * a.depth + wb * b.depth + wc * c.depth;

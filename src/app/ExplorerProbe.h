@@ -33,7 +33,8 @@ struct GridPoint {
     const ExplorerData& data, const ExplorerPicture& picture, PlotPoint at);
 
 // Where the point is drawn: on the wireframe and on the map.
-[[nodiscard]] PlotPoint wireframePlace(const ExplorerData& data, const ExplorerPicture& picture, GridPoint point);
+[[nodiscard]] PlotPoint wireframePlace(
+    const ExplorerData& data, const ExplorerPicture& picture, GridPoint point);
 [[nodiscard]] PlotPoint contourMapPlace(
     const ExplorerData& data, const ExplorerPicture& picture, GridPoint point);
 

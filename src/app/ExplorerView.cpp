@@ -13,7 +13,8 @@ UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor)
     // A projection moves no point further from the centre than it lies in
     // space: half the ground's diagonal and the heights above the base at 0.
     const double ground = std::hypot(grid.XLast / 2, grid.YLast / 2);
-    const double heights = std::max(std::fabs(grid.MaxValue), std::fabs(grid.MinValue)) * std::fabs(heightFactor);
+    const double heights
+        = std::max(std::fabs(grid.MaxValue), std::fabs(grid.MinValue)) * std::fabs(heightFactor);
     double e = 1.04 * std::hypot(ground, heights);
     if (!std::isfinite(e) || e <= 0) {
         e = 1;

@@ -76,7 +76,8 @@ void paintExplorerGround(QPainter& painter, QSize size, const ExplorerLayout& la
     painter.restore();
 }
 
-void paintExplorerMark(QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at)
+void paintExplorerMark(
+    QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at)
 {
     const QPointF centre(place.left() + coordinates.pixelX(at.p, place.width()),
         place.top() + coordinates.pixelY(-at.q, place.height()));

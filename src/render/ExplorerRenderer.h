@@ -40,7 +40,8 @@ struct ExplorerLayout {
 // The grey ground and a frame round each place.
 void paintExplorerGround(QPainter& painter, QSize size, const ExplorerLayout& layout);
 // The pin: a small red ring with a dot, at a plot point of a figure.
-void paintExplorerMark(QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at);
+void paintExplorerMark(
+    QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at);
 
 // The whole picture at `scale` device pixels per window pixel.
 [[nodiscard]] QImage renderExplorerImage(const ExplorerScene& scene, QSize size, int scale);
@@ -56,7 +57,10 @@ public:
     [[nodiscard]] QString title() const override { return "Kovane Win Explorer"; }
     [[nodiscard]] QSize size() const override { return m_size; }
     [[nodiscard]] bool complete() const override;
-    [[nodiscard]] QImage image(int scale) const override { return renderExplorerImage(m_scene, m_size, scale); }
+    [[nodiscard]] QImage image(int scale) const override
+    {
+        return renderExplorerImage(m_scene, m_size, scale);
+    }
     void paintVectors(QPainter& painter) const override;
 
 private:

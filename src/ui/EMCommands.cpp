@@ -249,7 +249,8 @@ void EM::showAbout()
 void EM::showExplorer()
 {
     if (m_explorer == nullptr) {
-        m_explorer = new ExplorerWindow(*m_adapter, [this]() -> FileChooser& { return *m_chooser; }, this);
+        m_explorer = new ExplorerWindow(
+            *m_adapter, [this]() -> FileChooser& { return *m_chooser; }, this);
     }
     m_explorer->open();
 }

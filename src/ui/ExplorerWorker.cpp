@@ -117,14 +117,15 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     result.ok = true;
     result.data = m_data;
     result.picture = picture;
-    result.wireframeImage
-        = render::renderExplorerFigure(picture->wireframe->list(), request.wireframeSize, request.devicePixelRatio);
+    result.wireframeImage = render::renderExplorerFigure(
+        picture->wireframe->list(), request.wireframeSize, request.devicePixelRatio);
     result.contourMapImage = render::renderExplorerFigure(
         picture->contourMap->list(), request.contourMapSize, request.devicePixelRatio);
     return result;
 }
 
-std::shared_ptr<const ExplorerPicture> ExplorerWorker::draw(const ExplorerRequest& request, double& milliseconds)
+std::shared_ptr<const ExplorerPicture> ExplorerWorker::draw(
+    const ExplorerRequest& request, double& milliseconds)
 {
     const ViewSettings settings = viewSettings(request.fields->form);
     const auto start = std::chrono::steady_clock::now();
@@ -141,7 +142,8 @@ std::shared_ptr<const ExplorerPicture> ExplorerWorker::draw(const ExplorerReques
     } else {
         *picture = drawExplorerView(m_data->grid, settings, coordinates);
     }
-    milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    milliseconds
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return picture;
 }
 
@@ -149,7 +151,8 @@ void ExplorerWorker::post(ExplorerResult result)
 {
     // A result still queued when the context goes is dropped with it.
     QMetaObject::invokeMethod(
-        m_context, [receiver = m_receiver, result = std::move(result)] { receiver(result); }, Qt::QueuedConnection);
+        m_context, [receiver = m_receiver, result = std::move(result)] { receiver(result); },
+        Qt::QueuedConnection);
 }
 
 } // namespace kvx::ui

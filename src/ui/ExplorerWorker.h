@@ -74,7 +74,8 @@ public:
 private:
     void run();
     [[nodiscard]] ExplorerResult serve(const ExplorerRequest& request);
-    [[nodiscard]] std::shared_ptr<const ExplorerPicture> draw(const ExplorerRequest& request, double& milliseconds);
+    [[nodiscard]] std::shared_ptr<const ExplorerPicture> draw(
+        const ExplorerRequest& request, double& milliseconds);
     void post(ExplorerResult result);
 
     QObject* m_context; // outlives the thread: it owns this worker

@@ -211,8 +211,8 @@ void MainWindowTest::menuItems_data()
                           << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "", "Ctrl+X"};
     QTest::newRow("Find/Overview") << "menFIndOverview"
                                    << "Find/Overview(&O)"
-                                   << QStringList{"Find File Name (&F)", "", "Overview (&O)"}
-                                   << QStringList{"Ctrl+U", "", "Ctrl+M"};
+                                   << QStringList{"Find File Name (&F)", "", "Overview (&O)", "Explorer (&E)"}
+                                   << QStringList{"Ctrl+U", "", "Ctrl+M", "Ctrl+E"};
     QTest::newRow("Help") << "menHelp"
                           << "Help(&H)" << QStringList{"Contents (&T)", "About (&B)"}
                           << QStringList{"F1", "Ctrl+B"};

@@ -1,0 +1,403 @@
+// The Explorer from the main window: dragging turns the view through the
+// Azimuthal and Elevation fields, the wheel scales Height Factor, changes
+// in the main window redraw it, the probe reads the point under the mouse,
+// a click pins it, and the picture saves as it shows.
+#include "ui/ExplorerWindow.h"
+#include "UserInput.h"
+#include "app/ExplorerData.h"
+#include "app/ExplorerProbe.h"
+#include "app/ExplorerView.h"
+#include "model/FormModel.h"
+#include "support/ScriptedFileChooser.h"
+#include "ui/EM.h"
+#include "ui/FigureWindowWidget.h"
+#include "ui/QtFigureWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using kvx::GridPoint;
+using kvx::PlotPoint;
+using kvx::TextField;
+using kvx::testing::typeInto;
+using kvx::ui::EM;
+using kvx::ui::ExplorerFigure;
+using kvx::ui::ExplorerWindow;
+
+namespace {
+
+// A smooth bump: real values, nx x ny points.
+QByteArray bumpFile(int nx, int ny)
+{
+    QByteArray text = QByteArray::number(nx) + " " + QByteArray::number(ny) + "\n";
+    for (int i = 1; i <= nx; ++i) {
+        for (int j = 1; j <= ny; ++j) {
+            const double x = (i - 1.0) / (nx - 1) - 0.5;
+            const double y = (j - 1.0) / (ny - 1) - 0.5;
+            text += QByteArray::number(std::exp(-8 * (x * x + y * y)), 'g', 9) + "\n";
+        }
+    }
+    return text;
+}
+
+std::vector<float> pointsOf(const kvx::DisplayList& list)
+{
+    std::vector<float> points;
+    list.forEachPolyline([&](const kvx::DisplayPolyline& polyline) {
+        for (const kvx::DisplayPoint p : polyline.points) {
+            points.push_back(p.x);
+            points.push_back(p.y);
+        }
+    });
+    return points;
+}
+
+} // namespace
+
+class ExplorerWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void menuItemOpensTheCurrentData();
+    void draggingTurnsTheViewThroughTheFields();
+    void theWheelScalesTheHeightFactor();
+    void mainWindowChangesRedraw();
+    void aRefusedRunKeepsTheLastPicture();
+    void probeReadsThePointUnderTheMouse();
+    void aClickPinsThePointAndEscapeClearsIt();
+    void savedImageIsThePictureOnScreen();
+    void closingFreesTheGrid();
+
+private:
+    QString writeFile(const char* name, const QByteArray& bytes);
+    void useFile(const QString& path, int nx, int ny);
+    void openExplorer();
+    void waitForPicture();
+    void drag(QPoint from, QPoint offset);
+    void wheel(QPoint at, int eighths);
+    void hover(QPoint at);
+    [[nodiscard]] QPoint pixelOf(ExplorerFigure figure, GridPoint point);
+    [[nodiscard]] kvx::FormModel& form() { return m_window->form(); }
+
+    std::unique_ptr<EM> m_window;
+    ExplorerWindow* m_explorer = nullptr;
+    kvx::testing::ScriptedFileChooser* m_chooser = nullptr;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void ExplorerWindowTest::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_window = std::make_unique<EM>();
+    auto chooser = std::make_unique<kvx::testing::ScriptedFileChooser>();
+    m_chooser = chooser.get();
+    m_window->setFileChooser(std::move(chooser));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    useFile(writeFile("bump.dat", bumpFile(9, 7)), 9, 7);
+}
+
+void ExplorerWindowTest::cleanup()
+{
+    m_explorer = nullptr;
+    m_window.reset();
+    m_folder.reset();
+}
+
+QString ExplorerWindowTest::writeFile(const char* name, const QByteArray& bytes)
+{
+    const QString path = m_folder->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+void ExplorerWindowTest::useFile(const QString& path, int nx, int ny)
+{
+    form().setText(TextField::InputFileName, path.toStdString());
+    form().setText(TextField::DataY, std::to_string(ny));
+    form().setText(TextField::DataX, std::to_string(nx));
+}
+
+void ExplorerWindowTest::waitForPicture()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_explorer->idle(), 10000);
+}
+
+void ExplorerWindowTest::openExplorer()
+{
+    auto* item = m_window->findChild<QAction*>("miExplorer");
+    QVERIFY(item != nullptr);
+    item->trigger();
+    m_explorer = m_window->explorer();
+    QVERIFY(m_explorer != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(m_explorer));
+    waitForPicture();
+    QVERIFY(m_explorer->picture() != nullptr);
+}
+
+void ExplorerWindowTest::drag(QPoint from, QPoint offset)
+{
+    QWidget* canvas = &m_explorer->canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(canvas, from + offset * step / 4);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + offset);
+}
+
+void ExplorerWindowTest::wheel(QPoint at, int eighths)
+{
+    QWidget* canvas = &m_explorer->canvas();
+    QWheelEvent event(QPointF(at), QPointF(canvas->mapToGlobal(at)), QPoint(), QPoint(0, eighths),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &event);
+}
+
+// The pointer moved over the canvas with no button down. QTest's own moves
+// reach an offscreen window only while its position changes as QTest
+// tracks it, so the event goes straight to the canvas.
+void ExplorerWindowTest::hover(QPoint at)
+{
+    QWidget* canvas = &m_explorer->canvas();
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &event);
+}
+
+QPoint ExplorerWindowTest::pixelOf(ExplorerFigure figure, GridPoint point)
+{
+    const kvx::ExplorerData& data = *m_explorer->data();
+    const kvx::ExplorerPicture& picture = *m_explorer->picture();
+    const PlotPoint place = figure == ExplorerFigure::Wireframe ? kvx::wireframePlace(data, picture, point)
+                                                                : kvx::contourMapPlace(data, picture, point);
+    return m_explorer->canvas().pixelOf(figure, place);
+}
+
+void ExplorerWindowTest::menuItemOpensTheCurrentData()
+{
+    auto* overview = m_window->findChild<QAction*>("miOverview");
+    auto* item = m_window->findChild<QAction*>("miExplorer");
+    QVERIFY(item != nullptr);
+    QCOMPARE(item->text(), QString("Explorer (&E)"));
+    QCOMPARE(item->shortcut(), QKeySequence("Ctrl+E"));
+    // Right after "Overview (&O)" in the same menu.
+    const QList<QAction*> items = overview->associatedObjects().isEmpty()
+        ? QList<QAction*>()
+        : qobject_cast<QWidget*>(overview->associatedObjects().front())->actions();
+    QCOMPARE(items.indexOf(item), items.indexOf(overview) + 1);
+
+    openExplorer();
+    QCOMPARE(m_explorer->windowTitle(), QString(" Kovane Win Explorer"));
+    QCOMPARE(m_explorer->statusText(), QString());
+    QVERIFY(m_explorer->picture()->wireframe->list().lineCount() > 50);
+    QVERIFY(m_explorer->picture()->contourMap->list().lineCount() > 4);
+    QCOMPARE(m_explorer->data()->grid.CountX, 9);
+    // Side by side when wider than tall, stacked when taller than wide.
+    m_explorer->resize(800, 400);
+    QTRY_VERIFY(m_explorer->canvas().figureLayout().contourMap.left()
+        > m_explorer->canvas().figureLayout().wireframe.right());
+    m_explorer->resize(400, 800);
+    QTRY_VERIFY(m_explorer->canvas().figureLayout().contourMap.top()
+        > m_explorer->canvas().figureLayout().wireframe.bottom());
+    waitForPicture();
+}
+
+void ExplorerWindowTest::draggingTurnsTheViewThroughTheFields()
+{
+    openExplorer();
+    const QPoint centre = m_explorer->canvas().figureLayout().wireframe.center();
+    // Half a degree per pixel: right turns the azimuth back, down raises the view.
+    drag(centre, QPoint(40, -20));
+    QCOMPARE(form().text(TextField::Azimuthal), std::string("205"));
+    QCOMPARE(form().text(TextField::Elevation), std::string("35"));
+    QCOMPARE(form().parameters().Azimuthal, 205.0);
+    QCOMPARE(form().parameters().Elevation, 35.0);
+    waitForPicture();
+    QCOMPARE(m_explorer->picture()->settings.viewing.azimuthal, 205.0);
+    QCOMPARE(m_explorer->picture()->coarseness, 1);
+
+    // The elevation stops at 90; the azimuth goes round.
+    drag(centre, QPoint(-420, 300));
+    QCOMPARE(form().text(TextField::Azimuthal), std::string("55"));
+    QCOMPARE(form().text(TextField::Elevation), std::string("90"));
+    drag(centre, QPoint(0, -400));
+    QCOMPARE(form().text(TextField::Elevation), std::string("-90"));
+    waitForPicture();
+    QCOMPARE(m_explorer->picture()->settings.viewing.elevation, -90.0);
+
+    // A drag on the map turns nothing.
+    drag(m_explorer->canvas().figureLayout().contourMap.center(), QPoint(60, 60));
+    QCOMPARE(form().text(TextField::Azimuthal), std::string("55"));
+
+    // The Overview afterwards draws exactly the view on screen.
+    m_window->findChild<QAction*>("miOverview")->trigger();
+    kvx::ui::FigureWindowWidget* figures = m_window->figureWindows().existing(kvx::FigureWindow::DoubleFigs);
+    QVERIFY(figures != nullptr);
+    waitForPicture();
+    QVERIFY(pointsOf(*figures->content().surfaces[0]) == pointsOf(m_explorer->picture()->wireframe->list()));
+    QVERIFY(pointsOf(*figures->content().surfaces[1]) == pointsOf(m_explorer->picture()->contourMap->list()));
+}
+
+void ExplorerWindowTest::theWheelScalesTheHeightFactor()
+{
+    openExplorer();
+    const QPoint centre = m_explorer->canvas().figureLayout().wireframe.center();
+    wheel(centre, 120);
+    QCOMPARE(form().text(TextField::HeightFactor), std::string("12.5"));
+    QCOMPARE(form().parameters().HeightFactor, 12.5);
+    wheel(centre, -240);
+    QCOMPARE(form().text(TextField::HeightFactor), std::string("8"));
+    // Half notches add up; the map does not take the wheel.
+    wheel(centre, 60);
+    QCOMPARE(form().text(TextField::HeightFactor), std::string("8"));
+    wheel(centre, 60);
+    QCOMPARE(form().text(TextField::HeightFactor), std::string("10"));
+    wheel(m_explorer->canvas().figureLayout().contourMap.center(), 120);
+    QCOMPARE(form().text(TextField::HeightFactor), std::string("10"));
+    waitForPicture();
+    QCOMPARE(m_explorer->picture()->settings.viewing.heightFactor, 10.0);
+}
+
+void ExplorerWindowTest::mainWindowChangesRedraw()
+{
+    openExplorer();
+    const kvx::ExplorerData* data = m_explorer->data();
+    const int shown = m_explorer->picturesShown();
+    // A view change redraws from the grid already prepared.
+    typeInto(*m_window, "txtAzimuthal", "100");
+    waitForPicture();
+    QVERIFY(m_explorer->picturesShown() > shown);
+    QCOMPARE(m_explorer->picture()->settings.viewing.azimuthal, 100.0);
+    QCOMPARE(m_explorer->data(), data);
+    m_window->findChild<QAbstractButton*>("chkHiddenLine")->click();
+    waitForPicture();
+    QVERIFY(m_explorer->picture()->settings.hiddenLine);
+    QCOMPARE(m_explorer->data(), data);
+
+    // A data setting prepares the grid again.
+    typeInto(*m_window, "txtStepX", "2");
+    waitForPicture();
+    QVERIFY(m_explorer->data() != data);
+    QCOMPARE(m_explorer->data()->grid.CountX, 5);
+}
+
+void ExplorerWindowTest::aRefusedRunKeepsTheLastPicture()
+{
+    openExplorer();
+    const kvx::ExplorerPicture* picture = m_explorer->picture();
+    useFile(m_folder->filePath("missing.dat"), 9, 7);
+    waitForPicture();
+    QVERIFY2(
+        m_explorer->statusText().startsWith("Cannot open data file"), qPrintable(m_explorer->statusText()));
+    QCOMPARE(m_explorer->picture(), picture);
+    // Turning the view does not bring the old data back.
+    typeInto(*m_window, "txtAzimuthal", "10");
+    waitForPicture();
+    QCOMPARE(m_explorer->picture(), picture);
+    QVERIFY(m_explorer->statusText().startsWith("Cannot open data file"));
+    useFile(m_folder->filePath("bump.dat"), 9, 7);
+    waitForPicture();
+    QCOMPARE(m_explorer->statusText(), QString());
+    QCOMPARE(m_explorer->picture()->settings.viewing.azimuthal, 10.0);
+}
+
+void ExplorerWindowTest::probeReadsThePointUnderTheMouse()
+{
+    form().setText(TextField::HeightFactor, "1");
+    openExplorer();
+    const kvx::ExplorerData& data = *m_explorer->data();
+    hover(pixelOf(ExplorerFigure::ContourMap, {6, 3}));
+    QCOMPARE(m_explorer->statusText(), QString::fromStdString(kvx::probeText(data, {6, 3})));
+    QVERIFY(m_explorer->statusText().startsWith("i 6  j 3  X 5  Y 2  value "));
+    hover(pixelOf(ExplorerFigure::Wireframe, {4, 5}));
+    QCOMPARE(m_explorer->statusText(), QString::fromStdString(kvx::probeText(data, {4, 5})));
+    // Off the figures the line is clear again.
+    hover(QPoint(1, 1));
+    QCOMPARE(m_explorer->statusText(), QString());
+
+    // Complex records: the raw parts too. (3, -4) is the largest amplitude.
+    useFile(writeFile("complex.dat", "3 2\n1 0\n0 1\n3 -4\n0 -2\n1 1\n-1 -1\n"), 3, 2);
+    form().select(kvx::OptionButton::Amplitude);
+    waitForPicture();
+    hover(pixelOf(ExplorerFigure::ContourMap, {2, 1}));
+    QCOMPARE(m_explorer->statusText(),
+        QString::fromUtf8("i 2  j 1  X 1  Y 0  value 1  re 3  im -4  amplitude 5  phase -53.1301\u00b0"));
+}
+
+void ExplorerWindowTest::aClickPinsThePointAndEscapeClearsIt()
+{
+    openExplorer();
+    QWidget* canvas = &m_explorer->canvas();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixelOf(ExplorerFigure::ContourMap, {7, 2}));
+    QCOMPARE(m_explorer->pin(), (GridPoint{7, 2}));
+    // The pin stays where the point goes as the view turns.
+    typeInto(*m_window, "txtAzimuthal", "10");
+    waitForPicture();
+    QCOMPARE(m_explorer->pin(), (GridPoint{7, 2}));
+    QTest::keyClick(m_explorer, Qt::Key_Escape);
+    QCOMPARE(m_explorer->pin(), std::nullopt);
+}
+
+void ExplorerWindowTest::savedImageIsThePictureOnScreen()
+{
+    openExplorer();
+    m_explorer->resize(700, 380);
+    waitForPicture();
+    const QString png = m_folder->filePath("explorer.png");
+    m_chooser->answer(png.toStdString());
+    m_explorer->findChild<QAction*>("saveImage")->trigger();
+    QCOMPARE(m_explorer->statusText(), "Saved image " + png);
+    const QImage image(png);
+    QCOMPARE(image.size(), m_explorer->canvas().size() * 2);
+    // The figures at twice the size: blue wireframe on the left half.
+    const QRect place = m_explorer->canvas().figureLayout().wireframe;
+    int blue = 0;
+    for (int y = place.top() * 2; y < place.bottom() * 2; ++y) {
+        for (int x = place.left() * 2; x < place.right() * 2; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            blue += qBlue(pixel) > 200 && qRed(pixel) < 120 ? 1 : 0;
+        }
+    }
+    QVERIFY(blue > 500);
+
+    const QString svg = m_folder->filePath("explorer.svg");
+    m_chooser->answer(svg.toStdString());
+    m_explorer->findChild<QAction*>("saveImage")->trigger();
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("<polyline"));
+    QVERIFY(text.contains("#0000ff"));
+    QVERIFY(text.contains("#ff00ff"));
+}
+
+void ExplorerWindowTest::closingFreesTheGrid()
+{
+    openExplorer();
+    m_explorer->close();
+    QCOMPARE(m_explorer->data(), nullptr);
+    QCOMPARE(m_explorer->picture(), nullptr);
+    // Changes while closed draw nothing; opening again loads anew.
+    typeInto(*m_window, "txtAzimuthal", "30");
+    QVERIFY(m_explorer->idle());
+    openExplorer();
+    QCOMPARE(m_explorer->picture()->settings.viewing.azimuthal, 30.0);
+}
+
+QTEST_MAIN(ExplorerWindowTest)
+#include "ExplorerWindowTest.moc"
