@@ -30,7 +30,7 @@ void paintFigures(QPainter& painter, const ExplorerScene& scene, const ExplorerL
     for (const auto& [list, place] :
         {std::pair{scene.wireframe, layout.wireframe}, std::pair{scene.contourMap, layout.contourMap}}) {
         if (list != nullptr) {
-            painter.drawImage(place, renderExplorerFigure(*list, place.size(), scale));
+            painter.drawImage(place, renderExplorerFigure(*list, place.size(), explorerStyle(scale)));
         }
     }
 }
@@ -57,9 +57,9 @@ ExplorerLayout explorerLayout(QSize size)
     return {squareIn({0, 0, w, h / 2}), squareIn({0, h / 2, w, h - h / 2})};
 }
 
-QImage renderExplorerFigure(const DisplayList& list, QSize size, double devicePixelRatio)
+QImage renderExplorerFigure(const DisplayList& list, QSize size, const RenderStyle& style)
 {
-    SurfaceRaster raster(size, {devicePixelRatio, true, 0});
+    SurfaceRaster raster(size, style);
     raster.drawList(list);
     return raster.image();
 }

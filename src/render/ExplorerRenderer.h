@@ -34,8 +34,14 @@ struct ExplorerLayout {
 };
 [[nodiscard]] ExplorerLayout explorerLayout(QSize size);
 
-// A figure's list on a white square of `size` window pixels, smooth.
-[[nodiscard]] QImage renderExplorerFigure(const DisplayList& list, QSize size, double devicePixelRatio);
+// A figure's list on a white square of `size` window pixels.
+[[nodiscard]] QImage renderExplorerFigure(const DisplayList& list, QSize size, const RenderStyle& style);
+
+// Smooth, one device pixel wide: the Explorer's full pictures.
+[[nodiscard]] inline RenderStyle explorerStyle(double devicePixelRatio)
+{
+    return {devicePixelRatio, true, 0};
+}
 
 // The grey ground and a frame round each place.
 void paintExplorerGround(QPainter& painter, QSize size, const ExplorerLayout& layout);

@@ -23,7 +23,8 @@ namespace {
 
 constexpr double kDegreesPerPixel = 0.5;
 constexpr double kHeightStep = 1.25; // per wheel notch
-// A picture drawn while dragging should take no longer than this.
+// A picture drawn while dragging should take no longer than this, drawing
+// and rendering: 30 pictures a second with time to show them.
 constexpr double kDragFrameMilliseconds = 25;
 // The mouse rests this long before the full picture is drawn while dragging.
 constexpr int kSettleMilliseconds = 150;
@@ -235,7 +236,7 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     m_picture = result.picture;
     m_coarseOnScreen = m_picture->coarseness > 1;
     if (!m_coarseOnScreen && result.drawMilliseconds > 0) {
-        m_exactMilliseconds = result.drawMilliseconds;
+        m_exactMilliseconds = result.drawMilliseconds + result.renderMilliseconds;
     }
     m_canvas->showFigures(
         result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());

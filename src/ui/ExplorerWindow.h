@@ -83,7 +83,7 @@ private:
     std::string m_message; // the line shown when the probe says nothing
     bool m_refused = false; // the last request was refused; the old picture stays
     int m_picturesShown = 0;
-    double m_exactMilliseconds = 0; // the last full-resolution picture took this long
+    double m_exactMilliseconds = 0; // the last full picture took this long, drawn and rendered
     bool m_dragging = false;
     bool m_coarseOnScreen = false;
     double m_dragAzimuthal = 0;

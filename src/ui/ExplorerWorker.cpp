@@ -117,10 +117,21 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     result.ok = true;
     result.data = m_data;
     result.picture = picture;
-    result.wireframeImage = render::renderExplorerFigure(
-        picture->wireframe->list(), request.wireframeSize, request.devicePixelRatio);
-    result.contourMapImage = render::renderExplorerFigure(
-        picture->contourMap->list(), request.contourMapSize, request.devicePixelRatio);
+    // Pictures drawn while dragging go by too fast to want smoothing, which
+    // takes several times as long.
+    const render::RenderStyle style = picture->coarseness > 1 ? render::RenderStyle::screen(request.devicePixelRatio)
+                                                              : render::explorerStyle(request.devicePixelRatio);
+    const auto renderStart = std::chrono::steady_clock::now();
+    result.wireframeImage
+        = render::renderExplorerFigure(picture->wireframe->list(), request.wireframeSize, style);
+    result.contourMapImage
+        = render::renderExplorerFigure(picture->contourMap->list(), request.contourMapSize, style);
+    result.renderMilliseconds
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
+    if (qEnvironmentVariableIsSet("KVX_EXPLORER_TIMES")) {
+        qWarning("draw %.1f ms, render %.1f ms, coarseness %d", result.drawMilliseconds,
+            result.renderMilliseconds, picture->coarseness);
+    }
     return result;
 }
 

@@ -55,6 +55,7 @@ struct ExplorerResult {
     QImage wireframeImage;
     QImage contourMapImage;
     double drawMilliseconds = 0; // from the view to the finished lists
+    double renderMilliseconds = 0; // from the lists to the images
 };
 
 class ExplorerWorker {
