@@ -209,7 +209,7 @@ int ExplorerWindow::dragCoarseness() const
 void ExplorerWindow::receive(const ExplorerResult& result)
 {
     // A picture older than the one on screen would turn the view back.
-    if (!m_worker || result.number < m_shown) {
+    if (!m_worker || result.number <= m_shown) {
         return;
     }
     m_shown = result.number;

@@ -119,8 +119,9 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     result.picture = picture;
     // Pictures drawn while dragging go by too fast to want smoothing, which
     // takes several times as long.
-    const render::RenderStyle style = picture->coarseness > 1 ? render::RenderStyle::screen(request.devicePixelRatio)
-                                                              : render::explorerStyle(request.devicePixelRatio);
+    const render::RenderStyle style = picture->coarseness > 1
+        ? render::RenderStyle::screen(request.devicePixelRatio)
+        : render::explorerStyle(request.devicePixelRatio);
     const auto renderStart = std::chrono::steady_clock::now();
     result.wireframeImage
         = render::renderExplorerFigure(picture->wireframe->list(), request.wireframeSize, style);
