@@ -326,30 +326,32 @@ void ExplorerWindow::showStatus(const std::string& message)
     m_status->setFullText(QString::fromStdString(message));
 }
 
-void ExplorerWindow::saveImage()
+void ExplorerWindow::exportPicture(const std::function<void(const render::Drawing&, StatusReporter&)>& use)
 {
     if (!m_picture) {
         return;
     }
+    // What the command says stays when the mouse moves off the figures.
     LineReporter status([this](const std::string& message) {
         m_message = message;
         showStatus(message);
     });
     const render::ExplorerScene scene = m_canvas->scene(*m_picture);
-    saveDrawingImage(render::ExplorerDrawing(scene, m_canvas->size()), "Explorer", m_chooser(), status);
+    use(render::ExplorerDrawing(scene, m_canvas->size()), status);
+}
+
+void ExplorerWindow::saveImage()
+{
+    exportPicture([this](const render::Drawing& drawing, StatusReporter& status) {
+        saveDrawingImage(drawing, "Explorer", m_chooser(), status);
+    });
 }
 
 void ExplorerWindow::copyImage()
 {
-    if (!m_picture) {
-        return;
-    }
-    LineReporter status([this](const std::string& message) {
-        m_message = message;
-        showStatus(message);
+    exportPicture([](const render::Drawing& drawing, StatusReporter& status) {
+        copyDrawingImage(drawing, "the Explorer", status);
     });
-    const render::ExplorerScene scene = m_canvas->scene(*m_picture);
-    copyDrawingImage(render::ExplorerDrawing(scene, m_canvas->size()), "the Explorer", status);
 }
 
 } // namespace kvx::ui

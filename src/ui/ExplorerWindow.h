@@ -19,6 +19,11 @@ class QTimer;
 
 namespace kvx {
 class FileChooser;
+class StatusReporter;
+} // namespace kvx
+
+namespace kvx::render {
+class Drawing;
 }
 
 namespace kvx::ui {
@@ -66,6 +71,8 @@ private:
     void showMarks();
     void showStatus(const std::string& message);
     [[nodiscard]] int dragCoarseness() const;
+    // Hands the picture on screen, lists and marks, to a file command.
+    void exportPicture(const std::function<void(const render::Drawing&, StatusReporter&)>& use);
     void saveImage();
     void copyImage();
 
