@@ -68,9 +68,10 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     m_settleTimer = new QTimer(this);
     m_settleTimer->setSingleShot(true);
     m_settleTimer->setInterval(kSettleMilliseconds);
+    // The mouse rests: the full picture of where it rests.
     connect(m_settleTimer, &QTimer::timeout, this, [this] {
-        if (m_dragging) {
-            refresh();
+        if (m_dragging && m_worker) {
+            submit(std::make_shared<FormSnapshot>(m_form.model()), 1);
         }
     });
 
@@ -241,6 +242,7 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     m_canvas->showFigures(
         result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
     showMarks();
+    emit pictureShown(m_picture->coarseness);
     // Never leave a coarse picture once the mouse has let go.
     if (m_coarseOnScreen && !m_dragging && m_shown == m_requested) {
         refresh();

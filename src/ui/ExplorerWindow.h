@@ -51,6 +51,10 @@ public:
     // Nothing asked for that has not been shown.
     [[nodiscard]] bool idle() const;
 
+signals:
+    // A new picture is on screen, drawn from every `coarseness`-th point.
+    void pictureShown(int coarseness);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

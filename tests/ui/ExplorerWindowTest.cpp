@@ -72,6 +72,7 @@ private slots:
     void cleanup();
     void menuItemOpensTheCurrentData();
     void draggingTurnsTheViewThroughTheFields();
+    void aLargeGridTurnsCoarselyAndEndsFull();
     void theWheelScalesTheHeightFactor();
     void mainWindowChangesRedraw();
     void aRefusedRunKeepsTheLastPicture();
@@ -251,6 +252,36 @@ void ExplorerWindowTest::draggingTurnsTheViewThroughTheFields()
     waitForPicture();
     QVERIFY(pointsOf(*figures->content().surfaces[0]) == pointsOf(m_explorer->picture()->wireframe->list()));
     QVERIFY(pointsOf(*figures->content().surfaces[1]) == pointsOf(m_explorer->picture()->contourMap->list()));
+}
+
+// While the mouse drags over a grid too large to draw 30 times a second, the
+// pictures come from fewer points; the full one follows when it rests and
+// when it lets go.
+void ExplorerWindowTest::aLargeGridTurnsCoarselyAndEndsFull()
+{
+    useFile(writeFile("large.dat", bumpFile(301, 301)), 301, 301);
+    form().setChecked(kvx::CheckBox::HiddenLine, true);
+    openExplorer();
+    std::vector<int> shown;
+    connect(m_explorer, &ExplorerWindow::pictureShown, this,
+        [&](int coarseness) { shown.push_back(coarseness); });
+    QWidget* canvas = &m_explorer->canvas();
+    const QPoint centre = m_explorer->canvas().figureLayout().wireframe.center();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, centre);
+    for (int step = 1; step <= 3; ++step) {
+        QTest::mouseMove(canvas, centre + QPoint(8 * step, 0));
+        QTest::qWait(20);
+    }
+    // The mouse rests: a full picture follows, the button still down.
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.empty() && shown.back() == 1, 20000);
+    QVERIFY2(shown.front() > 1, "the first picture while dragging is coarse");
+    QTest::mouseMove(canvas, centre + QPoint(40, 10));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.back() > 1 || m_explorer->idle(), 20000);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, centre + QPoint(40, 10));
+    waitForPicture();
+    QCOMPARE(m_explorer->picture()->coarseness, 1);
+    QCOMPARE(m_explorer->picture()->settings.viewing.azimuthal, 205.0);
+    QCOMPARE(m_explorer->picture()->settings.viewing.elevation, 50.0);
 }
 
 void ExplorerWindowTest::theWheelScalesTheHeightFactor()
