@@ -27,6 +27,8 @@ void DisplayList::clear()
 {
     m_coordinates.erase(m_coordinates.begin(), m_coordinates.end() - 1);
     m_blocks.clear();
+    m_slabs.clear();
+    m_spareBlocks = 0;
     m_blockFill.clear();
     m_starts = {};
     m_runs.clear();
@@ -44,7 +46,21 @@ std::span<const DisplayPoint> DisplayList::polyline(std::size_t k) const
     if (k + 1 < m_starts.size() && (m_starts[k + 1] >> kBlockShift) == block) {
         end = m_starts[k + 1] & (kBlockPoints - 1);
     }
-    return {m_blocks[block].get() + first, end - first};
+    return {m_blocks[block] + first, end - first};
+}
+
+void DisplayList::addBlock()
+{
+    if (m_spareBlocks == 0) {
+        const std::size_t blocks = m_slabs.empty() ? 1 : kSlabBlocks;
+        const std::size_t bytes = blocks * kBlockPoints * sizeof(DisplayPoint);
+        m_slabs.emplace_back(static_cast<DisplayPoint*>(allocateArray(bytes)), SlabRelease{bytes});
+        m_spareBlocks = blocks;
+    }
+    const std::size_t blocks = m_slabs.back().get_deleter().bytes / (kBlockPoints * sizeof(DisplayPoint));
+    m_blocks.push_back(m_slabs.back().get() + (blocks - m_spareBlocks) * kBlockPoints);
+    --m_spareBlocks;
+    m_blockFill.push_back(0);
 }
 
 void DisplayList::startPolyline(DisplayPoint from, DisplayPoint to, Rgb colour)
@@ -55,8 +71,7 @@ void DisplayList::startPolyline(DisplayPoint from, DisplayPoint to, Rgb colour)
         return;
     }
     if (m_blocks.empty() || m_blockFill.back() + 2 > kBlockPoints) {
-        m_blocks.push_back(std::make_unique_for_overwrite<DisplayPoint[]>(kBlockPoints));
-        m_blockFill.push_back(0);
+        addBlock();
     }
     const auto current = static_cast<std::uint32_t>(m_coordinates.size() - 1);
     if (m_runs.empty() || !(m_runs.back().colour == colour) || m_runs.back().coordinates != current) {
@@ -65,7 +80,7 @@ void DisplayList::startPolyline(DisplayPoint from, DisplayPoint to, Rgb colour)
     const auto block = static_cast<std::uint32_t>(m_blocks.size() - 1);
     std::uint32_t& fill = m_blockFill.back();
     m_starts.push_back((block << kBlockShift) | fill);
-    DisplayPoint* place = m_blocks.back().get() + fill;
+    DisplayPoint* place = m_blocks.back() + fill;
     place[0] = from;
     place[1] = to;
     fill += 2;

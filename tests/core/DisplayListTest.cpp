@@ -111,6 +111,37 @@ TEST(DisplayList, APolylineLongerThanABlockKeepsEveryLineInOrder)
     EXPECT_LE(list.polylineCount(), 4U);
 }
 
+// Pieces of two lines each, every piece after a gap: polylines start all
+// over the blocks, past the first slab of points and the second.
+TEST(DisplayList, ManyBlocksOfPointsGiveBackEveryLineInOrderAlsoAfterAClear)
+{
+    DisplayList list(kSquare);
+    for (const float offset : {0.0F, 0.5F}) {
+        list.clear();
+        std::vector<Line> drawn;
+        for (int k = 0; k < 500000; ++k) {
+            const float step = (k % 2 == 0) ? 0.0F : 1.0F;
+            const float x = static_cast<float>(k / 2 * 3) + offset + step;
+            const Line line{x, step, x + 1, step + 1, k % 4 < 2 ? kBlue : kGreen};
+            drawn.push_back(line);
+            list.addLine(line.xa, line.ya, line.xb, line.yb, line.colour);
+        }
+        ASSERT_FALSE(list.dropped());
+        EXPECT_EQ(list.polylineCount(), drawn.size() / 2);
+        std::size_t at = 0;
+        bool same = true;
+        list.forEachPolyline([&](const DisplayPolyline& p) {
+            for (std::size_t k = 1; k < p.points.size() && at < drawn.size(); ++k, ++at) {
+                const Line& line = drawn[at];
+                same = same && p.colour == line.colour && p.points[k - 1] == (DisplayPoint{line.xa, line.ya})
+                    && p.points[k] == (DisplayPoint{line.xb, line.yb});
+            }
+        });
+        EXPECT_EQ(at, drawn.size());
+        EXPECT_TRUE(same) << "offset " << offset;
+    }
+}
+
 TEST(DisplayList, IsDroppedAboveItsSizeUntilCleared)
 {
     DisplayList list(kSquare, std::size_t{1} << 20); // two blocks of points
