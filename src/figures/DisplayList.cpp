@@ -1,6 +1,8 @@
 // What a figure surface holds since it was last cleared.
 #include "figures/DisplayList.h"
 
+#include <algorithm>
+
 namespace kvx {
 
 DisplayList::DisplayList(UserCoordinates coordinates, std::size_t byteLimit)
@@ -103,6 +105,41 @@ void DisplayList::addLine(float xa, float ya, float xb, float yb, Rgb colour)
         return;
     }
     startPolyline(from, to, colour);
+}
+
+void DisplayList::append(const DisplayList& other)
+{
+    other.forEachPolyline([this](const DisplayPolyline& polyline) {
+        if (!(*polyline.coordinates == coordinates())) {
+            scale(*polyline.coordinates);
+        }
+        appendPolyline(polyline.colour, polyline.points);
+    });
+}
+
+// The first line is taken as addLine takes it. Every later one starts at
+// the point before it, which the list has just stored, in the same colour:
+// addLine would join it while the block has room, and no point but a
+// polyline's first or last can be NaN, which joins nothing. So the points
+// are copied a block's room at a time, and addLine starts a polyline in a
+// new block where one is full.
+void DisplayList::appendPolyline(Rgb colour, std::span<const DisplayPoint> points)
+{
+    addLine(points[0].x, points[0].y, points[1].x, points[1].y, colour);
+    std::size_t next = 2;
+    while (next < points.size() && !m_dropped) {
+        const std::size_t room = kBlockPoints - m_blockFill.back();
+        const std::size_t count = std::min(room, points.size() - next);
+        std::copy_n(points.begin() + static_cast<std::ptrdiff_t>(next), count, m_last + 1);
+        m_last += count;
+        m_blockFill.back() += static_cast<std::uint32_t>(count);
+        m_lineCount += count;
+        next += count;
+        if (next < points.size()) {
+            addLine(points[next - 1].x, points[next - 1].y, points[next].x, points[next].y, colour);
+            ++next;
+        }
+    }
 }
 
 } // namespace kvx

@@ -39,6 +39,11 @@ public:
     void scale(const UserCoordinates& coordinates);
     void clear();
     void addLine(float xa, float ya, float xb, float yb, Rgb colour);
+    // Adds the polylines of `other` after these: each in the coordinates
+    // it was drawn in (scaled to them where they differ), its lines taken
+    // by addLine in turn. A figure drawn in parts into lists of their own,
+    // none scaled, becomes the list of the whole figure drawn here.
+    void append(const DisplayList& other);
 
     [[nodiscard]] const UserCoordinates& coordinates() const { return m_coordinates.back(); }
     // The lines were too many to keep; nothing is kept until the next clear.
@@ -91,6 +96,7 @@ private:
 
     [[nodiscard]] std::span<const DisplayPoint> polyline(std::size_t k) const;
     void startPolyline(DisplayPoint from, DisplayPoint to, Rgb colour);
+    void appendPolyline(Rgb colour, std::span<const DisplayPoint> points);
     void addBlock();
 
     std::vector<UserCoordinates> m_coordinates; // the last is the current one
