@@ -29,18 +29,25 @@ ExplorerPicture drawExplorerView(const ValueGrid& grid, const ViewSettings& sett
     map.target.surface = picture.contourMap.get();
     std::future<void> mapDrawn = std::async(std::launch::async | std::launch::deferred,
         [&] { drawContourFigure(grid, settings, 1, map, picture.view); });
+    // The wireframe's segments along i are drawn into a list of their own
+    // at the same time as those along j, and appended after them.
     FigureTarget wireframe;
     wireframe.surface = picture.wireframe.get();
+    ListedSurface alongI(coordinates, KeptLines::All);
+    FigureTarget alongITarget;
+    alongITarget.surface = &alongI;
     Visibility visibility;
     if (settings.hiddenLine) {
         // Hidden lines are judged against the view as it is: it is only read.
-        drawWireframeFigure(grid, settings, 1, wireframe, picture.view, visibility);
+        drawWireframeFigure(grid, settings, 1, wireframe, picture.view, visibility, &alongITarget);
+        picture.wireframe->append(alongI);
         mapDrawn.get();
     } else {
         // Without them the wireframe projects the grid again, into a view
         // of its own until the map no longer reads the first one.
         ViewProjection projected;
-        drawWireframeFigure(grid, settings, 1, wireframe, projected, visibility);
+        drawWireframeFigure(grid, settings, 1, wireframe, projected, visibility, &alongITarget);
+        picture.wireframe->append(alongI);
         mapDrawn.get();
         picture.view = std::move(projected);
     }

@@ -114,14 +114,18 @@ void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const
     const WireframeScene scene{
         grid, viewing, view, visibility, options.hiddenLine, options.bisectionSteps, walk};
     LastEnd last;
-    for (std::int64_t i = 1; i <= grid.CountX; ++i) {
-        for (std::int64_t j = 1; j <= grid.CountY - 1; ++j) {
-            drawGridSegment(scene, i, j, SegmentDirection::AlongJ, pen, last);
+    if (options.part != WireframePart::AlongI) {
+        for (std::int64_t i = 1; i <= grid.CountX; ++i) {
+            for (std::int64_t j = 1; j <= grid.CountY - 1; ++j) {
+                drawGridSegment(scene, i, j, SegmentDirection::AlongJ, pen, last);
+            }
         }
     }
-    for (std::int64_t j = 1; j <= grid.CountY; ++j) {
-        for (std::int64_t i = 1; i <= grid.CountX - 1; ++i) {
-            drawGridSegment(scene, i, j, SegmentDirection::AlongI, pen, last);
+    if (options.part != WireframePart::AlongJ) {
+        for (std::int64_t j = 1; j <= grid.CountY; ++j) {
+            for (std::int64_t i = 1; i <= grid.CountX - 1; ++i) {
+                drawGridSegment(scene, i, j, SegmentDirection::AlongI, pen, last);
+            }
         }
     }
 }

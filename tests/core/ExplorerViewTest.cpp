@@ -1,12 +1,10 @@
-// The Explorer's picture of a view: the same lines, in the same order, as
-// the Overview's steps drawing the map and then the wireframe one after the
-// other, whichever core drew which figure.
+// The Explorer's picture of a view: the same lists, line for line and
+// polyline for polyline, as the Overview's steps drawing the map and then
+// the wireframe one after the other, whichever core drew which part.
 #include "app/ExplorerView.h"
 #include "app/ViewFigures.h"
 #include "data/PrepareGrid.h"
 #include "figures/DisplayList.h"
-
-#include "support/RecordingFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -50,18 +48,19 @@ ViewSettings settingsFor(const ValueGrid& grid, double azimuthal, double elevati
     return settings;
 }
 
-// The list's lines as they were drawn: its polylines taken apart again.
-std::vector<RecordedLine> linesOf(const DisplayList& list)
+struct Polyline {
+    Rgb colour;
+    std::vector<DisplayPoint> points;
+    friend bool operator==(const Polyline&, const Polyline&) = default;
+};
+
+std::vector<Polyline> polylinesOf(const DisplayList& list)
 {
-    std::vector<RecordedLine> lines;
-    list.forEachPolyline([&](const DisplayPolyline& polyline) {
-        for (std::size_t k = 1; k < polyline.points.size(); ++k) {
-            const DisplayPoint a = polyline.points[k - 1];
-            const DisplayPoint b = polyline.points[k];
-            lines.push_back({a.x, a.y, b.x, b.y, polyline.colour});
-        }
+    std::vector<Polyline> out;
+    list.forEachPolyline([&](const DisplayPolyline& p) {
+        out.push_back({p.colour, {p.points.begin(), p.points.end()}});
     });
-    return lines;
+    return out;
 }
 
 struct ViewCase {
@@ -78,8 +77,9 @@ TEST_P(ExplorerViewCases, DrawsWhatTheOverviewStepsDrawInTurn)
     const ViewCase& c = GetParam();
     const ViewSettings settings = settingsFor(grid, c.azimuthal, c.elevation, c.hiddenLine);
 
-    RecordingSurface mapSurface;
-    RecordingSurface wireSurface;
+    const UserCoordinates coordinates = explorerCoordinates(grid);
+    ListedSurface mapSurface(coordinates, KeptLines::All);
+    ListedSurface wireSurface(coordinates, KeptLines::All);
     ViewProjection view = startProjection(grid, settings);
     ContourMapOptions map;
     map.target.surface = &mapSurface;
@@ -90,10 +90,12 @@ TEST_P(ExplorerViewCases, DrawsWhatTheOverviewStepsDrawInTurn)
     drawWireframeFigure(grid, settings, 1, wireframe, view, visibility);
 
     const ExplorerPicture picture = drawExplorerView(grid, settings);
-    ASSERT_GT(mapSurface.lines().size(), 100U);
-    ASSERT_GT(wireSurface.lines().size(), 1000U);
-    EXPECT_EQ(linesOf(picture.contourMap->list()), mapSurface.lines());
-    EXPECT_EQ(linesOf(picture.wireframe->list()), wireSurface.lines());
+    ASSERT_GT(mapSurface.list().lineCount(), 100U);
+    ASSERT_GT(wireSurface.list().lineCount(), 1000U);
+    // Polylines and all: the window draws them as they are.
+    EXPECT_EQ(polylinesOf(picture.contourMap->list()), polylinesOf(mapSurface.list()));
+    EXPECT_EQ(polylinesOf(picture.wireframe->list()), polylinesOf(wireSurface.list()));
+    EXPECT_EQ(picture.wireframe->list().lineCount(), wireSurface.list().lineCount());
     // The probe reads the projection the wireframe was drawn from.
     for (std::size_t i = 1; i <= static_cast<std::size_t>(grid.CountX); i += 7) {
         for (std::size_t j = 1; j <= static_cast<std::size_t>(grid.CountY); j += 5) {
