@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace kvx {
 
@@ -30,15 +31,35 @@ ExplorerPicture drawExplorerView(
     picture.contourMap = std::make_unique<ListedSurface>(coordinates, KeptLines::All);
     picture.settings = settings;
     picture.view = startProjection(grid, settings);
-    // As the two-figure window draws them: the map first, from the view the
-    // run starts with, then the wireframe.
+    // As the two-figure window draws them: the map from the view the run
+    // starts with, and the wireframe. They share nothing they write, so the
+    // map is drawn on another core meanwhile.
     ContourMapOptions map;
     map.target.surface = picture.contourMap.get();
-    drawContourFigure(grid, settings, 1, map, picture.view);
+    std::future<void> mapDrawn = std::async(std::launch::async | std::launch::deferred,
+        [&] { drawContourFigure(grid, settings, 1, map, picture.view); });
+    // The wireframe's segments along i are drawn into a list of their own
+    // at the same time as those along j, and appended after them.
     FigureTarget wireframe;
     wireframe.surface = picture.wireframe.get();
+    ListedSurface alongI(coordinates, KeptLines::All);
+    FigureTarget alongITarget;
+    alongITarget.surface = &alongI;
     Visibility visibility;
-    drawWireframeFigure(grid, settings, 1, wireframe, picture.view, visibility);
+    if (settings.hiddenLine) {
+        // Hidden lines are judged against the view as it is: it is only read.
+        drawWireframeFigure(grid, settings, 1, wireframe, picture.view, visibility, &alongITarget);
+        picture.wireframe->append(alongI);
+        mapDrawn.get();
+    } else {
+        // Without them the wireframe projects the grid again, into a view
+        // of its own until the map no longer reads the first one.
+        ViewProjection projected;
+        drawWireframeFigure(grid, settings, 1, wireframe, projected, visibility, &alongITarget);
+        picture.wireframe->append(alongI);
+        mapDrawn.get();
+        picture.view = std::move(projected);
+    }
     return picture;
 }
 

@@ -8,7 +8,9 @@
 #include "view3d/DrawWireframe.h"
 #include "view3d/ViewProjection.h"
 
+#include <cassert>
 #include <cmath>
+#include <future>
 #include <utility>
 
 namespace kvx {
@@ -64,7 +66,7 @@ ViewProjection startProjection(const ValueGrid& grid, const ViewSettings& settin
 }
 
 void drawWireframeFigure(const ValueGrid& grid, const ViewSettings& settings, double factor,
-    const FigureTarget& target, ViewProjection& view, Visibility& visibility)
+    const FigureTarget& target, ViewProjection& view, Visibility& visibility, const FigureTarget* alongI)
 {
     ViewOptions viewing = settings.viewing;
     viewing.heightFactor = settings.viewing.heightFactor * factor;
@@ -78,7 +80,20 @@ void drawWireframeFigure(const ValueGrid& grid, const ViewSettings& settings, do
     }
     const WireframeOptions options{
         target, settings.hiddenLine, kBisectionSteps, answers.walk ? &*answers.walk : nullptr};
-    DrawWireframe(options, grid, viewing, view, visibility);
+    if (alongI == nullptr) {
+        DrawWireframe(options, grid, viewing, view, visibility);
+        return;
+    }
+    assert(target.sink == nullptr && alongI->sink == nullptr);
+    WireframeOptions second = options;
+    second.target = *alongI;
+    second.part = WireframePart::AlongI;
+    std::future<void> secondDrawn = std::async(std::launch::async | std::launch::deferred,
+        [&] { DrawWireframe(second, grid, viewing, view, visibility); });
+    WireframeOptions first = options;
+    first.part = WireframePart::AlongJ;
+    DrawWireframe(first, grid, viewing, view, visibility);
+    secondDrawn.get();
 }
 
 void drawContourFigure(const ValueGrid& grid, const ViewSettings& settings, double multiplier,

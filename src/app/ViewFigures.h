@@ -37,8 +37,12 @@ struct ViewSettings {
 // The wireframe at `factor` times the height factor. With hidden lines the
 // visibility is computed for that height against `view` and left in
 // `visibility`; without them `view` is projected again for that height.
+// Given `alongI`, the segments along i go there instead, drawn on another
+// core while those along j are drawn on `target`: the figure is the lines
+// of `target` followed by those of `alongI`. Neither may have a sink then.
 void drawWireframeFigure(const ValueGrid& grid, const ViewSettings& settings, double factor,
-    const FigureTarget& target, ViewProjection& view, Visibility& visibility);
+    const FigureTarget& target, ViewProjection& view, Visibility& visibility,
+    const FigureTarget* alongI = nullptr);
 
 // The contour map with `multiplier` times the spacing; `options` says
 // where it goes, the settings fill in the spacing and the remainders.

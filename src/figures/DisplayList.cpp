@@ -1,6 +1,8 @@
 // What a figure surface holds since it was last cleared.
 #include "figures/DisplayList.h"
 
+#include <algorithm>
+
 namespace kvx {
 
 DisplayList::DisplayList(UserCoordinates coordinates, std::size_t byteLimit)
@@ -27,6 +29,8 @@ void DisplayList::clear()
 {
     m_coordinates.erase(m_coordinates.begin(), m_coordinates.end() - 1);
     m_blocks.clear();
+    m_slabs.clear();
+    m_spareBlocks = 0;
     m_blockFill.clear();
     m_starts = {};
     m_runs.clear();
@@ -44,7 +48,21 @@ std::span<const DisplayPoint> DisplayList::polyline(std::size_t k) const
     if (k + 1 < m_starts.size() && (m_starts[k + 1] >> kBlockShift) == block) {
         end = m_starts[k + 1] & (kBlockPoints - 1);
     }
-    return {m_blocks[block].get() + first, end - first};
+    return {m_blocks[block] + first, end - first};
+}
+
+void DisplayList::addBlock()
+{
+    if (m_spareBlocks == 0) {
+        const std::size_t blocks = m_slabs.empty() ? 1 : kSlabBlocks;
+        const std::size_t bytes = blocks * kBlockPoints * sizeof(DisplayPoint);
+        m_slabs.emplace_back(static_cast<DisplayPoint*>(allocateArray(bytes)), SlabRelease{bytes});
+        m_spareBlocks = blocks;
+    }
+    const std::size_t blocks = m_slabs.back().get_deleter().bytes / (kBlockPoints * sizeof(DisplayPoint));
+    m_blocks.push_back(m_slabs.back().get() + (blocks - m_spareBlocks) * kBlockPoints);
+    --m_spareBlocks;
+    m_blockFill.push_back(0);
 }
 
 void DisplayList::startPolyline(DisplayPoint from, DisplayPoint to, Rgb colour)
@@ -55,8 +73,7 @@ void DisplayList::startPolyline(DisplayPoint from, DisplayPoint to, Rgb colour)
         return;
     }
     if (m_blocks.empty() || m_blockFill.back() + 2 > kBlockPoints) {
-        m_blocks.push_back(std::make_unique_for_overwrite<DisplayPoint[]>(kBlockPoints));
-        m_blockFill.push_back(0);
+        addBlock();
     }
     const auto current = static_cast<std::uint32_t>(m_coordinates.size() - 1);
     if (m_runs.empty() || !(m_runs.back().colour == colour) || m_runs.back().coordinates != current) {
@@ -65,7 +82,7 @@ void DisplayList::startPolyline(DisplayPoint from, DisplayPoint to, Rgb colour)
     const auto block = static_cast<std::uint32_t>(m_blocks.size() - 1);
     std::uint32_t& fill = m_blockFill.back();
     m_starts.push_back((block << kBlockShift) | fill);
-    DisplayPoint* place = m_blocks.back().get() + fill;
+    DisplayPoint* place = m_blocks.back() + fill;
     place[0] = from;
     place[1] = to;
     fill += 2;
@@ -88,6 +105,41 @@ void DisplayList::addLine(float xa, float ya, float xb, float yb, Rgb colour)
         return;
     }
     startPolyline(from, to, colour);
+}
+
+void DisplayList::append(const DisplayList& other)
+{
+    other.forEachPolyline([this](const DisplayPolyline& polyline) {
+        if (!(*polyline.coordinates == coordinates())) {
+            scale(*polyline.coordinates);
+        }
+        appendPolyline(polyline.colour, polyline.points);
+    });
+}
+
+// The first line is taken as addLine takes it. Every later one starts at
+// the point before it, which the list has just stored, in the same colour:
+// addLine would join it while the block has room, and no point but a
+// polyline's first or last can be NaN, which joins nothing. So the points
+// are copied a block's room at a time, and addLine starts a polyline in a
+// new block where one is full.
+void DisplayList::appendPolyline(Rgb colour, std::span<const DisplayPoint> points)
+{
+    addLine(points[0].x, points[0].y, points[1].x, points[1].y, colour);
+    std::size_t next = 2;
+    while (next < points.size() && !m_dropped) {
+        const std::size_t room = kBlockPoints - m_blockFill.back();
+        const std::size_t count = std::min(room, points.size() - next);
+        std::copy_n(points.begin() + static_cast<std::ptrdiff_t>(next), count, m_last + 1);
+        m_last += count;
+        m_blockFill.back() += static_cast<std::uint32_t>(count);
+        m_lineCount += count;
+        next += count;
+        if (next < points.size()) {
+            addLine(points[next - 1].x, points[next - 1].y, points[next].x, points[next].y, colour);
+            ++next;
+        }
+    }
 }
 
 } // namespace kvx

@@ -3,6 +3,7 @@
 // that the figure can be drawn again at any size or written as vectors.
 #pragma once
 
+#include "data/LargeArrays.h"
 #include "model/FigureSurface.h"
 
 #include <cstddef>
@@ -38,6 +39,11 @@ public:
     void scale(const UserCoordinates& coordinates);
     void clear();
     void addLine(float xa, float ya, float xb, float yb, Rgb colour);
+    // Adds the polylines of `other` after these: each in the coordinates
+    // it was drawn in (scaled to them where they differ), its lines taken
+    // by addLine in turn. A figure drawn in parts into lists of their own,
+    // none scaled, becomes the list of the whole figure drawn here.
+    void append(const DisplayList& other);
 
     [[nodiscard]] const UserCoordinates& coordinates() const { return m_coordinates.back(); }
     // The lines were too many to keep; nothing is kept until the next clear.
@@ -69,6 +75,17 @@ private:
     // is its block times the block size plus its place in the block.
     static constexpr std::uint32_t kBlockShift = 16;
     static constexpr std::uint32_t kBlockPoints = 1U << kBlockShift;
+    // Blocks are cut from slabs: the first slab holds one block, so that a
+    // small figure stays small, every later one this many, enough for
+    // large pages. First touching fresh memory in small pages costs a fault
+    // each, and a large figure's millions of points touch thousands.
+    static constexpr std::size_t kSlabBlocks = 8;
+
+    struct SlabRelease {
+        std::size_t bytes = 0;
+        void operator()(DisplayPoint* at) const noexcept { freeArray(at, bytes); }
+    };
+    using Slab = std::unique_ptr<DisplayPoint[], SlabRelease>;
 
     // Polylines from firstPolyline on, up to the next run, share these.
     struct Run {
@@ -79,11 +96,16 @@ private:
 
     [[nodiscard]] std::span<const DisplayPoint> polyline(std::size_t k) const;
     void startPolyline(DisplayPoint from, DisplayPoint to, Rgb colour);
+    void appendPolyline(Rgb colour, std::span<const DisplayPoint> points);
+    void addBlock();
 
     std::vector<UserCoordinates> m_coordinates; // the last is the current one
-    std::vector<std::unique_ptr<DisplayPoint[]>> m_blocks;
+    std::vector<Slab> m_slabs;
+    std::size_t m_spareBlocks = 0; // blocks of the last slab not yet in use
+    std::vector<DisplayPoint*> m_blocks; // unset until written
     std::vector<std::uint32_t> m_blockFill; // points used in each block
-    std::vector<std::uint32_t> m_starts; // each polyline's first point
+    // Each polyline's first point; large lists reach megabytes.
+    std::vector<std::uint32_t, ArrayAllocator<std::uint32_t>> m_starts;
     std::vector<Run> m_runs;
     DisplayPoint* m_last = nullptr; // the open polyline's last point
     Rgb m_openColour;

@@ -36,6 +36,13 @@ public:
     }
 
     [[nodiscard]] const DisplayList& list() const { return m_list; }
+    // The lines another surface keeps, drawn after these.
+    void append(const ListedSurface& other)
+    {
+        if (m_kept == KeptLines::All) {
+            m_list.append(other.m_list);
+        }
+    }
 
 private:
     DisplayList m_list;

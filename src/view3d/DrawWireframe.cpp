@@ -48,9 +48,27 @@ SurfacePoint surfacePoint(const WireframeScene& scene, std::size_t i, std::size_
         HeightScale(scene.view, scene.viewing.heightFactor, scene.grid.Z(i, j))};
 }
 
+// The projection of the grid point a visible segment last ended at: the
+// next segment along the same line starts there.
+struct LastEnd {
+    std::size_t i = 0; // 0: none
+    std::size_t j = 0;
+    ProjectedPoint at;
+};
+
+ProjectedPoint projectGridPoint(
+    const WireframeScene& scene, std::size_t i, std::size_t j, const LastEnd& last)
+{
+    if (last.i == i && last.j == j) {
+        return last.at;
+    }
+    const SurfacePoint p = surfacePoint(scene, i, j);
+    return ProjectPoint(scene.view, p.x, p.y, p.h);
+}
+
 // The segment from (i, j) to its neighbour in `direction`.
 void drawGridSegment(const WireframeScene& scene, std::int64_t i, std::int64_t j, SegmentDirection direction,
-    WireframePen& pen)
+    WireframePen& pen, LastEnd& last)
 {
     const auto ai = static_cast<std::size_t>(i);
     const auto aj = static_cast<std::size_t>(j);
@@ -59,6 +77,13 @@ void drawGridSegment(const WireframeScene& scene, std::int64_t i, std::int64_t j
     if (!scene.hiddenLine) {
         pen.segment(
             {scene.view.PX(ai, aj), scene.view.PY(ai, aj)}, {scene.view.PX(bi, bj), scene.view.PY(bi, bj)});
+        return;
+    }
+    if (scene.visibility(ai, aj) > 0 && scene.visibility(bi, bj) > 0) {
+        // Drawn whole, as DrawSegment draws it, each end projected once.
+        const ProjectedPoint from = projectGridPoint(scene, ai, aj, last);
+        last = {bi, bj, projectGridPoint(scene, bi, bj, {})};
+        pen.segment(from, last.at);
         return;
     }
     const HiddenLineScene hidden{
@@ -88,14 +113,19 @@ void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const
     }
     const WireframeScene scene{
         grid, viewing, view, visibility, options.hiddenLine, options.bisectionSteps, walk};
-    for (std::int64_t i = 1; i <= grid.CountX; ++i) {
-        for (std::int64_t j = 1; j <= grid.CountY - 1; ++j) {
-            drawGridSegment(scene, i, j, SegmentDirection::AlongJ, pen);
+    LastEnd last;
+    if (options.part != WireframePart::AlongI) {
+        for (std::int64_t i = 1; i <= grid.CountX; ++i) {
+            for (std::int64_t j = 1; j <= grid.CountY - 1; ++j) {
+                drawGridSegment(scene, i, j, SegmentDirection::AlongJ, pen, last);
+            }
         }
     }
-    for (std::int64_t j = 1; j <= grid.CountY; ++j) {
-        for (std::int64_t i = 1; i <= grid.CountX - 1; ++i) {
-            drawGridSegment(scene, i, j, SegmentDirection::AlongI, pen);
+    if (options.part != WireframePart::AlongJ) {
+        for (std::int64_t j = 1; j <= grid.CountY; ++j) {
+            for (std::int64_t i = 1; i <= grid.CountX - 1; ++i) {
+                drawGridSegment(scene, i, j, SegmentDirection::AlongI, pen, last);
+            }
         }
     }
 }

@@ -11,6 +11,10 @@ struct ViewOptions;
 struct ValueGrid;
 struct ViewProjection;
 
+// The segments drawn: all, or those of one direction only, for drawing the
+// two on two cores.
+enum class WireframePart { All, AlongJ, AlongI };
+
 struct WireframeOptions {
     FigureTarget target; // no surface draws nothing
     bool hiddenLine = false; // the "Hidden Line" check box
@@ -18,6 +22,7 @@ struct WireframeOptions {
     // The hidden-line test built for the same grid, view and height factor,
     // for the halving points; without it DrawWireframe builds one itself.
     const SightWalk* walk = nullptr;
+    WireframePart part = WireframePart::All;
 };
 
 // Draws a blue segment between every two neighbouring sampled points, all

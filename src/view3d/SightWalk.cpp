@@ -27,10 +27,12 @@ double perStep(const LineFamily& family, double x)
     return family.acrossReciprocal != 0.0 ? x * family.acrossReciprocal : x / family.acrossStep;
 }
 
-// crossingLowerLine with the family's step.
+// crossingLowerLine with the family's step, for a crossing inside the grid:
+// c > 0 makes the sum above 1, where truncating is flooring, and spares a
+// call to floor at every crossing.
 std::int64_t lowerLine(const LineFamily& family, double c)
 {
-    const auto line = static_cast<std::int64_t>(std::floor(1.00001 + perStep(family, c)));
+    const auto line = static_cast<std::int64_t>(1.00001 + perStep(family, c));
     return line == family.acrossCount ? family.acrossCount - 1 : line;
 }
 
@@ -107,15 +109,21 @@ SightWalk::SightWalk(
 // nothing the answer needs. A crossing "below", from before or from the
 // other family, is another crossing, so there are two when it comes; the
 // walk stops. Looking down mirrors this with the lower bound.
-bool SightWalk::walk(const LineFamily& family, std::int64_t first, double pos, double across, double hp,
+bool SightWalk::walk(const LineFamily family, std::int64_t first, double pos, double across, double hp,
     SightCrossings& crossings) const
 {
     if (!(family.acrossLast > 0)) {
         return false; // a single point along the lines: nothing lies strictly inside
     }
+    // The family comes as a copy and the crossings are gathered in one: a
+    // store to the caller's crossings could otherwise alias the family's
+    // fields and the tolerance, to be read again at every crossing.
+    const SightTolerance tolerance = m_tolerance;
+    SightCrossings found = crossings;
     const std::int64_t dir = family.toward < 0 ? -1 : 1;
     const double* heights = m_bounds.heights();
     const double middle = family.acrossLast / 2;
+    bool hidden = false;
     bool entered = false;
     for (std::int64_t line = first; line >= 1 && line <= family.lineCount; line += dir) {
         const double t = (family.lines[line] - pos) / family.toward;
@@ -140,15 +148,17 @@ bool SightWalk::walk(const LineFamily& family, std::int64_t first, double pos, d
         const double h2 = heights[at + family.acrossStride];
         const double hs = perStep(family, (c - family.across[m]) * (h2 - h1)) + h1;
         const double rise = m_dz * t + hp;
-        crossings.add(rise - hs);
-        if (crossings.hide(m_tolerance)) {
-            return true;
+        found.add(rise - hs);
+        if (found.hide(tolerance)) {
+            hidden = true;
+            break;
         }
         if (m_bounds.cleared(rise, at)) {
             break;
         }
     }
-    return false;
+    crossings = found;
+    return hidden;
 }
 
 int SightWalk::answer(std::int64_t firstColumn, std::int64_t firstRow, double xp, double yp, double hp) const

@@ -53,7 +53,7 @@ private:
     SightWalk(
         SightBounds bounds, const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
 
-    bool walk(const LineFamily& family, std::int64_t first, double pos, double across, double hp,
+    bool walk(LineFamily family, std::int64_t first, double pos, double across, double hp,
         SightCrossings& crossings) const;
     [[nodiscard]] int answer(
         std::int64_t firstColumn, std::int64_t firstRow, double xp, double yp, double hp) const;

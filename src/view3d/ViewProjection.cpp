@@ -14,22 +14,6 @@
 
 namespace kvx {
 
-double HeightScale(const ViewProjection& view, double heightFactor, double z)
-{
-    return view.BaseLevel + (z - view.BaseLevel) * heightFactor;
-}
-
-ProjectedPoint ProjectPoint(const ViewProjection& view, double x, double y, double h)
-{
-    const double dx = x - view.XCentre;
-    const double dy = y - view.YCentre;
-    ProjectedPoint p;
-    p.u = dx * view.UX + dy * view.UY;
-    // The horizontal terms are summed first, then the height term is added.
-    p.v = (h - view.BaseLevel) * view.VZ + (dx * view.VX + dy * view.VY);
-    return p;
-}
-
 namespace {
 
 void setAngles(ViewProjection& view, double azimuthal, double elevation)

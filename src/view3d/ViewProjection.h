@@ -38,12 +38,26 @@ struct ProjectedPoint {
     double v = 0.0;
 };
 
+// Both are inline: the figures call them for every point they draw.
+
 // BaseLevel + (z − BaseLevel) × heightFactor.
-[[nodiscard]] double HeightScale(const ViewProjection& view, double heightFactor, double z);
+[[nodiscard]] inline double HeightScale(const ViewProjection& view, double heightFactor, double z)
+{
+    return view.BaseLevel + (z - view.BaseLevel) * heightFactor;
+}
 
 // u = (x − XCentre) × UX + (y − YCentre) × UY;
 // v = (h − BaseLevel) × VZ + ((x − XCentre) × VX + (y − YCentre) × VY).
-[[nodiscard]] ProjectedPoint ProjectPoint(const ViewProjection& view, double x, double y, double h);
+[[nodiscard]] inline ProjectedPoint ProjectPoint(const ViewProjection& view, double x, double y, double h)
+{
+    const double dx = x - view.XCentre;
+    const double dy = y - view.YCentre;
+    ProjectedPoint p;
+    p.u = dx * view.UX + dy * view.UY;
+    // The horizontal terms are summed first, then the height term is added.
+    p.v = (h - view.BaseLevel) * view.VZ + (dx * view.VX + dy * view.VY);
+    return p;
+}
 
 // Reads Azimuthal, Elevation and HeightFactor; projects every sampled point.
 [[nodiscard]] ViewProjection ComputeProjection(const ValueGrid& grid, const ViewOptions& viewing);

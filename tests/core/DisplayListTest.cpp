@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace kvx {
@@ -109,6 +112,144 @@ TEST(DisplayList, APolylineLongerThanABlockKeepsEveryLineInOrder)
     ASSERT_EQ(walked.size(), static_cast<std::size_t>(kLines + 1));
     EXPECT_EQ(walked.back(), (DisplayPoint{kLines, 0}));
     EXPECT_LE(list.polylineCount(), 4U);
+}
+
+// Pieces of two lines each, every piece after a gap: polylines start all
+// over the blocks, past the first slab of points and the second.
+TEST(DisplayList, ManyBlocksOfPointsGiveBackEveryLineInOrderAlsoAfterAClear)
+{
+    DisplayList list(kSquare);
+    for (const float offset : {0.0F, 0.5F}) {
+        list.clear();
+        std::vector<Line> drawn;
+        for (int k = 0; k < 500000; ++k) {
+            const float step = (k % 2 == 0) ? 0.0F : 1.0F;
+            const float x = static_cast<float>(k / 2 * 3) + offset + step;
+            const Line line{x, step, x + 1, step + 1, k % 4 < 2 ? kBlue : kGreen};
+            drawn.push_back(line);
+            list.addLine(line.xa, line.ya, line.xb, line.yb, line.colour);
+        }
+        ASSERT_FALSE(list.dropped());
+        EXPECT_EQ(list.polylineCount(), drawn.size() / 2);
+        std::size_t at = 0;
+        bool same = true;
+        list.forEachPolyline([&](const DisplayPolyline& p) {
+            for (std::size_t k = 1; k < p.points.size() && at < drawn.size(); ++k, ++at) {
+                const Line& line = drawn[at];
+                same = same && p.colour == line.colour && p.points[k - 1] == (DisplayPoint{line.xa, line.ya})
+                    && p.points[k] == (DisplayPoint{line.xb, line.yb});
+            }
+        });
+        EXPECT_EQ(at, drawn.size());
+        EXPECT_TRUE(same) << "offset " << offset;
+    }
+}
+
+// Points compared by their bits, so that NaN equals itself and −0 differs
+// from 0.
+std::vector<std::vector<std::uint64_t>> pointBits(const DisplayList& list)
+{
+    std::vector<std::vector<std::uint64_t>> out;
+    list.forEachPolyline([&](const DisplayPolyline& p) {
+        std::vector<std::uint64_t> bits{
+            (std::uint64_t{p.colour.red} << 16) | (p.colour.green << 8) | p.colour.blue,
+            std::bit_cast<std::uint64_t>(p.coordinates->x1)};
+        for (const DisplayPoint point : p.points) {
+            bits.push_back((std::uint64_t{std::bit_cast<std::uint32_t>(point.x)} << 32)
+                | std::bit_cast<std::uint32_t>(point.y));
+        }
+        out.push_back(std::move(bits));
+    });
+    return out;
+}
+
+// Lines that join, break on a gap, a colour or a NaN, and join 0 to −0.
+std::vector<Line> mixedLines()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Line> lines;
+    for (int k = 0; k < 4; ++k) {
+        lines.push_back({static_cast<float>(k), 0, static_cast<float>(k + 1), 0, kBlue});
+    }
+    lines.push_back({4, 0, 4, 2, kGreen}); // joins nothing: another colour
+    lines.push_back({4, 2, nan, 1, kGreen}); // ends in NaN
+    lines.push_back({nan, 1, 5, 5, kGreen}); // cannot join it
+    lines.push_back({5, 5, 0, 0, kGreen});
+    lines.push_back({-0.0F, 0, 1, 1, kGreen}); // joins: −0 == 0
+    lines.push_back({7, 7, 8, 8, kGreen}); // a gap
+    lines.push_back({8, 8, 9, 9, kMagenta});
+    lines.push_back({9, 9, 3, 3, kMagenta});
+    return lines;
+}
+
+TEST(DisplayListAppend, GivesWhatDrawingEveryLineIntoOneListGivesWhereverItIsSplit)
+{
+    const std::vector<Line> lines = mixedLines();
+    DisplayList whole(kSquare);
+    for (const Line& l : lines) {
+        whole.addLine(l.xa, l.ya, l.xb, l.yb, l.colour);
+    }
+    for (std::size_t split = 0; split <= lines.size(); ++split) {
+        DisplayList first(kSquare);
+        DisplayList second(kSquare);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const Line& l = lines[k];
+            (k < split ? first : second).addLine(l.xa, l.ya, l.xb, l.yb, l.colour);
+        }
+        first.append(second);
+        EXPECT_EQ(pointBits(first), pointBits(whole)) << "split before line " << split;
+        EXPECT_EQ(first.lineCount(), whole.lineCount());
+        EXPECT_EQ(first.polylineCount(), whole.polylineCount());
+    }
+}
+
+// A long polyline appended to a list whose block is partly full continues
+// it up to the end of that block and goes on in a new one, as drawing it
+// line by line does; a short one after it joins it.
+TEST(DisplayListAppend, SplitsLongPolylinesAtTheBlocksOfTheListItJoins)
+{
+    for (const int before : {1, 30000, 65535, 65536}) {
+        DisplayList whole(kSquare);
+        DisplayList first(kSquare);
+        DisplayList second(kSquare);
+        for (int k = 0; k < before + 200000; ++k) {
+            const auto x = static_cast<float>(k);
+            // One polyline across where the parts meet; the green lines
+            // start another.
+            const Rgb colour = k < before + 150000 ? kBlue : kGreen;
+            whole.addLine(x, 0, x + 1, 0, colour);
+            (k < before ? first : second).addLine(x, 0, x + 1, 0, colour);
+        }
+        first.append(second);
+        EXPECT_EQ(pointBits(first), pointBits(whole)) << before << " lines before";
+        EXPECT_EQ(first.lineCount(), whole.lineCount());
+    }
+}
+
+TEST(DisplayListAppend, KeepsTheCoordinatesTheLinesWereDrawnIn)
+{
+    DisplayList first(kSquare);
+    first.addLine(0, 0, 1, 1, kBlue);
+    DisplayList second({-10, -10, 10, 10});
+    second.addLine(1, 1, 2, 2, kBlue); // the same point, other coordinates
+    second.addLine(2, 2, 3, 3, kBlue);
+    first.append(second);
+    const std::vector<Polyline> expected{
+        {kBlue, kSquare, {{0, 0}, {1, 1}}}, {kBlue, {-10, -10, 10, 10}, {{1, 1}, {2, 2}, {3, 3}}}};
+    EXPECT_EQ(polylinesOf(first), expected);
+    EXPECT_EQ(first.coordinates(), (UserCoordinates{-10, -10, 10, 10}));
+}
+
+TEST(DisplayListAppend, StopsWhenTheListIsDropped)
+{
+    DisplayList first(kSquare, std::size_t{1} << 20);
+    DisplayList second(kSquare);
+    for (int k = 0; k < 100000; ++k) {
+        second.addLine(static_cast<float>(k), 0, static_cast<float>(k), 1, kBlue); // none joins
+    }
+    first.append(second);
+    EXPECT_TRUE(first.dropped());
+    EXPECT_EQ(first.polylineCount(), 0U);
 }
 
 TEST(DisplayList, IsDroppedAboveItsSizeUntilCleared)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -329,6 +330,47 @@ TEST_F(WireframeTest, HalvingMovesTowardsTheHiddenEndFromEitherSide)
             ASSERT_EQ(drawn.size(), 1u);
             EXPECT_EQ(drawn[0], blueLine(-0.5f, -(c.reach - 0.5f), -0.5f, 0.5f)) << startVisible;
         }
+    }
+}
+
+// The segments along j alone and then those along i alone, each drawn on a
+// surface of its own, are the whole wireframe, with hidden lines (hidden,
+// partly hidden and visible segments) and without.
+TEST(WireframeParts, AlongJThenAlongIMakeTheWholeWireframe)
+{
+    const ValueGrid grid = makeGrid(9, 7, 1, 1, [](std::int64_t i, std::int64_t j) {
+        return std::sin(static_cast<double>(i) * 0.9) * std::cos(static_cast<double>(j) * 0.7)
+            + 0.1 * static_cast<double>(j);
+    });
+    const ViewOptions viewing = viewOptions(viewParameters(225, 30, 2));
+    const ViewProjection view = ComputeProjection(grid, viewing);
+    const HiddenLineAnswers answers = ComputeVisibility(grid, view, viewing);
+    int hidden = 0;
+    for (std::size_t i = 1; i <= 9; ++i) {
+        for (std::size_t j = 1; j <= 7; ++j) {
+            hidden += answers.visibility(i, j) < 0 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(hidden, 3);
+    ASSERT_LT(hidden, 40);
+    for (const bool hiddenLine : {true, false}) {
+        SCOPED_TRACE(hiddenLine);
+        const auto drawPart = [&](WireframePart part) {
+            RecordingSurface surface;
+            FigureTarget target;
+            target.surface = &surface;
+            WireframeOptions options{target, hiddenLine};
+            options.part = part;
+            DrawWireframe(options, grid, viewing, view, answers.visibility);
+            return surface.lines();
+        };
+        const std::vector<RecordedLine> whole = drawPart(WireframePart::All);
+        std::vector<RecordedLine> parts = drawPart(WireframePart::AlongJ);
+        // 9 columns of 6 segments and 7 rows of 8, fewer with hidden lines.
+        EXPECT_EQ(whole.size() == 110U, !hiddenLine);
+        const std::vector<RecordedLine> alongI = drawPart(WireframePart::AlongI);
+        parts.insert(parts.end(), alongI.begin(), alongI.end());
+        EXPECT_EQ(parts, whole);
     }
 }
 
