@@ -77,7 +77,7 @@ TEST_P(ExplorerViewCases, DrawsWhatTheOverviewStepsDrawInTurn)
     const ViewCase& c = GetParam();
     const ViewSettings settings = settingsFor(grid, c.azimuthal, c.elevation, c.hiddenLine);
 
-    const UserCoordinates coordinates = explorerCoordinates(grid);
+    const UserCoordinates coordinates = explorerCoordinates(grid, settings.viewing.heightFactor);
     ListedSurface mapSurface(coordinates, KeptLines::All);
     ListedSurface wireSurface(coordinates, KeptLines::All);
     ViewProjection view = startProjection(grid, settings);
@@ -89,7 +89,7 @@ TEST_P(ExplorerViewCases, DrawsWhatTheOverviewStepsDrawInTurn)
     Visibility visibility;
     drawWireframeFigure(grid, settings, 1, wireframe, view, visibility);
 
-    const ExplorerPicture picture = drawExplorerView(grid, settings);
+    const ExplorerPicture picture = drawExplorerView(grid, settings, coordinates);
     ASSERT_GT(mapSurface.list().lineCount(), 100U);
     ASSERT_GT(wireSurface.list().lineCount(), 1000U);
     // Polylines and all: the window draws them as they are.
