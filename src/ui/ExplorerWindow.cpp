@@ -26,6 +26,8 @@ constexpr double kHeightStep = 1.25; // per wheel notch
 // A picture drawn while dragging should take no longer than this, drawing
 // and rendering: 30 pictures a second with time to show them.
 constexpr double kDragFrameMilliseconds = 25;
+// Coarser than every 64th point a picture shows too little to steer by.
+constexpr int kCoarsestEvery = 64;
 // The mouse rests this long before the full picture is drawn while dragging.
 constexpr int kSettleMilliseconds = 150;
 
@@ -172,7 +174,7 @@ void ExplorerWindow::refresh()
     if (!m_worker) {
         return;
     }
-    submit(std::make_shared<FormSnapshot>(m_form.model()), m_dragging ? dragCoarseness() : 1);
+    submit(std::make_shared<FormSnapshot>(m_form.model()), m_dragging ? m_dragEvery : 1);
 }
 
 void ExplorerWindow::requestRender()
@@ -198,13 +200,24 @@ void ExplorerWindow::submit(std::shared_ptr<FormSnapshot> fields, int coarseness
     m_worker->submit(std::move(request));
 }
 
-int ExplorerWindow::dragCoarseness() const
+void ExplorerWindow::learnDrawingTime(const ExplorerResult& result, bool newData)
 {
-    // Drawing time grows with the points drawn, the square of the sampling.
-    if (m_exactMilliseconds <= kDragFrameMilliseconds) {
-        return 1;
+    if (result.drawMilliseconds <= 0) {
+        return; // drawn again at a new size only
     }
-    return static_cast<int>(std::ceil(std::sqrt(m_exactMilliseconds / kDragFrameMilliseconds)));
+    // Drawing and rendering time grow with the points drawn, the square of
+    // the sampling. A coarse picture tells best what the next one costs, and
+    // a full one only what the first coarse one may cost.
+    const int every = m_picture->coarseness;
+    const double milliseconds = result.drawMilliseconds + result.renderMilliseconds;
+    const int wanted
+        = std::clamp(static_cast<int>(std::ceil(every * std::sqrt(milliseconds / kDragFrameMilliseconds))), 1,
+            kCoarsestEvery);
+    if (every > 1) {
+        m_dragEvery = std::max(wanted, 2);
+    } else if (newData || m_dragEvery == 1) {
+        m_dragEvery = wanted;
+    }
 }
 
 void ExplorerWindow::receive(const ExplorerResult& result)
@@ -225,7 +238,8 @@ void ExplorerWindow::receive(const ExplorerResult& result)
         return;
     }
     ++m_picturesShown;
-    if (result.data != m_data) {
+    const bool newData = result.data != m_data;
+    if (newData) {
         m_pin.reset();
     }
     if (m_refused) {
@@ -236,9 +250,7 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     m_data = result.data;
     m_picture = result.picture;
     m_coarseOnScreen = m_picture->coarseness > 1;
-    if (!m_coarseOnScreen && result.drawMilliseconds > 0) {
-        m_exactMilliseconds = result.drawMilliseconds + result.renderMilliseconds;
-    }
+    learnDrawingTime(result, newData);
     m_canvas->showFigures(
         result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
     showMarks();

@@ -74,7 +74,9 @@ private:
     [[nodiscard]] std::optional<GridPoint> pointAt(ExplorerFigure figure, PlotPoint at) const;
     void showMarks();
     void showStatus(const std::string& message);
-    [[nodiscard]] int dragCoarseness() const;
+    // Sets the sampling of the pictures drawn while dragging from what the
+    // last one cost.
+    void learnDrawingTime(const ExplorerResult& result, bool newData);
     // Hands the picture on screen, lists and marks, to a file command.
     void exportPicture(const std::function<void(const render::Drawing&, StatusReporter&)>& use);
     void saveImage();
@@ -94,7 +96,7 @@ private:
     std::string m_message; // the line shown when the probe says nothing
     bool m_refused = false; // the last request was refused; the old picture stays
     int m_picturesShown = 0;
-    double m_exactMilliseconds = 0; // the last full picture took this long, drawn and rendered
+    int m_dragEvery = 1; // pictures drawn while dragging take every m_dragEvery-th point
     bool m_dragging = false;
     bool m_coarseOnScreen = false;
     double m_dragAzimuthal = 0;

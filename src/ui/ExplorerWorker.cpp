@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <exception>
+#include <future>
 #include <new>
 #include <utility>
 
@@ -123,10 +124,13 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
         ? render::RenderStyle::screen(request.devicePixelRatio)
         : render::explorerStyle(request.devicePixelRatio);
     const auto renderStart = std::chrono::steady_clock::now();
+    // Each figure has an image of its own: one core each.
+    std::future<QImage> contourMap = std::async(std::launch::async | std::launch::deferred, [&] {
+        return render::renderExplorerFigure(picture->contourMap->list(), request.contourMapSize, style);
+    });
     result.wireframeImage
         = render::renderExplorerFigure(picture->wireframe->list(), request.wireframeSize, style);
-    result.contourMapImage
-        = render::renderExplorerFigure(picture->contourMap->list(), request.contourMapSize, style);
+    result.contourMapImage = contourMap.get();
     result.renderMilliseconds
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
     if (qEnvironmentVariableIsSet("KVX_EXPLORER_TIMES")) {
@@ -140,15 +144,17 @@ std::shared_ptr<const ExplorerPicture> ExplorerWorker::draw(
     const ExplorerRequest& request, double& milliseconds)
 {
     const ViewSettings settings = viewSettings(request.fields->form);
-    const auto start = std::chrono::steady_clock::now();
-    auto picture = std::make_shared<ExplorerPicture>();
     // A coarse picture keeps the scale of the full one.
     const UserCoordinates coordinates = explorerCoordinates(m_data->grid, settings.viewing.heightFactor);
+    if (request.coarseness > 1 && (m_coarseEvery != request.coarseness || !m_coarseGrid)) {
+        m_coarseGrid = std::make_shared<const ValueGrid>(coarseGrid(m_data->grid, request.coarseness));
+        m_coarseEvery = request.coarseness;
+    }
+    // Timed from the view to the lists, as a view change costs once the
+    // grid is at hand.
+    const auto start = std::chrono::steady_clock::now();
+    auto picture = std::make_shared<ExplorerPicture>();
     if (request.coarseness > 1) {
-        if (m_coarseEvery != request.coarseness || !m_coarseGrid) {
-            m_coarseGrid = std::make_shared<const ValueGrid>(coarseGrid(m_data->grid, request.coarseness));
-            m_coarseEvery = request.coarseness;
-        }
         *picture = drawExplorerView(*m_coarseGrid, coarseSettings(settings, request.coarseness), coordinates);
         picture->coarseness = request.coarseness;
     } else {
