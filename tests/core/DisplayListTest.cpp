@@ -151,8 +151,8 @@ std::vector<std::vector<std::uint64_t>> pointBits(const DisplayList& list)
 {
     std::vector<std::vector<std::uint64_t>> out;
     list.forEachPolyline([&](const DisplayPolyline& p) {
-        std::vector<std::uint64_t> bits{
-            (std::uint64_t{p.colour.red} << 16) | (p.colour.green << 8) | p.colour.blue,
+        std::vector<std::uint64_t> bits{(std::uint64_t{p.colour.red} << 16)
+                | (std::uint64_t{p.colour.green} << 8) | std::uint64_t{p.colour.blue},
             std::bit_cast<std::uint64_t>(p.coordinates->x1)};
         for (const DisplayPoint point : p.points) {
             bits.push_back((std::uint64_t{std::bit_cast<std::uint32_t>(point.x)} << 32)
