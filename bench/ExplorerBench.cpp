@@ -1,6 +1,8 @@
 // The Explorer's redraw after a view change: projection, visibility,
 // wireframe with hidden lines and contour map of a prepared grid, from the
 // new view to finished display lists.
+#include "app/ExplorerData.h"
+#include "app/ExplorerProbe.h"
 #include "app/ExplorerView.h"
 #include "app/ViewFigures.h"
 #include "data/PrepareGrid.h"
@@ -76,6 +78,33 @@ void BM_ExplorerRedraw(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_ExplorerRedraw)->Arg(301)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The probe over the wireframe, as each mouse move asks it: the front-most
+// cell under a point of the surface, among every cell of the grid.
+void BM_ExplorerProbe(benchmark::State& state)
+{
+    const std::int64_t side = state.range(0);
+    const auto size = static_cast<double>(side);
+    PrepareOutcome prepared
+        = PrepareGrid(scatteredWave(side), GridOptions{size, size, 1, 1.0, -40, 0.1, 1, 0}, "field");
+    ExplorerData data;
+    data.grid = std::move(prepared.grid);
+    ViewSettings settings;
+    settings.viewing = {225, 45, 10, 1, 1.0};
+    settings.hiddenLine = true;
+    settings.spacing = 0.1;
+    settings.sampling = {size, size, 1, 1.0};
+    const ExplorerPicture picture = drawExplorerView(
+        data.grid, settings, explorerCoordinates(data.grid, settings.viewing.heightFactor));
+    std::int64_t k = 0;
+    for (auto _ : state) {
+        const std::int64_t i = 1 + (k * 37) % side;
+        const std::int64_t j = 1 + (k * 53) % side;
+        ++k;
+        benchmark::DoNotOptimize(probeWireframe(data, picture, wireframePlace(data, picture, {i, j})));
+    }
+}
+BENCHMARK(BM_ExplorerProbe)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace kvx
