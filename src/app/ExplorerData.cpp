@@ -4,8 +4,8 @@
 #include "app/GridLoading.h"
 #include "data/InputText.h"
 #include "data/LoadFieldData.h"
+#include "data/PrepareGrid.h"
 #include "model/FormModel.h"
-#include "text/Rounding.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -21,11 +21,9 @@ GridArray<double> sampledAt(const RawValues& raw, const ValueGrid& grid, const F
     const ParameterSet& p = form.parameters();
     GridArray<double> values(grid.Z.maxI(), grid.Z.maxJ());
     for (std::int64_t i = 1; i <= grid.CountX; ++i) {
-        const auto a = static_cast<std::size_t>(static_cast<double>(i - 1) * p.StepX + 1.0);
+        const std::size_t a = sampledColumn(i, p.StepX);
         for (std::int64_t j = 1; j <= grid.CountY; ++j) {
-            const auto b
-                = static_cast<std::size_t>(roundHalfEven(static_cast<double>(j - 1) * p.StepY + 1.0));
-            values(static_cast<std::size_t>(i), static_cast<std::size_t>(j)) = raw(a, b);
+            values(static_cast<std::size_t>(i), static_cast<std::size_t>(j)) = raw(a, sampledRow(j, p.StepY));
         }
     }
     return values;

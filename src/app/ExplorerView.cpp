@@ -107,10 +107,8 @@ ViewSettings coarseSettings(const ViewSettings& settings, int every)
     coarse.viewing.stepY = settings.viewing.stepY * k;
     coarse.sampling.stepX = coarse.viewing.stepX;
     coarse.sampling.stepY = coarse.viewing.stepY;
-    const auto dataX = static_cast<std::int64_t>(settings.sampling.dataX);
-    const auto dataY = static_cast<std::int64_t>(settings.sampling.dataY);
-    coarse.remainderX = (dataX - 1) % coarse.sampling.stepX;
-    coarse.remainderY = (dataY - 1) % static_cast<std::int64_t>(coarse.sampling.stepY);
+    coarse.remainderX = remainderOf(settings.sampling.dataX, coarse.sampling.stepX);
+    coarse.remainderY = remainderOf(settings.sampling.dataY, coarse.sampling.stepY);
     return coarse;
 }
 

@@ -19,14 +19,6 @@ namespace {
 // Halvings that place the end of a partly hidden wireframe segment.
 constexpr int kBisectionSteps = 1;
 
-// (dividend − 1) mod divisor of the two rounded values, with the dividend's sign.
-std::int64_t remainderOf(double dividend, double divisor)
-{
-    const auto a = static_cast<std::int64_t>(roundHalfEven(dividend));
-    const auto b = static_cast<std::int64_t>(roundHalfEven(divisor));
-    return (a - 1) % b;
-}
-
 double baseSpacing(const FormModel& form)
 {
     const ParameterSet& p = form.parameters();
@@ -45,6 +37,13 @@ Dimension dimensionOf(const FormModel& form)
 }
 
 } // namespace
+
+std::int64_t remainderOf(double dividend, double divisor)
+{
+    const auto a = static_cast<std::int64_t>(roundHalfEven(dividend));
+    const auto b = static_cast<std::int64_t>(roundHalfEven(divisor));
+    return (a - 1) % b;
+}
 
 ViewSettings viewSettings(const FormModel& form)
 {

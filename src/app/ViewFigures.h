@@ -31,6 +31,10 @@ struct ViewSettings {
 
 [[nodiscard]] ViewSettings viewSettings(const FormModel& form);
 
+// (dividend − 1) mod divisor of the two rounded values, with the dividend's
+// sign: how far the last sampled point falls short of the grid's edge.
+[[nodiscard]] std::int64_t remainderOf(double dividend, double divisor);
+
 // The projection of the grid for the user's height factor, as a run starts.
 [[nodiscard]] ViewProjection startProjection(const ValueGrid& grid, const ViewSettings& settings);
 

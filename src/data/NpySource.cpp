@@ -28,6 +28,22 @@ template <typename T> T load(const char* bytes, bool swap)
     return value;
 }
 
+// An integer element of the header's size, signed or not by the types.
+template <typename I8, typename I16, typename I32, typename I64>
+double loadInteger(const NpyHeader& header, const char* bytes, bool swap)
+{
+    switch (header.itemSize) {
+    case 1:
+        return load<I8>(bytes, false);
+    case 2:
+        return load<I16>(bytes, swap);
+    case 4:
+        return load<I32>(bytes, swap);
+    default:
+        return static_cast<double>(load<I64>(bytes, swap));
+    }
+}
+
 // One element's real part (and imaginary part, for complex data).
 void decode(const NpyHeader& header, const char* bytes, double& real, double& imaginary)
 {
@@ -47,35 +63,11 @@ void decode(const NpyHeader& header, const char* bytes, double& real, double& im
                                     : load<double>(bytes, swap);
         return;
     case 'i':
-        switch (header.itemSize) {
-        case 1:
-            real = load<std::int8_t>(bytes, false);
-            return;
-        case 2:
-            real = load<std::int16_t>(bytes, swap);
-            return;
-        case 4:
-            real = load<std::int32_t>(bytes, swap);
-            return;
-        default:
-            real = static_cast<double>(load<std::int64_t>(bytes, swap));
-            return;
-        }
+        real = loadInteger<std::int8_t, std::int16_t, std::int32_t, std::int64_t>(header, bytes, swap);
+        return;
     default:
-        switch (header.itemSize) {
-        case 1:
-            real = load<std::uint8_t>(bytes, false);
-            return;
-        case 2:
-            real = load<std::uint16_t>(bytes, swap);
-            return;
-        case 4:
-            real = load<std::uint32_t>(bytes, swap);
-            return;
-        default:
-            real = static_cast<double>(load<std::uint64_t>(bytes, swap));
-            return;
-        }
+        real = loadInteger<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(header, bytes, swap);
+        return;
     }
 }
 

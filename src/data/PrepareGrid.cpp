@@ -9,6 +9,17 @@
 #include <utility>
 
 namespace kvx {
+
+std::size_t sampledColumn(std::int64_t i, double stepX)
+{
+    return static_cast<std::size_t>(static_cast<double>(i - 1) * stepX + 1.0);
+}
+
+std::size_t sampledRow(std::int64_t j, double stepY)
+{
+    return static_cast<std::size_t>(roundHalfEven(static_cast<double>(j - 1) * stepY + 1.0));
+}
+
 namespace {
 
 // Samples every StepX-th column and the rows at (j − 1) × StepY + 1 rounded
@@ -19,11 +30,10 @@ void sample(const RawValues& raw, const GridOptions& p, ValueGrid& g)
     std::int64_t countX = 0;
     std::int64_t countY = 0;
     for (std::int64_t i = 1; static_cast<double>(i - 1) * stepX + 1.0 <= p.dataX; ++i) {
-        const auto a = static_cast<std::size_t>(static_cast<double>(i - 1) * stepX + 1.0);
+        const std::size_t a = sampledColumn(i, stepX);
         countY = 0;
         for (std::int64_t j = 1; static_cast<double>(j - 1) * p.stepY + 1.0 <= p.dataY; ++j) {
-            const auto b
-                = static_cast<std::size_t>(roundHalfEven(static_cast<double>(j - 1) * p.stepY + 1.0));
+            const std::size_t b = sampledRow(j, p.stepY);
             g.Z(static_cast<std::size_t>(i), static_cast<std::size_t>(j)) = raw(a, b);
             countY = j;
         }

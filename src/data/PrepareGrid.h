@@ -5,6 +5,7 @@
 
 #include "data/ValueGrid.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,11 @@ struct [[nodiscard]] PrepareOutcome {
     std::string message; // when !ok
     ValueGrid grid;
 };
+
+// The raw column of sampled point i: every StepX-th, from the first.
+[[nodiscard]] std::size_t sampledColumn(std::int64_t i, double stepX);
+// The raw row of sampled point j: (j − 1) × StepY + 1 rounded half to even.
+[[nodiscard]] std::size_t sampledRow(std::int64_t j, double stepY);
 
 // Consumes and releases the raw values. Refuses, before
 // transforming, a zero maximum with normalization and a maximum that is not

@@ -9,7 +9,6 @@
 #include "ui/FigureImageCommands.h"
 #include "ui/FormAdapter.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QTimer>
@@ -94,24 +93,11 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(m_canvas, &ExplorerCanvas::hovered, this, &ExplorerWindow::probe);
     connect(m_canvas, &ExplorerCanvas::clicked, this, &ExplorerWindow::pinAt);
     connect(m_canvas, &ExplorerCanvas::resized, this, &ExplorerWindow::requestRender);
-    buildActions();
+    addImageActions(
+        *this, [this] { saveImage(); }, [this] { copyImage(); });
 }
 
 ExplorerWindow::~ExplorerWindow() = default;
-
-void ExplorerWindow::buildActions()
-{
-    auto* save = new QAction("Save Image…", this);
-    save->setObjectName("saveImage");
-    connect(save, &QAction::triggered, this, &ExplorerWindow::saveImage);
-    auto* copy = new QAction("Copy Image", this);
-    copy->setObjectName("copyImage");
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WindowShortcut);
-    connect(copy, &QAction::triggered, this, &ExplorerWindow::copyImage);
-    addActions({save, copy});
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-}
 
 void ExplorerWindow::open()
 {
@@ -249,14 +235,13 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     }
     m_data = result.data;
     m_picture = result.picture;
-    m_coarseOnScreen = m_picture->coarseness > 1;
     learnDrawingTime(result, newData);
     m_canvas->showFigures(
         result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
     showMarks();
     emit pictureShown(m_picture->coarseness);
     // Never leave a coarse picture once the mouse has let go.
-    if (m_coarseOnScreen && !m_dragging && m_shown == m_requested) {
+    if (m_picture->coarseness > 1 && !m_dragging && m_shown == m_requested) {
         refresh();
     }
 }

@@ -60,7 +60,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void buildActions();
     void scheduleRefresh();
     void refresh();
     void requestRender();
@@ -98,7 +97,6 @@ private:
     int m_picturesShown = 0;
     int m_dragEvery = 1; // pictures drawn while dragging take every m_dragEvery-th point
     bool m_dragging = false;
-    bool m_coarseOnScreen = false;
     double m_dragAzimuthal = 0;
     double m_dragElevation = 0;
     std::optional<GridPoint> m_pin;

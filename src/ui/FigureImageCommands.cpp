@@ -7,8 +7,10 @@
 #include "render/FigureRenderer.h"
 #include "ui/FigureWindowWidget.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +34,20 @@ public:
 };
 
 } // namespace
+
+void addImageActions(QWidget& window, const std::function<void()>& save, const std::function<void()>& copy)
+{
+    auto* saveAction = new QAction("Save Image…", &window);
+    saveAction->setObjectName("saveImage");
+    QObject::connect(saveAction, &QAction::triggered, &window, save);
+    auto* copyAction = new QAction("Copy Image", &window);
+    copyAction->setObjectName("copyImage");
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(copyAction, &QAction::triggered, &window, copy);
+    window.addActions({saveAction, copyAction});
+    window.setContextMenuPolicy(Qt::ActionsContextMenu);
+}
 
 void saveDrawingImage(
     const render::Drawing& drawing, const std::string& name, FileChooser& chooser, StatusReporter& status)

@@ -1,7 +1,10 @@
 // Save Image… and Copy Image of a figure window's context menu.
 #pragma once
 
+#include <functional>
 #include <string>
+
+class QWidget;
 
 namespace kvx {
 class FileChooser;
@@ -15,6 +18,10 @@ class Drawing;
 namespace kvx::ui {
 
 class FigureWindowWidget;
+
+// The window's context menu: "Save Image…" and "Copy Image" (Ctrl+C while
+// the window has the focus).
+void addImageActions(QWidget& window, const std::function<void()>& save, const std::function<void()>& copy);
 
 // Asks for a file and writes the drawing in it; `name` is the file name
 // offered.

@@ -1,13 +1,12 @@
 // One figure window: its surfaces inside their frames, and its labels.
 #include "ui/FigureWindowWidget.h"
-
 #include "figures/FigureWindowGeometry.h"
 #include "render/FigureRenderer.h"
+#include "ui/FigureImageCommands.h"
 #include "ui/FigureSurfaceWidget.h"
 #include "ui/Icons.h"
 #include "ui/MainWindowLayout.h"
 
-#include <QAction>
 #include <QPainter>
 
 #include <algorithm>
@@ -37,16 +36,8 @@ FigureWindowWidget::FigureWindowWidget(FigureWindow window)
         m_surfaces.push_back(surface);
     }
 
-    auto* save = new QAction("Save Image…", this);
-    save->setObjectName("saveImage");
-    connect(save, &QAction::triggered, this, &FigureWindowWidget::saveImageRequested);
-    auto* copy = new QAction("Copy Image", this);
-    copy->setObjectName("copyImage");
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WindowShortcut);
-    connect(copy, &QAction::triggered, this, &FigureWindowWidget::copyImageRequested);
-    addActions({save, copy});
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addImageActions(
+        *this, [this] { emit saveImageRequested(); }, [this] { emit copyImageRequested(); });
 }
 
 FigureSurfaceWidget& FigureWindowWidget::surface(int picture)
