@@ -24,6 +24,7 @@ constexpr int kSide = 1001;
 class CountingSurface : public kvx::FigureSurface {
 public:
     void ScaleSurface(double, double, double, double) override { }
+    void FitSurface(double, double, double, double) override { }
     void ClearSurface() override { m_lines = 0; }
     void DrawLine(float, float, float, float, kvx::Rgb) override { ++m_lines; }
     [[nodiscard]] std::int64_t lines() const { return m_lines; }

@@ -112,15 +112,25 @@ void OverviewRunner::warn(const std::string& warning)
     }
 }
 
+// A grid wider than 128 columns gets a system as much larger than the
+// (−100, −100)–(100, 100) of the grids of 65 to 128 columns as its extent is
+// than theirs at 128 (67), so that every grid is drawn whole; for this
+// drawing only, so that a smaller grid afterwards is drawn as it always was.
 void OverviewRunner::prepareSurfaces(FigureWindow window, int count)
 {
     const bool rescale = m_p.DataX > 64 && m_p.DataX < 129;
+    const bool fit = m_p.DataX >= 129;
+    constexpr double kExtentOf128 = 67;
+    const double e = 100 * (static_cast<double>(m_session.grid.ExtentHigh) / kExtentOf128);
     for (int picture = 1; picture <= count; ++picture) {
         FigureSurface& surface = m_windows.surface(window, picture);
         if (rescale) {
             surface.ScaleSurface(-100, -100, 100, 100);
         }
         surface.ClearSurface();
+        if (fit) {
+            surface.FitSurface(-e, -e, e, e);
+        }
     }
 }
 
@@ -246,20 +256,28 @@ OverviewOutcome OverviewRunner::outcome() const
     return result;
 }
 
-void setLabels(FormModel& form, const ValueGrid& grid, FigureWindows& windows)
+// The labels of the window a run draws; a window it does not draw keeps
+// the labels of its own figures, unless the run has just created it.
+void setLabels(FormModel& form, const ValueGrid& grid, Layout layout, FigureWindows& windows)
 {
+    const bool single = layout == Layout::OneFigure || !windows.exists(FigureWindow::SingleFig);
+    const bool twin = layout == Layout::TwoFigures || !windows.exists(FigureWindow::DoubleFigs);
     const std::string& fileName = form.text(TextField::InputFileName);
     const std::string maxI = numberText(static_cast<double>(grid.MaxI));
     const std::string maxJ = numberText(static_cast<double>(grid.MaxJ));
     const std::string maxValue = numberText(grid.MaxValue);
-    windows.setLabel(FigureWindow::SingleFig, "Label1", fileName);
-    windows.setLabel(FigureWindow::SingleFig, "Label3", maxI);
-    windows.setLabel(FigureWindow::SingleFig, "Label5", maxJ);
-    windows.setLabel(FigureWindow::SingleFig, "Label7", maxValue);
-    windows.setLabel(FigureWindow::DoubleFigs, "Label1", fileName);
-    windows.setLabel(FigureWindow::DoubleFigs, "Label2", maxI);
-    windows.setLabel(FigureWindow::DoubleFigs, "Label3", maxJ);
-    windows.setLabel(FigureWindow::DoubleFigs, "Label6", maxValue);
+    if (single) {
+        windows.setLabel(FigureWindow::SingleFig, "Label1", fileName);
+        windows.setLabel(FigureWindow::SingleFig, "Label3", maxI);
+        windows.setLabel(FigureWindow::SingleFig, "Label5", maxJ);
+        windows.setLabel(FigureWindow::SingleFig, "Label7", maxValue);
+    }
+    if (twin) {
+        windows.setLabel(FigureWindow::DoubleFigs, "Label1", fileName);
+        windows.setLabel(FigureWindow::DoubleFigs, "Label2", maxI);
+        windows.setLabel(FigureWindow::DoubleFigs, "Label3", maxJ);
+        windows.setLabel(FigureWindow::DoubleFigs, "Label6", maxValue);
+    }
 }
 
 } // namespace
@@ -281,9 +299,10 @@ OverviewOutcome RunOverview(
     session.view = startProjection(session.grid, settings);
 
     OverviewOutcome result;
+    const Layout layout = selectedLayout(form);
     {
         OverviewRunner runner(mode, form, settings, session, windows);
-        switch (selectedLayout(form)) {
+        switch (layout) {
         case Layout::OneFigure:
             runner.oneFigure();
             break;
@@ -299,7 +318,7 @@ OverviewOutcome RunOverview(
         result = runner.outcome();
     }
     busyScope.release();
-    setLabels(form, session.grid, windows);
+    setLabels(form, session.grid, layout, windows);
     return result;
 }
 

@@ -22,12 +22,22 @@ class ListedSurface : public FigureSurface {
 public:
     ListedSurface(UserCoordinates coordinates, KeptLines kept)
         : m_list(coordinates)
+        , m_lasting(coordinates)
         , m_kept(kept)
     {
     }
 
-    void ScaleSurface(double x1, double y1, double x2, double y2) override { m_list.scale({x1, y1, x2, y2}); }
-    void ClearSurface() override { m_list.clear(); }
+    void ScaleSurface(double x1, double y1, double x2, double y2) override
+    {
+        m_lasting = {x1, y1, x2, y2};
+        m_list.scale(m_lasting);
+    }
+    void FitSurface(double x1, double y1, double x2, double y2) override { m_list.scale({x1, y1, x2, y2}); }
+    void ClearSurface() override
+    {
+        m_list.clear();
+        m_list.scale(m_lasting);
+    }
     void DrawLine(float xa, float ya, float xb, float yb, Rgb colour) override
     {
         if (m_kept == KeptLines::All) {
@@ -46,6 +56,7 @@ public:
 
 private:
     DisplayList m_list;
+    UserCoordinates m_lasting; // what ScaleSurface set
     KeptLines m_kept;
 };
 
@@ -58,6 +69,7 @@ public:
 
     FigureSurface& surface(FigureWindow window, int picture) override;
     void setLabel(FigureWindow window, const std::string& label, const std::string& text) override;
+    [[nodiscard]] bool exists(FigureWindow window) const override { return m_windows.count(window) != 0; }
     void show(FigureWindow window) override;
 
     // The window the last run showed, if any.

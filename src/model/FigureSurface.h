@@ -39,6 +39,10 @@ public:
     // (x1, y1) is the upper-left corner of the inner area, (x2, y2) the
     // lower-right; what is already drawn stays as it is.
     virtual void ScaleSurface(double x1, double y1, double x2, double y2) = 0;
+    // A system for the figure drawn next only: the next ClearSurface goes
+    // back to the one ScaleSurface set, so that a wide grid fitted into
+    // the surface does not shrink the smaller grid drawn after it.
+    virtual void FitSurface(double x1, double y1, double x2, double y2) = 0;
     // Erases the kept image to white.
     virtual void ClearSurface() = 0;
     // A solid line one pixel wide in user coordinates, cut off at the edges.

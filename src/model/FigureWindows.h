@@ -25,6 +25,8 @@ public:
     virtual FigureSurface& surface(FigureWindow window, int picture) = 0;
     // The caption of a value label ("Label3" …), creating the window hidden.
     virtual void setLabel(FigureWindow window, const std::string& label, const std::string& text) = 0;
+    // Whether the window is there (shown or hidden) and not yet closed.
+    [[nodiscard]] virtual bool exists(FigureWindow window) const = 0;
     // Visible, in front, not modal.
     virtual void show(FigureWindow window) = 0;
 };

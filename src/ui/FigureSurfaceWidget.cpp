@@ -9,6 +9,7 @@ FigureSurfaceWidget::FigureSurfaceWidget(
     QSize size, double x1, double y1, double x2, double y2, QWidget* parent)
     : QWidget(parent)
     , m_list({x1, y1, x2, y2})
+    , m_lasting{x1, y1, x2, y2}
     , m_raster(size, render::RenderStyle::screen(parent != nullptr ? parent->devicePixelRatioF() : 1.0))
 {
     setFixedSize(size);
@@ -17,12 +18,19 @@ FigureSurfaceWidget::FigureSurfaceWidget(
 
 void FigureSurfaceWidget::ScaleSurface(double x1, double y1, double x2, double y2)
 {
+    m_lasting = {x1, y1, x2, y2};
+    m_list.scale(m_lasting);
+}
+
+void FigureSurfaceWidget::FitSurface(double x1, double y1, double x2, double y2)
+{
     m_list.scale({x1, y1, x2, y2});
 }
 
 void FigureSurfaceWidget::ClearSurface()
 {
     m_list.clear();
+    m_list.scale(m_lasting);
     m_raster.clear();
     update();
 }

@@ -17,6 +17,7 @@ public:
     FigureSurfaceWidget(QSize size, double x1, double y1, double x2, double y2, QWidget* parent);
 
     void ScaleSurface(double x1, double y1, double x2, double y2) override;
+    void FitSurface(double x1, double y1, double x2, double y2) override;
     void ClearSurface() override;
     void DrawLine(float xa, float ya, float xb, float yb, Rgb colour) override;
 
@@ -37,6 +38,7 @@ private:
     void matchScreen();
 
     DisplayList m_list;
+    UserCoordinates m_lasting; // what ScaleSurface set
     render::SurfaceRaster m_raster;
 };
 

@@ -22,6 +22,7 @@ public:
 
     FigureSurface& surface(FigureWindow window, int picture) override;
     void setLabel(FigureWindow window, const std::string& label, const std::string& text) override;
+    [[nodiscard]] bool exists(FigureWindow window) const override { return existing(window) != nullptr; }
     void show(FigureWindow window) override;
 
     // What Save Image… and Copy Image of a window's context menu do.

@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvx {
@@ -234,28 +236,94 @@ TEST_F(RunOverviewTest, SixFiguresScaleTheirSpacingsAndNeverTouchTheForm)
     expectSpacing(windows, {Layout::TwoFigures}, FigureWindow::DoubleFigs, 2, 0.125);
 }
 
-TEST_F(RunOverviewTest, RescalesForDataXAbove64AndBelow129UntilTheWindowIsRecreated)
+TEST_F(RunOverviewTest, RescalesForDataXAbove64AndFitsWiderGridsForTheirDrawingOnly)
 {
     const UserCoordinates wide{-100, -100, 100, 100};
     const UserCoordinates standard{-50, -50, 50, 50};
+    // A grid wider than 128 gets 100 times its extent over 67, the extent at 128.
+    const double e1001 = 100 * (503 / 67.0);
     const struct {
         int dataX;
         UserCoordinates expected;
-    } cases[] = {{64, standard}, {65, wide}, {128, wide}, {129, standard}};
+    } cases[]
+        = {{64, standard}, {65, wide}, {128, wide}, {129, wide}, {1001, {-e1001, -e1001, e1001, e1001}}};
     for (const auto& c : cases) {
         windows.close(FigureWindow::DoubleFigs);
         useGrid(c.dataX, 3);
         ASSERT_TRUE(run().ok);
         EXPECT_EQ(windows.recorded(FigureWindow::DoubleFigs, 2)->coordinates(), c.expected) << c.dataX;
     }
+    // The classic system stays for later runs until the window is created
+    // anew; a fitted one is for its own drawing only.
     useGrid(100, 3);
     ASSERT_TRUE(run().ok);
     useGrid(50, 3);
     ASSERT_TRUE(run().ok);
     EXPECT_EQ(windows.recorded(FigureWindow::DoubleFigs, 1)->coordinates(), wide) << "kept for later runs";
+    useGrid(1001, 3);
+    ASSERT_TRUE(run().ok);
+    useGrid(50, 3);
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(windows.recorded(FigureWindow::DoubleFigs, 1)->coordinates(), wide) << "after a fitted drawing";
     windows.close(FigureWindow::DoubleFigs);
     ASSERT_TRUE(run().ok);
     EXPECT_EQ(windows.recorded(FigureWindow::DoubleFigs, 1)->coordinates(), standard);
+}
+
+// Every line of every figure falls inside its surface, whatever the grid's
+// width (heights of five and ten times the Height Factor may rise above
+// it); and a wide square grid fills its surface as a square of 128 does.
+TEST_F(RunOverviewTest, EveryFigureFitsItsSurface)
+{
+    const struct {
+        int nx;
+        int ny;
+    } grids[] = {{9, 7}, {64, 64}, {128, 128}, {129, 100}, {200, 160}, {301, 301}};
+    const struct {
+        OptionButton option;
+        FigureWindow window;
+    } layouts[] = {{OptionButton::OneFigure, FigureWindow::SingleFig},
+        {OptionButton::TwoFigures, FigureWindow::DoubleFigs},
+        {OptionButton::SixFigures, FigureWindow::SixFigs}};
+    // The widest line of the wireframe as a fraction of the surface's half width.
+    const auto wireframeFill = [&](FigureWindow window) {
+        const RecordingSurface& surface = *windows.recorded(window, 1);
+        double widest = 0;
+        for (const RecordedLine& line : surface.lines()) {
+            widest = std::max({widest, std::abs(double{line.xa}), std::abs(double{line.xb})});
+        }
+        return widest / surface.coordinates().x2;
+    };
+    double fillAt128 = 0;
+    for (const auto& grid : grids) {
+        useGrid(grid.nx, grid.ny);
+        for (const auto& layout : layouts) {
+            form.select(layout.option);
+            ASSERT_TRUE(run().ok);
+            for (int picture = 1; picture <= pictureCount(layout.window); ++picture) {
+                const RecordingSurface& surface = *windows.recorded(layout.window, picture);
+                const UserCoordinates& c = surface.coordinates();
+                const bool raised = layout.window == FigureWindow::SixFigs && (picture == 2 || picture == 3);
+                ASSERT_FALSE(surface.lines().empty());
+                for (const RecordedLine& line : surface.lines()) {
+                    for (const auto& [x, y] : {std::pair{line.xa, line.ya}, std::pair{line.xb, line.yb}}) {
+                        ASSERT_TRUE(x >= c.x1 && x <= c.x2 && (raised || (y >= c.y1 && y <= c.y2)))
+                            << grid.nx << " x " << grid.ny << ", picture " << picture << " of window "
+                            << static_cast<int>(layout.window) << ": (" << x << ", " << y << ")";
+                    }
+                }
+            }
+            if (layout.window != FigureWindow::DoubleFigs) {
+                continue;
+            }
+            const double fill = wireframeFill(layout.window);
+            if (grid.nx == 128) {
+                fillAt128 = fill;
+            } else if (grid.nx > 128 && grid.nx == grid.ny) {
+                EXPECT_NEAR(fill, fillAt128, 0.05) << grid.nx << " x " << grid.ny;
+            }
+        }
+    }
 }
 
 TEST_F(RunOverviewTest, RemaindersTakeTheDividendsSign)
@@ -272,7 +340,7 @@ TEST_F(RunOverviewTest, RemaindersTakeTheDividendsSign)
     EXPECT_EQ(session.run.RemainderY, 1);
 }
 
-TEST_F(RunOverviewTest, WithoutADrawingOptionOnlyTheLabelsChange)
+TEST_F(RunOverviewTest, WithoutADrawingOptionOnlyTheLabelsOfNewWindowsChange)
 {
     form.deselect(OptionButton::TwoFigures);
     ASSERT_TRUE(run().ok);
@@ -284,6 +352,49 @@ TEST_F(RunOverviewTest, WithoutADrawingOptionOnlyTheLabelsChange)
     EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label3"), std::to_string(session.grid.MaxJ));
     EXPECT_FALSE(windows.exists(FigureWindow::SixFigs));
     EXPECT_NE(session.view.PX.maxI(), 0u) << "the grid was still projected";
+
+    // The windows are there now: another file's run that draws none of
+    // them leaves their labels with their figures.
+    const std::string first = form.text(TextField::InputFileName);
+    form.setText(TextField::InputFileName, folder.write("other.dat", bumpFile(9, 7)));
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(windows.label(FigureWindow::SingleFig, "Label1"), first);
+    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label1"), first);
+}
+
+// A window keeps the labels of the figures it shows: after two figures of
+// one file and six of another, the two-figure window still names the first.
+TEST_F(RunOverviewTest, ARunLabelsTheWindowItDraws)
+{
+    const struct {
+        OptionButton option;
+        int dataX;
+        const char* file;
+    } runs[] = {{OptionButton::TwoFigures, 9, "first.dat"}, {OptionButton::SixFigures, 12, "second.dat"},
+        {OptionButton::OneFigure, 15, "third.dat"}};
+    std::vector<std::string> maxI;
+    for (const auto& r : runs) {
+        form.setText(TextField::InputFileName, folder.write(r.file, bumpFile(r.dataX, 7)));
+        form.setText(TextField::DataX, std::to_string(r.dataX));
+        form.select(r.option);
+        ASSERT_TRUE(run().ok);
+        maxI.push_back(std::to_string(session.grid.MaxI));
+    }
+    ASSERT_NE(maxI[0], maxI[2]);
+    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label1"), folder.file("first.dat"));
+    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label2"), maxI[0]);
+    EXPECT_EQ(windows.label(FigureWindow::SingleFig, "Label1"), folder.file("third.dat"));
+    EXPECT_EQ(windows.label(FigureWindow::SingleFig, "Label3"), maxI[2]);
+
+    // A window the six figures create hidden takes their labels.
+    windows.close(FigureWindow::DoubleFigs);
+    form.setText(TextField::InputFileName, folder.file("second.dat"));
+    form.setText(TextField::DataX, "12");
+    form.select(OptionButton::SixFigures);
+    ASSERT_TRUE(run().ok);
+    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label1"), folder.file("second.dat"));
+    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label2"), maxI[1]);
+    EXPECT_EQ(windows.label(FigureWindow::SingleFig, "Label1"), folder.file("third.dat"));
 }
 
 TEST_F(RunOverviewTest, AFailedDataStepChangesNoWindowLabelOrFile)

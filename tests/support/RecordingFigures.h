@@ -26,17 +26,21 @@ struct RecordedLine {
 class RecordingSurface : public FigureSurface {
 public:
     explicit RecordingSurface(UserCoordinates coordinates = {})
-        : m_coordinates(coordinates)
+        : m_lasting(coordinates)
+        , m_coordinates(coordinates)
     {
     }
 
     void ScaleSurface(double x1, double y1, double x2, double y2) override
     {
-        m_coordinates = {x1, y1, x2, y2};
+        m_lasting = {x1, y1, x2, y2};
+        m_coordinates = m_lasting;
     }
+    void FitSurface(double x1, double y1, double x2, double y2) override { m_coordinates = {x1, y1, x2, y2}; }
     void ClearSurface() override
     {
         m_lines.clear();
+        m_coordinates = m_lasting;
         ++m_clearCount;
     }
     void DrawLine(float xa, float ya, float xb, float yb, Rgb colour) override
@@ -45,10 +49,12 @@ public:
     }
 
     [[nodiscard]] const std::vector<RecordedLine>& lines() const { return m_lines; }
+    // The system lines are drawn in now.
     [[nodiscard]] const UserCoordinates& coordinates() const { return m_coordinates; }
     [[nodiscard]] int clearCount() const { return m_clearCount; }
 
 private:
+    UserCoordinates m_lasting; // what ScaleSurface set
     UserCoordinates m_coordinates;
     std::vector<RecordedLine> m_lines;
     int m_clearCount = 0;
@@ -68,7 +74,7 @@ public:
 
     // Nothing when the window was never created.
     [[nodiscard]] const RecordingSurface* recorded(FigureWindow window, int picture) const;
-    [[nodiscard]] bool exists(FigureWindow window) const { return m_windows.count(window) != 0; }
+    [[nodiscard]] bool exists(FigureWindow window) const override { return m_windows.count(window) != 0; }
     [[nodiscard]] std::string label(FigureWindow window, const std::string& label) const;
     // Every Show, in order.
     [[nodiscard]] const std::vector<FigureWindow>& shown() const { return m_shown; }
