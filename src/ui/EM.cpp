@@ -40,7 +40,6 @@ QString fromStd(const std::string& text)
 
 EM::EM(QWidget* parent)
     : QMainWindow(parent)
-    , m_session(std::make_unique<OverviewSession>())
     , m_figures(std::make_unique<QtFigureWindows>())
     , m_chooser(std::make_unique<QtFileChooser>(this))
 {

@@ -24,7 +24,6 @@ namespace kvx {
 class FileChooser;
 class FormModel;
 struct FileCommandOutcome;
-struct OverviewSession;
 } // namespace kvx
 
 namespace kvx::ui {
@@ -46,7 +45,6 @@ public:
     [[nodiscard]] FormModel& form();
     [[nodiscard]] QString statusText() const { return m_status.text(); }
     [[nodiscard]] QtFigureWindows& figureWindows() { return *m_figures; }
-    [[nodiscard]] const OverviewSession& session() const { return *m_session; }
     // The file dialog of every file command; tests answer it themselves.
     void setFileChooser(std::unique_ptr<FileChooser> chooser);
     [[nodiscard]] AboutWindow* aboutWindow() const { return m_about; }
@@ -81,7 +79,6 @@ private:
     void runToolbarKey(const QString& key);
 
     StatusLine m_status;
-    std::unique_ptr<OverviewSession> m_session;
     std::unique_ptr<QtFigureWindows> m_figures;
     std::unique_ptr<FileChooser> m_chooser;
     AboutWindow* m_about = nullptr;

@@ -281,7 +281,11 @@ void EM::runOverview(Command command)
     const OverviewMode mode = command == Command::OverviewWithOutput ? OverviewMode::OverviewWithOutput
                                                                      : OverviewMode::OverviewDrawOnly;
     WaitCursor cursor(*this);
-    const OverviewOutcome outcome = RunOverview(mode, form(), *m_session, *m_figures, &cursor);
+    // Nothing reads a run's grid, projection or visibility once its figures
+    // are drawn: they go with the run, so that the next one does not load
+    // its grid beside them.
+    OverviewSession session;
+    const OverviewOutcome outcome = RunOverview(mode, form(), session, *m_figures, &cursor);
     m_status.showStatus(outcome.message);
 }
 
