@@ -1,6 +1,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer over every target
-# (KVX_SANITIZE), and the libFuzzer instrumentation of the fuzz build
-# (KVX_FUZZ, clang only). Included before any target is made.
+# (KVX_SANITIZE), ThreadSanitizer (KVX_TSAN), and the libFuzzer
+# instrumentation of the fuzz build (KVX_FUZZ, clang only). Included before
+# any target is made.
 set(kvx_sanitizer_flags
   -fsanitize=address,undefined,float-cast-overflow
   -fno-sanitize-recover=all
@@ -9,6 +10,14 @@ set(kvx_sanitizer_flags
 if(KVX_SANITIZE OR KVX_FUZZ)
   add_compile_options(${kvx_sanitizer_flags})
   add_link_options(${kvx_sanitizer_flags})
+endif()
+
+if(KVX_TSAN)
+  if(KVX_SANITIZE OR KVX_FUZZ)
+    message(FATAL_ERROR "KVX_TSAN cannot be combined with KVX_SANITIZE or KVX_FUZZ")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 if(KVX_FUZZ)
