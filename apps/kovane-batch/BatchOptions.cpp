@@ -1,9 +1,42 @@
 // The batch tool's command line.
 #include "BatchOptions.h"
 
-namespace kvx::batch {
+#include "model/FormFields.h"
 
-const char* batchUsage()
+namespace kvx::batch {
+namespace {
+
+constexpr std::size_t kNameColumn = 24;
+
+std::string controlLine(std::string_view name, std::string_view caption)
+{
+    std::string line = "  " + std::string(name);
+    line.append(kNameColumn > line.size() ? kNameColumn - line.size() : 1, ' ');
+    return line + std::string(caption) + "\n";
+}
+
+// Every control --set can name, with its caption as the main window shows it.
+std::string controlList()
+{
+    std::string text = "Text fields for --set NAME=TEXT:\n";
+    for (const TextField field : kAllTextFields) {
+        text += controlLine(controlName(field), controlCaption(field));
+    }
+    text += "\nCheck boxes for --set NAME=1 (checked) or NAME=0:\n";
+    for (const CheckBox box : kAllCheckBoxes) {
+        text += controlLine(controlName(box), controlCaption(box));
+    }
+    text += "\nOption buttons for --set NAME=1 (selected, the others of its frame not)\nor NAME=0:\n";
+    for (const OptionButton option : kAllOptionButtons) {
+        text += controlLine(controlName(option),
+            std::string(controlCaption(option)) + " (" + std::string(frameCaption(frameOf(option))) + ")");
+    }
+    return text;
+}
+
+} // namespace
+
+std::string batchUsage()
 {
     return R"(Usage: kovane-batch [--draw-only] [--image FILE]... [--image-scale N] [--set NAME=TEXT]...
                     PARAMETER_FILE
@@ -26,16 +59,18 @@ Options:
                      smooth lines (N from 1 to 8; default 1, the window's
                      own pixels)
   --set NAME=TEXT    NAME is a control of the main window (txtAzimuthal,
-                     txtDataX, chkHiddenLine, Check10, Option2, ...); TEXT is
-                     the text of a text field, or 0/1 for a check box or an
-                     option button (1 selects the option, 0 deselects it)
+                     txtDataX, chkHiddenLine, Check10, Option2, ...; all are
+                     listed below); TEXT is the text of a text field, or 0/1
+                     for a check box or an option button (1 selects the
+                     option, 0 deselects it)
   --help             show this text
 
 Relative paths are taken against the current folder. Each file written is
 printed on a line of its own. On failure the message the status bar would
 show goes to standard error and the exit status is 1; a usage error exits
 with 2.
-)";
+
+)" + controlList();
 }
 
 ParsedOptions parseBatchOptions(const std::vector<std::string>& arguments)

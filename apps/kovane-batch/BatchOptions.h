@@ -24,6 +24,7 @@ struct ParsedOptions {
 
 [[nodiscard]] ParsedOptions parseBatchOptions(const std::vector<std::string>& arguments);
 
-[[nodiscard]] const char* batchUsage();
+// The usage text, ending with every name --set takes and its caption.
+[[nodiscard]] std::string batchUsage();
 
 } // namespace kvx::batch

@@ -1,6 +1,7 @@
 // kovane-batch: one Overview of Kovane Win from a parameter file, without a
 // display, for scripts and tests.
 #include "BatchOptions.h"
+#include "DataFileHint.h"
 
 #include "app/FileChooser.h"
 #include "app/FormCommands.h"
@@ -136,6 +137,10 @@ int run(const batch::BatchOptions& options)
     GivenFile chooser(options.parameterFile);
     const FileCommandOutcome opened = OpenParameterFile(form, chooser);
     if (opened.status != FileCommandStatus::Done) {
+        if (const auto hint = batch::dataFileInsteadOfParameters(options.parameterFile)) {
+            std::cerr << "kovane-batch: " << *hint << '\n';
+            return kUsageError;
+        }
         std::cerr << opened.message << '\n';
         return kFailure;
     }

@@ -121,14 +121,16 @@ PlaneResolution resolvePlane(
             kept.push_back(axis);
             continue;
         }
-        const auto length = static_cast<std::int64_t>(shape[axis]);
-        const std::int64_t index = *entry < 0 ? *entry + length : *entry;
-        if (index < 0 || index >= length) {
+        // In unsigned arithmetic: an axis may be longer than any signed index.
+        const std::uint64_t length = shape[axis];
+        const std::uint64_t magnitude
+            = *entry < 0 ? 0 - static_cast<std::uint64_t>(*entry) : static_cast<std::uint64_t>(*entry);
+        if (*entry < 0 ? magnitude > length : magnitude >= length) {
             resolved.message = "Index " + std::to_string(*entry) + " is out of range for axis "
                 + std::to_string(axis) + " of " + name + ", which has " + std::to_string(length) + " entries";
             return resolved;
         }
-        plane.index[axis] = static_cast<std::uint64_t>(index);
+        plane.index[axis] = *entry < 0 ? length - magnitude : magnitude;
     }
     if (kept.size() != 2) {
         resolved.message = "The slice keeps " + std::to_string(kept.size())

@@ -1,14 +1,19 @@
 // One dataset of an HDF5 file as the grid source sees it.
 #include "data/Hdf5Dataset.h"
 
+#include "data/ArrayPlane.h"
 #include "data/Hdf5Handle.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace kvx {
 namespace {
+
+// The largest size in bytes a dataset may have: offsets into it must not wrap.
+constexpr std::uint64_t kMaxDatasetBytes = INT64_MAX;
 
 // No integer or floating-point type has more bytes.
 constexpr std::size_t kMaxNumberBytes = 16;
@@ -221,6 +226,52 @@ std::optional<std::vector<hsize_t>> hdf5ChunkShape(hid_t dataset)
         }
     }
     return chunk;
+}
+
+bool hdf5ShapeFits(hid_t dataset, std::uint64_t fileBytes, std::string& reason)
+{
+    const Hdf5Handle space(H5Dget_space(dataset));
+    const Hdf5Handle type(H5Dget_type(dataset));
+    const Hdf5Handle creation(H5Dget_create_plist(dataset));
+    const int rank = space.valid() ? H5Sget_simple_extent_ndims(space.get()) : -1;
+    std::vector<hsize_t> dims(static_cast<std::size_t>(std::max(rank, 0)));
+    if (!type.valid() || !creation.valid() || rank < 0
+        || H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr) < 0) {
+        return hdf5Failed(reason);
+    }
+    const std::uint64_t valueBytes = H5Tget_size(type.get());
+    const std::vector<std::uint64_t> shape(dims.begin(), dims.end());
+    const std::string values = shapeText(shape) + " values of " + std::to_string(valueBytes) + " bytes";
+    const bool empty = std::find(shape.begin(), shape.end(), 0) != shape.end();
+    std::uint64_t bytes = empty ? 0 : valueBytes;
+    for (const std::uint64_t length : shape) {
+        if (!empty && bytes > kMaxDatasetBytes / length) {
+            reason = "its shape is too large (" + values + ")";
+            return false;
+        }
+        bytes *= length;
+    }
+    const H5D_layout_t layout = H5Pget_layout(creation.get());
+    if (layout != H5D_CONTIGUOUS && layout != H5D_COMPACT) {
+        return true;
+    }
+    // Values never written (offset undefined) read as the fill value.
+    const haddr_t offset = layout == H5D_CONTIGUOUS ? H5Dget_offset(dataset) : 0;
+    if (offset == HADDR_UNDEF) {
+        return true;
+    }
+    if (layout == H5D_CONTIGUOUS && (offset > fileBytes || fileBytes - offset < bytes)) {
+        reason = "its shape is too large (" + values + ", but the file has " + std::to_string(fileBytes)
+            + " bytes)";
+        return false;
+    }
+    const std::uint64_t stored = H5Dget_storage_size(dataset);
+    if (stored < bytes) {
+        reason
+            = "its shape is too large (" + values + ", but " + std::to_string(stored) + " bytes are stored)";
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> missingHdf5Filter(hid_t dataset)

@@ -43,6 +43,14 @@ struct Hdf5DatasetFacts {
 // grow, and would read past its buffers unpacking one.
 [[nodiscard]] std::optional<std::vector<hsize_t>> hdf5ChunkShape(hid_t dataset);
 
+// Whether the values the dataset's shape claims can be read: their bytes
+// must fit 63 bits, and values stored in one piece must lie inside the
+// bytes stored for them and inside the file, of `fileBytes`. False with
+// the reason otherwise: the library would index past its buffers, wrap
+// its offsets or run for hours. A chunk never written reads as the fill
+// value, so a chunked dataset may well be larger than its file.
+[[nodiscard]] bool hdf5ShapeFits(hid_t dataset, std::uint64_t fileBytes, std::string& reason);
+
 // A filter the data needs that this build of the library lacks, such as a
 // compression added by a plug-in; nothing when every one is at hand.
 [[nodiscard]] std::optional<std::string> missingHdf5Filter(hid_t dataset);

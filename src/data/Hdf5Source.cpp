@@ -3,6 +3,7 @@
 
 #include "data/Hdf5Dataset.h"
 #include "data/Hdf5Handle.h"
+#include "data/Hdf5Lock.h"
 
 #include <algorithm>
 #include <array>
@@ -185,7 +186,9 @@ std::string openFailure(const std::string& reason)
     return "not a readable HDF5 file (" + reason + ")";
 }
 
-Hdf5Handle openFile(const std::string& path, const std::string& displayName, std::string& message)
+// The file read only, and its size in bytes.
+Hdf5Handle openFile(
+    const std::string& path, const std::string& displayName, std::string& message, std::uint64_t& bytes)
 {
     struct stat status { };
     std::FILE* probe = std::fopen(path.c_str(), "rb");
@@ -201,6 +204,7 @@ Hdf5Handle openFile(const std::string& path, const std::string& displayName, std
         message = "Cannot open data file " + displayName + ": it is not a regular file";
         return {};
     }
+    bytes = static_cast<std::uint64_t>(status.st_size);
     const Hdf5Handle access(H5Pcreate(H5P_FILE_ACCESS));
     Hdf5Handle file;
     if (access.valid() && allowUnlockedFileSystems(access.get())) {
@@ -369,6 +373,7 @@ struct Hdf5Array::Handles {
     Hdf5Handle real; // the dataset, or the real one of a pair
     Hdf5Handle imaginary; // of a pair
     Hdf5Handle complexType; // of a complex compound, in memory
+    std::uint64_t fileBytes = 0;
     std::vector<hsize_t> chunk; // of the real dataset; empty when not chunked
 
     bool openDatasets(const Source& source, std::string& reason);
@@ -409,6 +414,9 @@ bool Hdf5Array::Handles::openDatasets(const Source& source, std::string& reason)
             reason = "its data is packed with " + *filter + ", which this program cannot unpack";
             return false;
         }
+        if (!hdf5ShapeFits(dataset->get(), fileBytes, reason)) {
+            return false;
+        }
         if (dataset == &real) {
             chunk = *chunkExtent;
         }
@@ -418,9 +426,11 @@ bool Hdf5Array::Handles::openDatasets(const Source& source, std::string& reason)
 
 Hdf5Listing listHdf5Candidates(const std::string& path, const std::string& displayName)
 {
+    const Hdf5Lock lock;
     silenceHdf5Errors();
     Hdf5Listing listing;
-    const Hdf5Handle file = openFile(path, displayName, listing.message);
+    std::uint64_t fileBytes = 0;
+    const Hdf5Handle file = openFile(path, displayName, listing.message, fileBytes);
     if (!file.valid()) {
         return listing;
     }
@@ -444,14 +454,19 @@ Hdf5Array::Hdf5Array(
 {
 }
 
-Hdf5Array::~Hdf5Array() = default;
+Hdf5Array::~Hdf5Array()
+{
+    const Hdf5Lock lock;
+    m_handles.reset();
+}
 
 std::unique_ptr<Hdf5Array> Hdf5Array::open(const std::string& path, const std::string& selector,
     const std::string& displayName, std::string& message)
 {
+    const Hdf5Lock lock;
     silenceHdf5Errors();
     auto handles = std::make_unique<Handles>();
-    handles->file = openFile(path, displayName, message);
+    handles->file = openFile(path, displayName, message, handles->fileBytes);
     if (!handles->file.valid()) {
         return nullptr;
     }
@@ -507,6 +522,7 @@ bool Hdf5Array::readRows(const ArrayPlane& plane, std::uint64_t first, std::uint
 
 bool Hdf5Array::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std::string& message)
 {
+    const Hdf5Lock lock;
     silenceHdf5Errors();
     if (!fits(plane, m_info.shape)) {
         message = failure("the plane asked for does not fit its shape (" + shapeText(m_info.shape) + ")");

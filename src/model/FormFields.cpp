@@ -63,4 +63,58 @@ std::string_view controlName(OptionButton option)
     return kNames[indexOf(option)];
 }
 
+std::string_view controlCaption(TextField field)
+{
+    static constexpr std::array<std::string_view, kTextFieldCount> kCaptions{
+        "Input File Name (*.dat, *.ex etc.)",
+        "Output File Name (w/o extension)",
+        "Parameter File Name",
+        "Sub-Name",
+        "Data X",
+        "Step X",
+        "Data Y",
+        "Step Y",
+        "Lower Cutoff (db)",
+        "Azimuthal (deg)",
+        "Elevation (deg)",
+        "Height Factor",
+        "Contour Interval (Lin/db)",
+        "Legend Y",
+        "Legend X",
+        "Scale Y (/point)",
+        "Scale X (/point)",
+        "Real Value Y(0)",
+        "Real Value X(0)",
+    };
+    return kCaptions[indexOf(field)];
+}
+
+std::string_view controlCaption(CheckBox box)
+{
+    static constexpr std::array<std::string_view, kCheckBoxCount> kCaptions{
+        "Normalization", "DB-Transformation", "Hidden Line", "Write"};
+    return kCaptions[indexOf(box)];
+}
+
+std::string_view controlCaption(OptionButton option)
+{
+    static constexpr std::array<std::string_view, kOptionButtonCount> kCaptions{"2 Figures", "6 Figures",
+        "Amplitude", "Real part", "Imaginary part", "Intensity", "3D View", "2D Contour", "1 Figure",
+        "Real value"};
+    return kCaptions[indexOf(option)];
+}
+
+std::string_view frameCaption(OptionFrame frame)
+{
+    switch (frame) {
+    case OptionFrame::Dimension:
+        return "Dimension";
+    case OptionFrame::Drawing:
+        return "Drawing";
+    case OptionFrame::View:
+        return "View";
+    }
+    return "View";
+}
+
 } // namespace kvx

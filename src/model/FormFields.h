@@ -67,6 +67,14 @@ enum class OptionFrame {
 [[nodiscard]] std::string_view controlName(CheckBox box);
 [[nodiscard]] std::string_view controlName(OptionButton option);
 
+// The captions the main window shows: a text field's label ("Data X"), a
+// check box's or option button's own text ("Hidden Line", "2 Figures"), and
+// the caption of an option frame ("Drawing").
+[[nodiscard]] std::string_view controlCaption(TextField field);
+[[nodiscard]] std::string_view controlCaption(CheckBox box);
+[[nodiscard]] std::string_view controlCaption(OptionButton option);
+[[nodiscard]] std::string_view frameCaption(OptionFrame frame);
+
 template <typename Enum, std::size_t Count> constexpr std::array<Enum, Count> allOf()
 {
     std::array<Enum, Count> values{};

@@ -95,7 +95,7 @@ void EM::buildFrames(QWidget* client)
 {
     for (const FrameSpec& spec : frameSpecs()) {
         const QColor colour = spec.captionColour.value_or(palette().color(QPalette::WindowText));
-        auto* frame = new FrameBox(spec.caption, colour, client);
+        auto* frame = new FrameBox(fromStd(std::string(spec.caption)), colour, client);
         frame->setObjectName(spec.name);
         frame->setGeometry(toPixels(spec.twips));
         m_frames[spec.id] = frame;
@@ -113,7 +113,7 @@ void EM::buildControls(QWidget* client)
 {
     for (const TextFieldSpec& spec : textFieldSpecs()) {
         FrameBox* frame = m_frames.at(spec.frame);
-        auto* label = new QLabel(spec.label, frame);
+        auto* label = new QLabel(fromStd(std::string(controlCaption(spec.field))), frame);
         label->setGeometry(toPixels(spec.labelTwips));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* edit = new QLineEdit(frame);
@@ -125,14 +125,14 @@ void EM::buildControls(QWidget* client)
         m_fields[indexOf(spec.field)] = edit;
     }
     for (const CheckBoxSpec& spec : checkBoxSpecs()) {
-        auto* box = new QCheckBox(spec.caption, m_frames.at(spec.frame));
+        auto* box = new QCheckBox(fromStd(std::string(controlCaption(spec.box))), m_frames.at(spec.frame));
         box->setObjectName(fromStd(std::string(controlName(spec.box))));
         box->setGeometry(toPixels(spec.twips));
         m_checkBoxes[indexOf(spec.box)] = box;
     }
     for (const OptionSpec& spec : optionSpecs()) {
         FrameBox* frame = m_frames.at(spec.frame);
-        auto* option = new QRadioButton(spec.caption, frame);
+        auto* option = new QRadioButton(fromStd(std::string(controlCaption(spec.option))), frame);
         option->setObjectName(fromStd(std::string(controlName(spec.option))));
         option->setGeometry(toPixels(spec.twips));
         // The model keeps each frame's one selection, and a frame may have none.

@@ -1,5 +1,5 @@
 // Where every frame and control of the main window sits, in twips (15 to a
-// pixel), with its caption.
+// pixel), with the captions the form layer does not hold.
 #pragma once
 
 #include "figures/FigureWindowGeometry.h"
@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace kvx::ui {
 
@@ -28,7 +29,7 @@ enum class FrameId { Frame2, Frame5, Frame7, Frame8, Frame1, Frame3, Frame4, Fra
 struct FrameSpec {
     FrameId id;
     const char* name;
-    const char* caption;
+    std::string_view caption;
     QRect twips; // within the window's client area
     std::optional<QColor> captionColour;
 };
@@ -37,22 +38,19 @@ struct TextFieldSpec {
     TextField field;
     FrameId frame;
     QRect twips; // within the frame
-    const char* label;
-    QRect labelTwips;
+    QRect labelTwips; // of its caption, to its left
     FontSize fontSize;
 };
 
 struct CheckBoxSpec {
     CheckBox box;
     FrameId frame;
-    const char* caption;
     QRect twips;
 };
 
 struct OptionSpec {
     OptionButton option;
     FrameId frame;
-    const char* caption;
     QRect twips;
 };
 

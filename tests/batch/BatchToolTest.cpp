@@ -1,5 +1,7 @@
 // kovane-batch end to end: the example of each layout, the files and images
 // it writes and prints, and its exit codes.
+#include "model/FormFields.h"
+#include "support/ArrayFiles.h"
 #include "support/BatchToolRun.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -12,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -240,6 +243,74 @@ TEST_F(BatchToolTest, AnImageThatCannotBeWrittenLeavesEveryFileAsItWas)
         EXPECT_EQ(snapshot(), before) << c.arguments;
     }
     EXPECT_EQ(TempFolder::read(folder.file("out/f.png")), "the image of an earlier run");
+}
+
+// --help names every control --set takes with the caption the main window
+// shows beside or on it.
+TEST_F(BatchToolTest, HelpListsEveryControlWithItsCaption)
+{
+    const BatchRun help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    // "  NAME   caption" lines, by name.
+    std::map<std::string, std::string> listed;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t gap = line.find("  ", 2);
+        if (line.starts_with("  ") && line[2] != ' ' && gap != std::string::npos) {
+            listed[line.substr(2, gap - 2)] = line.substr(line.find_first_not_of(' ', gap));
+        }
+    }
+    EXPECT_EQ(listed["txtDataX"], "Data X");
+    EXPECT_EQ(listed["txtContour"], "Contour Interval (Lin/db)");
+    EXPECT_EQ(listed["Check10"], "Write");
+    EXPECT_EQ(listed["Option9"], "1 Figure (Drawing)");
+    EXPECT_EQ(listed["Option10"], "Real value (View)");
+    for (const kvx::TextField field : kvx::kAllTextFields) {
+        EXPECT_EQ(listed[std::string(kvx::controlName(field))], kvx::controlCaption(field));
+    }
+    for (const kvx::CheckBox box : kvx::kAllCheckBoxes) {
+        EXPECT_EQ(listed[std::string(kvx::controlName(box))], kvx::controlCaption(box));
+    }
+    for (const kvx::OptionButton option : kvx::kAllOptionButtons) {
+        EXPECT_TRUE(listed[std::string(kvx::controlName(option))].starts_with(kvx::controlCaption(option)))
+            << kvx::controlName(option);
+    }
+}
+
+// A data file given where the parameter file belongs is named for what it
+// is, with the way to run it; any other file that is no parameter file is
+// refused as before.
+TEST_F(BatchToolTest, ADataFileForTheParameterFileIsNamedForWhatItIs)
+{
+    const std::string hdf5Signature("\x89HDF\r\n\x1a\n", 8);
+    folder.write("ez.h5", hdf5Signature + std::string(600, '\0'));
+    folder.write("my run.h5", hdf5Signature + std::string(600, '\0'));
+    folder.write("ez.npy", kvx::testing::npyBytes("<f8", false, {2, 2}, std::string(32, '\0')));
+    folder.write("few.dat", "3 2\n1 2 3\n4 5 6\n");
+    folder.write("notes.txt", "3 2\nsome notes\n");
+    const std::string give
+        = ", not a parameter file; give a .kvx parameter file and name the data with --set, "
+          "e.g. kovane-batch --set txtInputFileName=";
+    const struct {
+        const char* argument;
+        int status;
+        std::string error;
+    } cases[] = {
+        {"ez.h5", 2, "kovane-batch: ez.h5 is an HDF5 data file" + give + "ez.h5 run.kvx\n"},
+        {"'my run.h5'", 2, "kovane-batch: my run.h5 is an HDF5 data file" + give + "'my run.h5' run.kvx\n"},
+        {"ez.npy", 2, "kovane-batch: ez.npy is a NumPy data file" + give + "ez.npy run.kvx\n"},
+        {"dipole.ez", 2,
+            "kovane-batch: dipole.ez is a text data file of numbers" + give + "dipole.ez run.kvx\n"},
+        // Too few numbers to tell from a parameter file cut short.
+        {"few.dat", 1, "few.dat holds 3 items, not 33\n"},
+        {"notes.txt", 1, "notes.txt holds 2 items, not 33\n"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun result = run(c.argument);
+        EXPECT_EQ(result.status, c.status) << c.argument;
+        EXPECT_EQ(result.err, c.error) << c.argument;
+        EXPECT_EQ(result.out, "") << c.argument;
+    }
 }
 
 } // namespace

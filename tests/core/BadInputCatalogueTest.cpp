@@ -547,6 +547,18 @@ const Row kRows[] = {
                 }
             }),
         "Cannot read {dir}/run.h5: not a readable HDF5 file (bad superblock version number)"},
+    // Its last length patched to 2^62: the size wraps 64 bits, and the
+    // library would read every point from one place in the file.
+    {"Hdf5ShapeTooLarge", Action::Overview,
+        hdf5File({realDataset("ez", {9, 7, 2})}, ":ez[:,:,1]",
+            [](std::string& bytes) {
+                const std::string dims("\x09\0\0\0\0\0\0\0\x07\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0", 24);
+                const std::size_t at = bytes.find(dims);
+                ASSERT_NE(at, std::string::npos);
+                bytes[at + 23] = '\x40';
+            }),
+        "Cannot read {dir}/run.h5:ez: its shape is too large (9 × 7 × 4611686018427387906 values of 8 "
+        "bytes)"},
     {"MissingDataFile", Action::Overview, field(TextField::InputFileName, "/nonexistent/run1.dat"),
         "Cannot open data file /nonexistent/run1.dat: No such file or directory"},
     {"DataFileIsAFolder", Action::Overview, field(TextField::InputFileName, "/"),

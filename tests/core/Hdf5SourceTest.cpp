@@ -3,6 +3,7 @@
 #include "data/Hdf5Source.h"
 
 #include "data/Hdf5Handle.h"
+#include "data/Hdf5Lock.h"
 #include "data/InputText.h"
 #include "support/TempFolder.h"
 
@@ -10,7 +11,9 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kvx {
@@ -662,6 +665,94 @@ TEST_F(Hdf5SourceTest, DamageInADatasetIsFoundOnOpeningOrReading)
         "Cannot read type.h5:counts: the data is damaged (its type of numbers does not fit in its bytes)");
 }
 
+// The file's bytes with the third length of a dataset of `shape` set to `length`.
+std::string withThirdLength(const std::string& bytes, const std::vector<hsize_t>& shape, std::uint64_t length)
+{
+    std::string lengths;
+    for (const hsize_t axis : shape) {
+        for (int k = 0; k < 8; ++k) {
+            lengths += static_cast<char>(axis >> (8 * k) & 0xff);
+        }
+    }
+    std::string patched = bytes;
+    const std::size_t at = offsetOf(bytes, lengths) + 16;
+    for (int k = 0; k < 8; ++k) {
+        patched[at + static_cast<std::size_t>(k)] = static_cast<char>(length >> (8 * k) & 0xff);
+    }
+    return patched;
+}
+
+// A length patched beyond what the file holds is refused on opening,
+// before the library reads: chunked, it crashed (2^52 and more) or ran for
+// minutes (2^51); in one piece, its offsets wrapped and every point read
+// one value. A chunked dataset far larger than its file, within 63 bits,
+// is sound: its unwritten chunks read as the fill value.
+TEST_F(Hdf5SourceTest, AShapeBeyondItsStorageIsRefusedOnOpening)
+{
+    const std::vector<hsize_t> shape{40, 30, 8};
+    const std::vector<double> values = digitValues(shape);
+    {
+        Hdf5Writer file(folder.file("chunked.h5"));
+        const Hdf5Handle chunked(H5Pcreate(H5P_DATASET_CREATE));
+        const std::array<hsize_t, 3> chunk{20, 15, 4};
+        H5Pset_chunk(chunked.get(), 3, chunk.data());
+        file.numbers("ez", shape, H5T_IEEE_F64LE, values, chunked.get());
+    }
+    {
+        Hdf5Writer file(folder.file("contiguous.h5"));
+        file.numbers("ez", shape, H5T_IEEE_F64LE, values);
+        file.numbers("tail", {40, 30}, H5T_IEEE_F64LE, std::vector<double>(40 * 30, 1.0));
+    }
+    {
+        // Values kept in the dataset's header.
+        Hdf5Writer file(folder.file("compact.h5"));
+        const Hdf5Handle compact(H5Pcreate(H5P_DATASET_CREATE));
+        H5Pset_layout(compact.get(), H5D_COMPACT);
+        file.numbers("ez", {4, 5, 8}, H5T_IEEE_F64LE, std::vector<double>(4 * 5 * 8, 1.0), compact.get());
+    }
+    const std::string compact = TempFolder::read(folder.file("compact.h5"));
+    const std::string chunked = TempFolder::read(folder.file("chunked.h5"));
+    const std::string contiguous = TempFolder::read(folder.file("contiguous.h5"));
+    const std::string values8 = " values of 8 bytes";
+    const struct {
+        const std::string* bytes;
+        std::uint64_t length;
+        std::string message;
+    } cases[] = {
+        {&chunked, std::uint64_t{1} << 51, "(40 × 30 × 2251799813685248" + values8 + ")"},
+        {&chunked, std::uint64_t{1} << 52, "(40 × 30 × 4503599627370496" + values8 + ")"},
+        {&chunked, std::uint64_t{1} << 62, "(40 × 30 × 4611686018427387904" + values8 + ")"},
+        {&contiguous, std::uint64_t{1} << 62, "(40 × 30 × 4611686018427387904" + values8 + ")"},
+        {&contiguous, std::uint64_t{1} << 40,
+            "(40 × 30 × 1099511627776" + values8 + ", but the file has " + std::to_string(contiguous.size())
+                + " bytes)"},
+        {&contiguous, 9, "(40 × 30 × 9" + values8 + ", but 76800 bytes are stored)"},
+        {&compact, 9, "(4 × 5 × 9" + values8 + ", but 1280 bytes are stored)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::vector<hsize_t> written = c.bytes == &compact ? std::vector<hsize_t>{4, 5, 8} : shape;
+        folder.write("patched.h5", withThirdLength(*c.bytes, written, c.length));
+        EXPECT_FALSE(open("patched.h5", "ez"));
+        EXPECT_EQ(message, "Cannot read patched.h5:ez: its shape is too large " + c.message);
+    }
+
+    const std::uint64_t sparse = std::uint64_t{1} << 49;
+    folder.write("sparse.h5", withThirdLength(chunked, shape, sparse));
+    const std::unique_ptr<Hdf5Array> array = open("sparse.h5", "ez");
+    ASSERT_TRUE(array) << message;
+    const PlaneRead written = readWhole(*array, planeOf("[:,:,5]", array->info().shape));
+    ASSERT_TRUE(written.ok) << written.message;
+    std::vector<double> plane5;
+    for (std::size_t k = 5; k < values.size(); k += 8) {
+        plane5.push_back(values[k]);
+    }
+    EXPECT_EQ(written.real, plane5);
+    const PlaneRead unwritten = readWhole(*array, planeOf("[:,:,-1]", array->info().shape));
+    ASSERT_TRUE(unwritten.ok) << unwritten.message;
+    EXPECT_EQ(unwritten.real, std::vector<double>(40 * 30, 0.0));
+}
+
 TEST_F(Hdf5SourceTest, PlanesThatCannotBeHeldOrDoNotFitAreRefused)
 {
     {
@@ -693,6 +784,56 @@ TEST_F(Hdf5SourceTest, PlanesThatCannotBeHeldOrDoNotFitAreRefused)
         EXPECT_EQ(read.message, c.message);
         EXPECT_TRUE(read.rows.empty());
     }
+}
+
+// The library is called one thread at a time exactly when it says it has
+// no lock of its own; the same thread may take the guard again.
+TEST_F(Hdf5SourceTest, CallsAreSerialisedWhenTheLibraryIsNotThreadSafe)
+{
+    hbool_t threadSafe = false;
+    ASSERT_GE(H5is_library_threadsafe(&threadSafe), 0);
+    EXPECT_EQ(Hdf5Lock::libraryIsThreadSafe(), static_cast<bool>(threadSafe));
+    const Hdf5Lock outer;
+    const Hdf5Lock inner;
+    EXPECT_EQ(outer.holdsLock(), !threadSafe);
+    EXPECT_EQ(inner.holdsLock(), !threadSafe);
+}
+
+// Two threads, as the Explorer's worker and the window, open, list and
+// read files at once and each gets its own values.
+TEST_F(Hdf5SourceTest, TwoThreadsReadAtOnce)
+{
+    const std::vector<hsize_t> shape{30, 20, 4};
+    for (const char* name : {"a.h5", "b.h5"}) {
+        Hdf5Writer file(folder.file(name));
+        file.numbers("ez", shape, H5T_IEEE_F64LE, shifted(digitValues(shape), name[0] == 'a' ? 0 : 0.25));
+    }
+    const auto reader = [&](const std::string& name, double offset, int& good) {
+        for (int round = 0; round < 40; ++round) {
+            std::string said;
+            const Hdf5Listing listing = listHdf5Candidates(folder.file(name), name);
+            const std::unique_ptr<Hdf5Array> array = Hdf5Array::open(folder.file(name), "ez", name, said);
+            if (!listing.ok || !array) {
+                return;
+            }
+            const int plane = round % 4;
+            const PlaneRead read
+                = readWhole(*array, planeOf("[:,:," + std::to_string(plane) + "]", array->info().shape));
+            bool same = read.ok && read.real.size() == 30 * 20;
+            for (std::size_t k = 0; same && k < read.real.size(); ++k) {
+                same = read.real[k]
+                    == digitValue({k / 20, k % 20, static_cast<std::uint64_t>(plane)}) + offset;
+            }
+            good += same ? 1 : 0;
+        }
+    };
+    int goodA = 0;
+    int goodB = 0;
+    std::thread other(reader, "b.h5", 0.25, std::ref(goodB));
+    reader("a.h5", 0.0, goodA);
+    other.join();
+    EXPECT_EQ(goodA, 40);
+    EXPECT_EQ(goodB, 40);
 }
 
 // A filter that leaves the bytes as they are, standing in for a

@@ -204,6 +204,8 @@ TEST_P(NpyRefusals, SayWhyInOneLine)
     const std::string cube = write("cube.npy", npyBytes("<c16", false, {2, kX, kY}, complexPlanes));
     write("real.npy", npyBytes("<f8", false, {kX, kY}, real));
     write("short.npy", npyBytes("<f8", false, {kX, kY}, real.substr(0, 100)));
+    // No values, but an axis longer than any signed index.
+    write("huge.npy", npyBytes("<f8", false, {0, (std::uint64_t{1} << 63) + 1, 3}, ""));
     const std::string input = m_folder.file(c.suffix);
     const LoadOutcome loaded = LoadFieldData({input, c.dataX, c.dataY, c.quantity});
     EXPECT_FALSE(loaded.ok);
@@ -233,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NpyRefusals,
         RefusalCase{"Truncated", "short.npy",
             "Cannot read data file @short.npy: it ends after 100 of 29768 bytes of data", 61, 61,
             Quantity::RealValue},
+        RefusalCase{"HugeAxisCountedFromItsEnd", "huge.npy[:,-2,:]",
+            "Data X × Data Y is 61 × 61, but @huge.npy[:,-2,:] is 0 × 3", 61, 61, Quantity::RealValue},
         RefusalCase{"ADataset", "real.npy:ez", "@real.npy is a NumPy file of one array; it has no dataset ez",
             61, 61, Quantity::RealValue}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
