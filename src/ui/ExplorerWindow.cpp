@@ -49,6 +49,7 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     : QWidget(parent, Qt::Window)
     , m_form(form)
     , m_chooser(std::move(chooser))
+    , m_dragFrameMilliseconds(kDragFrameMilliseconds)
 {
     setObjectName("Explorer");
     setWindowTitle(" Kovane Win Explorer");
@@ -197,8 +198,8 @@ void ExplorerWindow::learnDrawingTime(const ExplorerResult& result, bool newData
     const int every = m_picture->coarseness;
     const double milliseconds = result.drawMilliseconds + result.renderMilliseconds;
     const int wanted
-        = std::clamp(static_cast<int>(std::ceil(every * std::sqrt(milliseconds / kDragFrameMilliseconds))), 1,
-            kCoarsestEvery);
+        = std::clamp(static_cast<int>(std::ceil(every * std::sqrt(milliseconds / m_dragFrameMilliseconds))),
+            1, kCoarsestEvery);
     if (every > 1) {
         m_dragEvery = std::max(wanted, 2);
     } else if (newData || m_dragEvery == 1) {

@@ -50,6 +50,9 @@ public:
     [[nodiscard]] int picturesShown() const { return m_picturesShown; }
     // Nothing asked for that has not been shown.
     [[nodiscard]] bool idle() const;
+    // The time a picture drawn while dragging may take, drawing and
+    // rendering; a grid that costs more is drawn from fewer points then.
+    void setDragFrameBudget(double milliseconds) { m_dragFrameMilliseconds = milliseconds; }
 
 signals:
     // A new picture is on screen, drawn from every `coarseness`-th point.
@@ -95,6 +98,7 @@ private:
     std::string m_message; // the line shown when the probe says nothing
     bool m_refused = false; // the last request was refused; the old picture stays
     int m_picturesShown = 0;
+    double m_dragFrameMilliseconds;
     int m_dragEvery = 1; // pictures drawn while dragging take every m_dragEvery-th point
     bool m_dragging = false;
     double m_dragAzimuthal = 0;

@@ -261,6 +261,12 @@ void ExplorerWindowTest::aLargeGridTurnsCoarselyAndEndsFull()
 {
     useFile(writeFile("large.dat", bumpFile(301, 301)), 301, 301);
     form().setChecked(kvx::CheckBox::HiddenLine, true);
+    // A budget far below what a picture of this grid costs makes it too
+    // large on any machine; the window learns the cost from the picture it
+    // opens with, so it opens again.
+    openExplorer();
+    m_explorer->setDragFrameBudget(0.5);
+    m_explorer->close();
     openExplorer();
     std::vector<int> shown;
     connect(m_explorer, &ExplorerWindow::pictureShown, this,
