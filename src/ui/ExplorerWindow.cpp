@@ -1,6 +1,7 @@
 // The Explorer window.
 #include "ui/ExplorerWindow.h"
 
+#include "app/ExplorerControls.h"
 #include "app/FileChooser.h"
 #include "model/FormModel.h"
 #include "render/ExplorerRenderer.h"
@@ -20,8 +21,6 @@
 namespace kvx::ui {
 namespace {
 
-constexpr double kDegreesPerPixel = 0.5;
-constexpr double kHeightStep = 1.25; // per wheel notch
 // A picture drawn while dragging should take no longer than this, drawing
 // and rendering: 30 pictures a second with time to show them.
 constexpr double kDragFrameMilliseconds = 25;
@@ -249,14 +248,10 @@ void ExplorerWindow::receive(const ExplorerResult& result)
 
 void ExplorerWindow::turn(QPoint offset)
 {
-    double azimuthal = std::fmod(m_dragAzimuthal - offset.x() * kDegreesPerPixel, 360.0);
-    if (azimuthal < 0) {
-        azimuthal += 360;
-    }
-    const double elevation = std::clamp(m_dragElevation + offset.y() * kDegreesPerPixel, -90.0, 90.0);
+    const ViewAngles view = draggedView({m_dragAzimuthal, m_dragElevation}, offset.x(), offset.y());
     FormModel& form = m_form.model();
     for (const auto& [field, value] :
-        {std::pair{TextField::Azimuthal, azimuthal}, std::pair{TextField::Elevation, elevation}}) {
+        {std::pair{TextField::Azimuthal, view.azimuthal}, std::pair{TextField::Elevation, view.elevation}}) {
         const std::string text = numberText(value);
         if (form.text(field) != text) {
             form.setText(field, text);
@@ -275,8 +270,8 @@ void ExplorerWindow::endDrag()
 void ExplorerWindow::scaleHeights(int notches)
 {
     FormModel& form = m_form.model();
-    const double factor = form.parameters().HeightFactor * std::pow(kHeightStep, notches);
-    form.setText(TextField::HeightFactor, numberText(factor));
+    form.setText(
+        TextField::HeightFactor, numberText(wheeledHeightFactor(form.parameters().HeightFactor, notches)));
 }
 
 std::optional<GridPoint> ExplorerWindow::pointAt(ExplorerFigure figure, PlotPoint at) const

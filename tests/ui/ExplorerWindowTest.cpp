@@ -245,6 +245,17 @@ void ExplorerWindowTest::draggingTurnsTheViewThroughTheFields()
     drag(m_explorer->canvas().figureLayout().contourMap.center(), QPoint(60, 60));
     QCOMPARE(form().text(TextField::Azimuthal), std::string("55"));
 
+    // From a typed view off the half degrees, a drag writes the half degrees
+    // it moves in and leaves the angle it does not move.
+    typeInto(*m_window, "txtAzimuthal", "10.123456789");
+    typeInto(*m_window, "txtElevation", "-30.3");
+    drag(centre, QPoint(0, 13));
+    QCOMPARE(form().text(TextField::Azimuthal), std::string("10.123456789"));
+    QCOMPARE(form().text(TextField::Elevation), std::string("-24"));
+    drag(centre, QPoint(31, 0));
+    QCOMPARE(form().text(TextField::Azimuthal), std::string("354.5"));
+    QCOMPARE(form().text(TextField::Elevation), std::string("-24"));
+
     // The Overview afterwards draws exactly the view on screen.
     m_window->findChild<QAction*>("miOverview")->trigger();
     kvx::ui::FigureWindowWidget* figures = m_window->figureWindows().existing(kvx::FigureWindow::DoubleFigs);
@@ -308,6 +319,24 @@ void ExplorerWindowTest::theWheelScalesTheHeightFactor()
     QCOMPARE(form().text(TextField::HeightFactor), std::string("10"));
     waitForPicture();
     QCOMPARE(m_explorer->picture()->settings.viewing.heightFactor, 10.0);
+
+    // Notch after notch the field keeps four significant digits, which it
+    // shows whole, and the picture is drawn at what the field holds.
+    const char* const up[] = {"12.5", "15.62", "19.52", "24.4", "30.5", "38.12"};
+    for (const char* expected : up) {
+        wheel(centre, 120);
+        QCOMPARE(form().text(TextField::HeightFactor), std::string(expected));
+    }
+    waitForPicture();
+    QCOMPARE(m_explorer->picture()->settings.viewing.heightFactor, 38.12);
+    QCOMPARE(form().parameters().HeightFactor, 38.12);
+    // Six notches back come back to where they started; six at once, 10 × 1.25^6.
+    for (int notch = 0; notch < 6; ++notch) {
+        wheel(centre, -120);
+    }
+    QCOMPARE(form().text(TextField::HeightFactor), std::string("10"));
+    wheel(centre, 720);
+    QCOMPARE(form().text(TextField::HeightFactor), std::string("38.15"));
 }
 
 void ExplorerWindowTest::mainWindowChangesRedraw()
