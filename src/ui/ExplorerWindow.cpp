@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,6 +29,8 @@ constexpr double kDragFrameMilliseconds = 25;
 constexpr int kCoarsestEvery = 64;
 // The mouse rests this long before the full picture is drawn while dragging.
 constexpr int kSettleMilliseconds = 150;
+// The size it opens at where the screen has room.
+constexpr QSize kOpeningSize(960, 520);
 
 // Reports into the window's own status line.
 class LineReporter : public StatusReporter {
@@ -60,7 +63,7 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     layout->setSpacing(2);
     layout->addWidget(m_canvas, 1);
     layout->addWidget(m_status);
-    resize(960, 520);
+    resize(kOpeningSize);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
@@ -104,10 +107,38 @@ void ExplorerWindow::open()
     if (!m_worker) {
         m_worker = std::make_unique<ExplorerWorker>(this, [this](const ExplorerResult& r) { receive(r); });
     }
+    if (!m_placed) {
+        placeOnScreen();
+        m_placed = true;
+    }
     show();
     raise();
     activateWindow();
     refresh();
+}
+
+void ExplorerWindow::placeOnScreen()
+{
+    const QWidget* main = parentWidget();
+    const QScreen* shownOn = main != nullptr ? main->screen() : screen();
+    const QRect available = shownOn->availableGeometry();
+    // Its frame, before it has one, is taken to be as large as the main window's.
+    QSize frame(0, 0);
+    QRect beside(available.topLeft(), QSize(0, 0));
+    if (main != nullptr && main->isVisible()) {
+        frame = (main->frameGeometry().size() - main->size()).expandedTo(QSize(0, 0));
+        beside = main->frameGeometry();
+    }
+    const QSize inner = kOpeningSize.boundedTo(available.size() - frame).expandedTo(minimumSizeHint());
+    resize(inner);
+    const QSize outer = inner + frame;
+    // Right of the main window, its top level with the main window's; moved
+    // in as far as the screen needs.
+    const int x = std::clamp(beside.right() + 1, available.left(),
+        std::max(available.left(), available.right() + 1 - outer.width()));
+    const int y = std::clamp(
+        beside.top(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height()));
+    move(x, y);
 }
 
 QString ExplorerWindow::statusText() const
@@ -133,6 +164,7 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
     m_shown = m_requested;
     m_canvas->showFigures({}, {}, {-1, -1, 1, 1});
     m_canvas->setMarks({}, {});
+    m_canvas->setCaption({});
     showStatus({});
     QWidget::closeEvent(event);
 }
@@ -238,6 +270,11 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     learnDrawingTime(result, newData);
     m_canvas->showFigures(
         result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
+    QStringList caption;
+    for (const std::string& line : explorerCaption(*m_data, *m_picture)) {
+        caption << QString::fromStdString(line);
+    }
+    m_canvas->setCaption(caption);
     showMarks();
     emit pictureShown(m_picture->coarseness);
     // Never leave a coarse picture once the mouse has let go.

@@ -63,6 +63,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // At its first opening: no larger than the main window's screen has
+    // room for, and on it, beside the main window where there is room.
+    void placeOnScreen();
     void scheduleRefresh();
     void refresh();
     void requestRender();
@@ -101,6 +104,7 @@ private:
     double m_dragFrameMilliseconds;
     int m_dragEvery = 1; // pictures drawn while dragging take every m_dragEvery-th point
     bool m_dragging = false;
+    bool m_placed = false;
     double m_dragAzimuthal = 0;
     double m_dragElevation = 0;
     std::optional<GridPoint> m_pin;

@@ -17,6 +17,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -79,6 +83,7 @@ private slots:
     void probeReadsThePointUnderTheMouse();
     void aClickPinsThePointAndEscapeClearsIt();
     void savedImageIsThePictureOnScreen();
+    void itOpensOnTheScreen();
     void closingFreesTheGrid();
 
 private:
@@ -450,6 +455,63 @@ void ExplorerWindowTest::savedImageIsThePictureOnScreen()
     QVERIFY(text.contains("<polyline"));
     QVERIFY(text.contains("#0000ff"));
     QVERIFY(text.contains("#ff00ff"));
+    // The map's frame is one closed path, joined at every corner; the frames
+    // round the figures lie on whole pixels, as on screen.
+    const QRegularExpression frame(
+        R"re(stroke="#00ff00"[^>]*stroke-linecap="round"[^<]*>\s*<path [^>]*d="M([\d.]+,[\d.]+)(?: L[\d.]+,[\d.]+){3} L\1")re");
+    QVERIFY2(frame.match(QString::fromUtf8(text)).hasMatch(), text.constData());
+    QVERIFY(text.contains(QString(R"(<rect x="%1.5" y="%2.5" width="%3" height="%3"/>)")
+                              .arg(place.left() - 1)
+                              .arg(place.top() - 1)
+                              .arg(place.width() + 1)
+                              .toUtf8()));
+
+    // The labels of the figure windows, as text: file, quantity and view.
+    const QStringList caption = m_explorer->canvas().caption();
+    QCOMPARE(caption.size(), 2);
+    QCOMPARE(caption[0], m_folder->filePath("bump.dat"));
+    QCOMPARE(caption[1],
+        QString::fromUtf8(
+            "Real value, normalized   azimuth 225\u00b0   elevation 45\u00b0   height factor 10   "
+            "max i 5   max j 4   Zmax 1"));
+    QVERIFY(text.contains(">Real value, normalized"));
+    QVERIFY(text.contains("bump.dat</text>"));
+
+    const QString pdf = m_folder->filePath("explorer.pdf");
+    m_chooser->answer(pdf.toStdString());
+    m_explorer->findChild<QAction*>("saveImage")->trigger();
+    QCOMPARE(m_explorer->statusText(), "Saved image " + pdf);
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) {
+        QSKIP("pdftotext (poppler-utils, installed by scripts/install-deps) is needed to read the labels");
+    }
+    QProcess process;
+    process.start(pdftotext, {pdf, "-"});
+    QVERIFY(process.waitForFinished());
+    const QString words = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char* label : {"bump.dat", "Real value", "azimuth 225", "elevation 45", "Zmax 1"}) {
+        QVERIFY2(words.contains(label), qPrintable(words));
+    }
+}
+
+void ExplorerWindowTest::itOpensOnTheScreen()
+{
+    // The offscreen screen is 800 × 600: narrower than the Explorer's size.
+    openExplorer();
+    const QRect available = m_window->screen()->availableGeometry();
+    QVERIFY(available.width() < 960);
+    QVERIFY2(available.contains(m_explorer->frameGeometry()),
+        qPrintable(QString("%1,%2 %3x%4")
+                       .arg(m_explorer->frameGeometry().x())
+                       .arg(m_explorer->frameGeometry().y())
+                       .arg(m_explorer->frameGeometry().width())
+                       .arg(m_explorer->frameGeometry().height())));
+    QCOMPARE(m_explorer->height(), 520);
+    // Closed and opened again it keeps the place and size the user gave it.
+    m_explorer->setGeometry(20, 30, 500, 300);
+    m_explorer->close();
+    openExplorer();
+    QCOMPARE(m_explorer->geometry(), QRect(20, 30, 500, 300));
 }
 
 void ExplorerWindowTest::closingFreesTheGrid()
