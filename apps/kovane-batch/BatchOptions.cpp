@@ -51,13 +51,18 @@ checked.
 Options:
   --draw-only        run as the menu item Overview (&O) does: draw, write no file
   --image FILE       write the figure window that was drawn as it looks on
-                     screen, its labels included: a PDF document when FILE
-                     ends in .pdf, an SVG drawing when it ends in .svg (both
-                     keep the lines as vectors and the labels as text), a PNG
-                     image otherwise; may be given several times
-  --image-scale N    PNG images N times the window's size in pixels, with
-                     smooth lines (N from 1 to 8; default 1, the window's
-                     own pixels)
+                     screen, its labels included, in the format FILE's
+                     extension names: .pdf a PDF document, .svg an SVG
+                     drawing (both keep the lines as vectors and the labels
+                     as text), .png a PNG image, and where Qt's image
+                     writers on this machine have them .jpg or .jpeg a JPEG
+                     image, .bmp a BMP image, .tif or .tiff a TIFF image,
+                     .webp a WebP image; a FILE without an extension is a
+                     PNG image, and any other extension is refused before
+                     the run; may be given several times
+  --image-scale N    images of pixels (all but PDF and SVG) N times the
+                     window's size, with smooth lines (N from 1 to 8;
+                     default 1, the window's own pixels)
   --set NAME=TEXT    NAME is a control of the main window (txtAzimuthal,
                      txtDataX, chkHiddenLine, Check10, Option2, ...; all are
                      listed below); TEXT is the text of a text field, or 0/1

@@ -95,7 +95,7 @@ bool writeImages(const batch::BatchOptions& options, ListedFigureWindows& window
     }
     const FigureContent content = windows.content(windows.lastShown());
     for (const std::string& path : options.images) {
-        // A name without .svg or .pdf is a PNG image, as it always was.
+        // A name without an extension is a PNG image, as it always was.
         const render::ImageFormat format = render::imageFormatOf(path).value_or(render::ImageFormat::Png);
         if (const auto error = render::saveFigureImage(content, {path, format, options.imageScale})) {
             std::cerr << *error << '\n';
@@ -186,6 +186,13 @@ int main(int argc, char* argv[])
     if (parsed.options.help) {
         std::cout << batch::batchUsage();
         return 0;
+    }
+    // Before the run, which may take long and write plot files.
+    for (const std::string& path : parsed.options.images) {
+        if (const auto unknown = render::unknownImageType(path)) {
+            std::cerr << "kovane-batch: " << *unknown << "\n\n" << batch::batchUsage();
+            return kUsageError;
+        }
     }
     try {
         return run(parsed.options);

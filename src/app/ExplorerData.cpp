@@ -57,6 +57,10 @@ ExplorerLoad loadExplorerData(FormModel& form)
     auto data = std::make_shared<ExplorerData>();
     data->grid = std::move(prepared.grid);
     const Quantity quantity = selectedQuantity(form);
+    data->inputText = form.text(TextField::InputFileName);
+    data->quantity = quantity;
+    data->normalized = form.isChecked(CheckBox::Normalization);
+    data->decibel = form.isChecked(CheckBox::DBTransformation);
     data->complex = numbersPerRecord(quantity) == 2;
     if (data->complex) {
         // The file has just been read whole; reading it for each part keeps

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/GridArray.h"
+#include "data/LoadFieldData.h"
 #include "data/ValueGrid.h"
 
 #include <memory>
@@ -15,6 +16,11 @@ class FormModel;
 
 struct ExplorerData {
     ValueGrid grid;
+    // What the grid holds, as the fields said when it was loaded.
+    std::string inputText; // the Input File Name field, as typed
+    Quantity quantity = Quantity::None;
+    bool normalized = false;
+    bool decibel = false;
     bool complex = false; // the View frame asks for a view of complex records
     // The record's two numbers at each sampled point, for complex data.
     GridArray<double> real;

@@ -1,13 +1,38 @@
 // One picture of the Explorer.
 #include "app/ExplorerView.h"
 
+#include "app/ExplorerData.h"
 #include "data/ValueGrid.h"
+#include "text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <future>
 
 namespace kvx {
+namespace {
+
+// As the View frame's option buttons say it.
+std::string quantityName(Quantity quantity)
+{
+    switch (quantity) {
+    case Quantity::RealValue:
+        return "Real value";
+    case Quantity::Amplitude:
+        return "Amplitude";
+    case Quantity::Intensity:
+        return "Intensity";
+    case Quantity::RealPart:
+        return "Real part";
+    case Quantity::ImaginaryPart:
+        return "Imaginary part";
+    case Quantity::None:
+        break;
+    }
+    return "No quantity";
+}
+
+} // namespace
 
 UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor)
 {
@@ -110,6 +135,28 @@ ViewSettings coarseSettings(const ViewSettings& settings, int every)
     coarse.remainderX = remainderOf(settings.sampling.dataX, coarse.sampling.stepX);
     coarse.remainderY = remainderOf(settings.sampling.dataY, coarse.sampling.stepY);
     return coarse;
+}
+
+std::vector<std::string> explorerCaption(const ExplorerData& data, const ExplorerPicture& picture)
+{
+    std::string quantity = quantityName(data.quantity);
+    if (data.normalized) {
+        quantity += ", normalized";
+    }
+    if (data.decibel) {
+        quantity += ", dB";
+    }
+    const ViewOptions& view = picture.settings.viewing;
+    const ValueGrid& grid = data.grid;
+    const char* const gap = "   ";
+    std::string line = quantity;
+    line += gap + ("azimuth " + numberText(view.azimuthal) + "\u00b0");
+    line += gap + ("elevation " + numberText(view.elevation) + "\u00b0");
+    line += gap + ("height factor " + numberText(view.heightFactor));
+    line += gap + ("max i " + numberText(static_cast<double>(grid.MaxI)));
+    line += gap + ("max j " + numberText(static_cast<double>(grid.MaxJ)));
+    line += gap + ("Zmax " + numberText(grid.MaxValue));
+    return {data.inputText, line};
 }
 
 } // namespace kvx

@@ -8,9 +8,12 @@
 #include "view3d/ViewProjection.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kvx {
 
+struct ExplorerData;
 struct ValueGrid;
 
 struct ExplorerPicture {
@@ -37,5 +40,11 @@ struct ExplorerPicture {
 // being turned. The settings' steps follow.
 [[nodiscard]] ValueGrid coarseGrid(const ValueGrid& grid, int every);
 [[nodiscard]] ViewSettings coarseSettings(const ViewSettings& settings, int every);
+
+// The lines under the picture, as the figure windows' labels: the input
+// text, then the quantity, the view and the grid's maxima:
+// "Amplitude, dB   azimuth 225°   elevation 45°   height factor 10   max i 31   max j 31   Zmax 1".
+[[nodiscard]] std::vector<std::string> explorerCaption(
+    const ExplorerData& data, const ExplorerPicture& picture);
 
 } // namespace kvx

@@ -25,7 +25,7 @@ struct FileDialogRequest {
 struct ImageFileChoice {
     std::string path;
     int filterIndex = 1; // the entry chosen, counted from 1
-    int scale = 2; // how many times the window's size a PNG image is
+    int scale = 2; // how many times the window's size an image of pixels is
 };
 
 // The arrays a chosen HDF5 or NumPy file offers.
@@ -47,7 +47,7 @@ public:
     virtual ~FileChooser() = default;
     // The chosen path, or nothing when the user cancels.
     virtual std::optional<std::string> chooseFile(const FileDialogRequest& request) = 0;
-    // A file to save a figure in, with a scale for PNG images; nothing when
+    // A file to save a figure in, with a scale for images of pixels; nothing when
     // the user cancels. Without a dialog of its own: the path chooseFile
     // gives, in the preselected entry, at the default scale.
     virtual std::optional<ImageFileChoice> chooseImageFile(const FileDialogRequest& request, int defaultScale)

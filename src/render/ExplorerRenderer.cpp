@@ -2,8 +2,10 @@
 #include "render/ExplorerRenderer.h"
 
 #include "render/FigureRenderer.h"
+#include "render/GothicFont.h"
 #include "render/SurfaceRaster.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -17,6 +19,10 @@ const QColor kFrame(128, 128, 128);
 const QColor kMark(220, 0, 0);
 constexpr int kMargin = 6;
 constexpr double kMarkRadius = 4.5;
+// Two lines of the small Gothic font (12 pixels), a little apart.
+constexpr int kCaptionLines = 2;
+constexpr int kCaptionLineHeight = 16;
+constexpr int kCaptionHeight = kCaptionLines * kCaptionLineHeight + 2;
 
 // The largest square inside `half`, less the margin, centred.
 QRect squareIn(const QRect& half)
@@ -50,11 +56,12 @@ void paintMarks(QPainter& painter, const ExplorerScene& scene, const ExplorerLay
 ExplorerLayout explorerLayout(QSize size)
 {
     const int w = size.width();
-    const int h = size.height();
+    const int h = std::max(1, size.height() - kCaptionHeight);
+    const QRect caption(0, h, w, size.height() - h);
     if (w >= h) {
-        return {squareIn({0, 0, w / 2, h}), squareIn({w / 2, 0, w - w / 2, h})};
+        return {squareIn({0, 0, w / 2, h}), squareIn({w / 2, 0, w - w / 2, h}), caption};
     }
-    return {squareIn({0, 0, w, h / 2}), squareIn({0, h / 2, w, h - h / 2})};
+    return {squareIn({0, 0, w, h / 2}), squareIn({0, h / 2, w, h - h / 2}), caption};
 }
 
 QImage renderExplorerFigure(const DisplayList& list, QSize size, const RenderStyle& style)
@@ -64,14 +71,40 @@ QImage renderExplorerFigure(const DisplayList& list, QSize size, const RenderSty
     return raster.image();
 }
 
-void paintExplorerGround(QPainter& painter, QSize size, const ExplorerLayout& layout)
+void paintExplorerGround(QPainter& painter, QSize size, const ExplorerLayout& layout, PixelGrid grid)
 {
     painter.fillRect(QRect(QPoint(0, 0), size), kGround);
     painter.save();
-    painter.setPen(kFrame);
+    QPen pen(kFrame);
+    pen.setJoinStyle(Qt::MiterJoin); // square corners
+    painter.setPen(pen);
     painter.setBrush(Qt::white);
     for (const QRect& place : {layout.wireframe, layout.contourMap}) {
-        painter.drawRect(place.adjusted(-1, -1, 0, 0));
+        // The pixels just outside the place; a vector device strokes about
+        // the line, so the frame goes half a pixel in to lie on them.
+        const QRect frame = place.adjusted(-1, -1, 0, 0);
+        if (grid == PixelGrid::Raster) {
+            painter.drawRect(frame);
+        } else {
+            painter.drawRect(QRectF(frame).translated(0.5, 0.5));
+        }
+    }
+    painter.restore();
+}
+
+void paintExplorerCaption(QPainter& painter, const ExplorerLayout& layout, const QStringList& caption)
+{
+    painter.save();
+    const QFont font = gothicFont(FontSize::Small);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(font);
+    const double width = std::max(1, layout.caption.width() - 2 * kMargin);
+    for (qsizetype k = 0; k < caption.size() && k < kCaptionLines; ++k) {
+        const QRectF line(layout.caption.left() + kMargin,
+            layout.caption.top() + static_cast<double>(k * kCaptionLineHeight), width, kCaptionLineHeight);
+        const QString text = metrics.elidedText(caption[k], k == 0 ? Qt::ElideLeft : Qt::ElideRight, width);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight, text);
     }
     painter.restore();
 }
@@ -105,6 +138,7 @@ QImage renderExplorerImage(const ExplorerScene& scene, QSize size, int scale)
         paintExplorerGround(painter, size, layout);
         paintFigures(painter, scene, layout, scale);
         paintMarks(painter, scene, layout);
+        paintExplorerCaption(painter, layout, scene.caption);
     }
     image.setDevicePixelRatio(1);
     const int dotsPerMeter = static_cast<int>(std::lround(96 / 0.0254 * scale));
@@ -122,14 +156,15 @@ bool ExplorerDrawing::complete() const
 void ExplorerDrawing::paintVectors(QPainter& painter) const
 {
     const ExplorerLayout layout = explorerLayout(m_size);
-    paintExplorerGround(painter, m_size, layout);
+    paintExplorerGround(painter, m_size, layout, PixelGrid::Vector);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
-    paintListVectors(painter, *m_scene.wireframe, layout.wireframe);
-    paintListVectors(painter, *m_scene.contourMap, layout.contourMap);
+    paintListVectors(painter, *m_scene.wireframe, layout.wireframe, Rings::Closed);
+    paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed);
     painter.restore();
     paintMarks(painter, m_scene, layout);
+    paintExplorerCaption(painter, layout, m_scene.caption);
 }
 
 } // namespace kvx::render

@@ -1,16 +1,19 @@
 // The Explorer's picture: the wireframe and the contour map side by side
 // (stacked when the window is taller than wide), each a white square in
-// its half, drawn smooth on the screen, into images and as vectors.
+// its half, and under them a caption of what they show, drawn smooth on the
+// screen, into images and as vectors.
 #pragma once
 
 #include "figures/DisplayList.h"
 #include "model/FigureTarget.h"
 #include "render/FigureImageFile.h"
+#include "render/FigureRenderer.h"
 #include "render/RenderStyle.h"
 
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,13 +27,16 @@ struct ExplorerScene {
     // The pinned point, in plot coordinates (q pointing up), in each figure.
     std::optional<PlotPoint> wireframeMark;
     std::optional<PlotPoint> contourMapMark;
+    // The lines under the figures: the data and the view they show.
+    QStringList caption;
 };
 
 // Where each figure goes in a picture of `size` pixels: the largest square
-// that fits in its half, a margin all round.
+// that fits in its half of what the caption leaves, a margin all round.
 struct ExplorerLayout {
     QRect wireframe;
     QRect contourMap;
+    QRect caption; // the band along the bottom
 };
 [[nodiscard]] ExplorerLayout explorerLayout(QSize size);
 
@@ -43,8 +49,12 @@ struct ExplorerLayout {
     return {devicePixelRatio, true, 0};
 }
 
-// The grey ground and a frame round each place.
-void paintExplorerGround(QPainter& painter, QSize size, const ExplorerLayout& layout);
+// The grey ground and a frame round each place, on the device's pixel grid.
+void paintExplorerGround(
+    QPainter& painter, QSize size, const ExplorerLayout& layout, PixelGrid grid = PixelGrid::Raster);
+// The caption's lines in its band, each shortened to fit if need be: the
+// first (a file name) at its start, the others at their end.
+void paintExplorerCaption(QPainter& painter, const ExplorerLayout& layout, const QStringList& caption);
 // The pin: a small red ring with a dot, at a plot point of a figure.
 void paintExplorerMark(
     QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at);

@@ -19,6 +19,65 @@ namespace kvx::render {
 namespace {
 
 constexpr int kDotsPerInch = 96;
+// Fine lines show the blocks of a lossy JPEG at its usual 75.
+constexpr int kJpegQuality = 95;
+// Qt's WebP writer writes lossless pictures at 100.
+constexpr int kWebpLossless = 100;
+constexpr int kTiffLzw = 1;
+
+// The extension of the file name at the end of `path`, without its dot;
+// none when the name has no dot but at its start (".profile").
+std::optional<std::string> extensionOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart) {
+        return std::nullopt;
+    }
+    return path.substr(dot + 1);
+}
+
+std::vector<ImageType> typesOfThisMachine()
+{
+    std::vector<ImageType> types{
+        {ImageFormat::Png, "PNG image", {"png"}},
+        {ImageFormat::Svg, "SVG drawing", {"svg"}},
+        {ImageFormat::Pdf, "PDF document", {"pdf"}},
+    };
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    const ImageType optional[] = {
+        {ImageFormat::Jpeg, "JPEG image", {"jpg", "jpeg"}},
+        {ImageFormat::Bmp, "BMP image", {"bmp"}},
+        {ImageFormat::Tiff, "TIFF image", {"tif", "tiff"}},
+        {ImageFormat::Webp, "WebP image", {"webp"}},
+    };
+    for (const ImageType& type : optional) {
+        if (writable.contains(QByteArray::fromStdString(type.extensions.front()))) {
+            types.push_back(type);
+        }
+    }
+    return types;
+}
+
+const char* writerFormat(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::Jpeg:
+        return "jpeg";
+    case ImageFormat::Bmp:
+        return "bmp";
+    case ImageFormat::Tiff:
+        return "tiff";
+    case ImageFormat::Webp:
+        return "webp";
+    case ImageFormat::Png:
+    case ImageFormat::Svg:
+    case ImageFormat::Pdf:
+        break;
+    }
+    return "png";
+}
 
 QByteArray pngBytes(const Drawing& drawing, int scale)
 {
@@ -29,6 +88,38 @@ QByteArray pngBytes(const Drawing& drawing, int scale)
     writer.setText("Title", drawing.title());
     writer.setText("Software", "Kovane Win");
     writer.write(drawing.image(scale));
+    return bytes;
+}
+
+// Images other than PNG: opaque, on white where the picture is not, since
+// JPEG and BMP keep no transparency.
+QByteArray rasterBytes(const Drawing& drawing, ImageFormat format, int scale)
+{
+    QImage image = drawing.image(scale);
+    if (image.hasAlphaChannel()) {
+        QImage opaque(image.size(), QImage::Format_RGB32);
+        opaque.setDotsPerMeterX(image.dotsPerMeterX());
+        opaque.setDotsPerMeterY(image.dotsPerMeterY());
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = opaque;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, writerFormat(format));
+    if (format == ImageFormat::Jpeg) {
+        writer.setQuality(kJpegQuality);
+    } else if (format == ImageFormat::Webp) {
+        writer.setQuality(kWebpLossless);
+    } else if (format == ImageFormat::Tiff) {
+        writer.setCompression(kTiffLzw);
+    }
+    if (!writer.write(image)) {
+        return {};
+    }
     return bytes;
 }
 
@@ -99,24 +190,50 @@ void FigureDrawing::paintVectors(QPainter& painter) const
     paintFigureVectors(painter, m_content);
 }
 
+const std::vector<ImageType>& imageTypes()
+{
+    static const std::vector<ImageType> types = typesOfThisMachine();
+    return types;
+}
+
+bool isVectorFormat(ImageFormat format)
+{
+    return format == ImageFormat::Svg || format == ImageFormat::Pdf;
+}
+
 std::optional<ImageFormat> imageFormatOf(const std::string& path)
 {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    const std::optional<std::string> extension = extensionOf(path);
+    if (!extension) {
         return std::nullopt;
     }
-    const QString suffix = QString::fromStdString(path.substr(dot + 1)).toLower();
-    if (suffix == "png") {
-        return ImageFormat::Png;
-    }
-    if (suffix == "svg") {
-        return ImageFormat::Svg;
-    }
-    if (suffix == "pdf") {
-        return ImageFormat::Pdf;
+    const std::string lower = QString::fromStdString(*extension).toLower().toStdString();
+    for (const ImageType& type : imageTypes()) {
+        for (const std::string& known : type.extensions) {
+            if (known == lower) {
+                return type.format;
+            }
+        }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> unknownImageType(const std::string& path)
+{
+    const std::optional<std::string> extension = extensionOf(path);
+    if (!extension || imageFormatOf(path)) {
+        return std::nullopt;
+    }
+    std::string message = "Cannot save " + path + ": unknown image type ." + *extension + "; use ";
+    const char* separator = "";
+    for (const ImageType& type : imageTypes()) {
+        for (const std::string& known : type.extensions) {
+            message += separator;
+            message += "." + known;
+            separator = ", ";
+        }
+    }
+    return message;
 }
 
 QByteArray drawingBytes(const Drawing& drawing, ImageFormat format, int scale)
@@ -127,9 +244,14 @@ QByteArray drawingBytes(const Drawing& drawing, ImageFormat format, int scale)
     case ImageFormat::Pdf:
         return pdfBytes(drawing);
     case ImageFormat::Png:
+        return pngBytes(drawing, scale);
+    case ImageFormat::Jpeg:
+    case ImageFormat::Bmp:
+    case ImageFormat::Tiff:
+    case ImageFormat::Webp:
         break;
     }
-    return pngBytes(drawing, scale);
+    return rasterBytes(drawing, format, scale);
 }
 
 QByteArray figureImageBytes(const FigureContent& content, ImageFormat format, int scale)

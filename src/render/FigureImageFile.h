@@ -1,5 +1,6 @@
-// A figure window saved as an image file: PNG at a scale, SVG or PDF, written
-// whole or not at all.
+// A figure window saved as an image file: PNG (or JPEG, BMP, TIFF, WebP where
+// Qt's image writers have them) at a scale, SVG or PDF, written whole or not
+// at all.
 #pragma once
 
 #include "figures/FigureContent.h"
@@ -11,18 +12,39 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QPainter;
 
 namespace kvx::render {
 
-enum class ImageFormat { Png, Svg, Pdf };
+enum class ImageFormat { Png, Svg, Pdf, Jpeg, Bmp, Tiff, Webp };
 
 inline constexpr int kMinImageScale = 1;
 inline constexpr int kMaxImageScale = 8;
 
-// The format a file name asks for by its extension (any case), if any.
+// A kind of image file this machine writes.
+struct ImageType {
+    ImageFormat format;
+    std::string description; // "JPEG image"
+    std::vector<std::string> extensions; // lower case, no dot; the first is the usual one
+};
+
+// PNG, SVG and PDF, then JPEG, BMP, TIFF and WebP where Qt's image writers
+// on this machine have them (asked once).
+[[nodiscard]] const std::vector<ImageType>& imageTypes();
+
+// Whether the format keeps the lines as vectors; the others are pixels at a scale.
+[[nodiscard]] bool isVectorFormat(ImageFormat format);
+
+// The format a file name asks for by its extension (any case); none when
+// the name has no extension or one of no type of imageTypes().
 [[nodiscard]] std::optional<ImageFormat> imageFormatOf(const std::string& path);
+
+// The refusal of a name whose extension is of no type of imageTypes(), in
+// one line: "Cannot save fig.xyz: unknown image type .xyz; use .png, .svg, …".
+// None for a name without an extension or with a known one.
+[[nodiscard]] std::optional<std::string> unknownImageType(const std::string& path);
 
 // Anything drawn by the renderer that can be saved: a figure window, the
 // Explorer's picture.
@@ -57,7 +79,7 @@ private:
 
 [[nodiscard]] QByteArray drawingBytes(const Drawing& drawing, ImageFormat format, int scale);
 
-// The file's bytes; `scale` enlarges PNG images only.
+// The file's bytes; `scale` enlarges images of pixels only.
 [[nodiscard]] QByteArray figureImageBytes(const FigureContent& content, ImageFormat format, int scale);
 
 struct ImageFileRequest {

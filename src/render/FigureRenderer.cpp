@@ -25,14 +25,18 @@ QRect pixelsOf(const TwipRect& twips)
 
 } // namespace
 
-void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& place)
+void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& place, Rings rings)
 {
     painter.fillRect(place, Qt::white);
+    if (rings == Rings::Closed) {
+        painter.setBrush(Qt::NoBrush); // a ring is a line, never an area
+    }
     const PixelBox box{static_cast<double>(place.left()), static_cast<double>(place.top()),
         static_cast<double>(place.left() + place.width()), static_cast<double>(place.top() + place.height())};
     std::vector<PixelPoint> points;
     QPolygonF polygon;
     std::optional<Rgb> penColour;
+    Qt::PenCapStyle penCap = Qt::FlatCap;
     for (const DisplayChain& chain : chainLines(list)) {
         const UserCoordinates& c = *chain.coordinates;
         points.clear();
@@ -41,12 +45,18 @@ void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& p
                 {box.left + c.pixelX(p.x, place.width()), box.top + c.pixelY(p.y, place.height())});
         }
         clipPolyline(points, box, [&](std::span<const PixelPoint> piece) {
-            if (penColour != chain.colour) {
+            const bool ring = rings == Rings::Closed && piece.size() > 3 && piece.front().x == piece.back().x
+                && piece.front().y == piece.back().y;
+            // SVG has no closed path from Qt, only one that comes back to its
+            // start: round ends meet there as the round joins do elsewhere.
+            const Qt::PenCapStyle cap = ring ? Qt::RoundCap : Qt::FlatCap;
+            if (penColour != chain.colour || penCap != cap) {
                 // One pen per colour: vector files group by pen.
                 penColour = chain.colour;
+                penCap = cap;
                 QPen pen(QColor(chain.colour.red, chain.colour.green, chain.colour.blue));
                 pen.setWidthF(1);
-                pen.setCapStyle(Qt::FlatCap);
+                pen.setCapStyle(cap);
                 pen.setJoinStyle(Qt::RoundJoin);
                 painter.setPen(pen);
             }
@@ -54,7 +64,12 @@ void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& p
             for (const PixelPoint p : piece) {
                 polygon.append(QPointF(p.x, p.y));
             }
-            painter.drawPolyline(polygon);
+            if (ring) {
+                polygon.removeLast();
+                painter.drawPolygon(polygon);
+            } else {
+                painter.drawPolyline(polygon);
+            }
         });
     }
 }

@@ -30,9 +30,16 @@ void paintWindowFrame(QPainter& painter, const FigureContent& content, PixelGrid
 // and maps them to `style.scale` device pixels each.
 void paintFigureWindow(QPainter& painter, const FigureContent& content, const RenderStyle& style);
 
+// How a run of lines that ends where it began is drawn as a vector path:
+// open, its two ends meeting without a join (the figure windows' files, as
+// they always were), or closed (a polygon, with round ends where a file
+// format keeps it open), joined all round like a frame.
+enum class Rings { Open, Closed };
+
 // A surface's list as vectors on a white `place`, each polyline one path
 // cut off at the place's edges.
-void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& place);
+void paintListVectors(
+    QPainter& painter, const DisplayList& list, const QRect& place, Rings rings = Rings::Open);
 
 // The whole window as vectors: each polyline one path, cut off at the edges
 // of its surface; for devices that keep vectors (SVG, PDF).

@@ -1,6 +1,10 @@
-// Whole numbers from reals: rounding with ties to even, and the 16-bit range.
+// Whole numbers from reals: rounding with ties to even, and the 16-bit range;
+// reals rounded to a number of significant digits.
 #include "text/Rounding.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace kvx {
@@ -31,6 +35,22 @@ std::optional<std::int16_t> toInt16(double value)
         return std::nullopt;
     }
     return static_cast<std::int16_t>(whole);
+}
+
+double roundToSignificant(double value, int digits)
+{
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    // Through the decimal text: the digits are exactly those a text of the
+    // value would show, whatever the locale.
+    std::array<char, 40> text{};
+    const int precision = std::clamp(digits, 1, 17) - 1;
+    const auto written = std::to_chars(
+        text.data(), text.data() + text.size(), value, std::chars_format::scientific, precision);
+    double rounded = value;
+    std::from_chars(text.data(), written.ptr, rounded);
+    return rounded == 0.0 ? 0.0 : rounded;
 }
 
 } // namespace kvx

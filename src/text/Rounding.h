@@ -1,4 +1,5 @@
-// Whole numbers from reals: rounding with ties to even, and the 16-bit range.
+// Whole numbers from reals: rounding with ties to even, and the 16-bit range;
+// reals rounded to a number of significant digits.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +16,10 @@ namespace kvx {
 
 // The value rounded half to even, when that lies in the 16-bit range.
 [[nodiscard]] std::optional<std::int16_t> toInt16(double value);
+
+// The double nearest to `value` written with at most `digits` significant
+// decimal digits (1 to 17), so that its text form shows no more: 38.1469…
+// to 4 digits is 38.15. Values that are not finite come back as they are.
+[[nodiscard]] double roundToSignificant(double value, int digits);
 
 } // namespace kvx

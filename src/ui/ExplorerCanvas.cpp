@@ -41,6 +41,14 @@ void ExplorerCanvas::setMarks(std::optional<PlotPoint> wireframe, std::optional<
     update();
 }
 
+void ExplorerCanvas::setCaption(const QStringList& caption)
+{
+    if (caption != m_caption) {
+        m_caption = caption;
+        update();
+    }
+}
+
 QRect ExplorerCanvas::placeOf(ExplorerFigure figure) const
 {
     const render::ExplorerLayout layout = figureLayout();
@@ -101,6 +109,7 @@ void ExplorerCanvas::paintEvent(QPaintEvent* /*event*/)
     if (m_contourMapMark) {
         render::paintExplorerMark(painter, layout.contourMap, m_coordinates, *m_contourMapMark);
     }
+    render::paintExplorerCaption(painter, layout, m_caption);
 }
 
 void ExplorerCanvas::mousePressEvent(QMouseEvent* event)

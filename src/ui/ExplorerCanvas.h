@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -26,11 +27,15 @@ public:
     // The figures as rendered for the current size, in user coordinates.
     void showFigures(const QImage& wireframe, const QImage& contourMap, const UserCoordinates& coordinates);
     void setMarks(std::optional<PlotPoint> wireframe, std::optional<PlotPoint> contourMap);
+    // The lines under the figures.
+    void setCaption(const QStringList& caption);
+    [[nodiscard]] const QStringList& caption() const { return m_caption; }
 
     // What a file of the picture shows: its lists and the marks on screen.
     [[nodiscard]] render::ExplorerScene scene(const ExplorerPicture& picture) const
     {
-        return {&picture.wireframe->list(), &picture.contourMap->list(), m_wireframeMark, m_contourMapMark};
+        return {&picture.wireframe->list(), &picture.contourMap->list(), m_wireframeMark, m_contourMapMark,
+            m_caption};
     }
 
     [[nodiscard]] render::ExplorerLayout figureLayout() const { return render::explorerLayout(size()); }
@@ -66,6 +71,7 @@ private:
     UserCoordinates m_coordinates{-1, -1, 1, 1};
     std::optional<PlotPoint> m_wireframeMark;
     std::optional<PlotPoint> m_contourMapMark;
+    QStringList m_caption;
     std::optional<QPoint> m_pressAt; // the left button went down here, on the wireframe
     bool m_dragging = false;
     int m_wheelEighths = 0; // wheel turn not yet a whole notch

@@ -1,6 +1,7 @@
 // The Explorer window.
 #include "ui/ExplorerWindow.h"
 
+#include "app/ExplorerControls.h"
 #include "app/FileChooser.h"
 #include "model/FormModel.h"
 #include "render/ExplorerRenderer.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,8 +22,6 @@
 namespace kvx::ui {
 namespace {
 
-constexpr double kDegreesPerPixel = 0.5;
-constexpr double kHeightStep = 1.25; // per wheel notch
 // A picture drawn while dragging should take no longer than this, drawing
 // and rendering: 30 pictures a second with time to show them.
 constexpr double kDragFrameMilliseconds = 25;
@@ -29,6 +29,8 @@ constexpr double kDragFrameMilliseconds = 25;
 constexpr int kCoarsestEvery = 64;
 // The mouse rests this long before the full picture is drawn while dragging.
 constexpr int kSettleMilliseconds = 150;
+// The size it opens at where the screen has room.
+constexpr QSize kOpeningSize(960, 520);
 
 // Reports into the window's own status line.
 class LineReporter : public StatusReporter {
@@ -49,6 +51,7 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     : QWidget(parent, Qt::Window)
     , m_form(form)
     , m_chooser(std::move(chooser))
+    , m_dragFrameMilliseconds(kDragFrameMilliseconds)
 {
     setObjectName("Explorer");
     setWindowTitle(" Kovane Win Explorer");
@@ -60,7 +63,7 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     layout->setSpacing(2);
     layout->addWidget(m_canvas, 1);
     layout->addWidget(m_status);
-    resize(960, 520);
+    resize(kOpeningSize);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
@@ -104,10 +107,38 @@ void ExplorerWindow::open()
     if (!m_worker) {
         m_worker = std::make_unique<ExplorerWorker>(this, [this](const ExplorerResult& r) { receive(r); });
     }
+    if (!m_placed) {
+        placeOnScreen();
+        m_placed = true;
+    }
     show();
     raise();
     activateWindow();
     refresh();
+}
+
+void ExplorerWindow::placeOnScreen()
+{
+    const QWidget* main = parentWidget();
+    const QScreen* shownOn = main != nullptr ? main->screen() : screen();
+    const QRect available = shownOn->availableGeometry();
+    // Its frame, before it has one, is taken to be as large as the main window's.
+    QSize frame(0, 0);
+    QRect beside(available.topLeft(), QSize(0, 0));
+    if (main != nullptr && main->isVisible()) {
+        frame = (main->frameGeometry().size() - main->size()).expandedTo(QSize(0, 0));
+        beside = main->frameGeometry();
+    }
+    const QSize inner = kOpeningSize.boundedTo(available.size() - frame).expandedTo(minimumSizeHint());
+    resize(inner);
+    const QSize outer = inner + frame;
+    // Right of the main window, its top level with the main window's; moved
+    // in as far as the screen needs.
+    const int x = std::clamp(beside.right() + 1, available.left(),
+        std::max(available.left(), available.right() + 1 - outer.width()));
+    const int y = std::clamp(
+        beside.top(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height()));
+    move(x, y);
 }
 
 QString ExplorerWindow::statusText() const
@@ -133,6 +164,7 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
     m_shown = m_requested;
     m_canvas->showFigures({}, {}, {-1, -1, 1, 1});
     m_canvas->setMarks({}, {});
+    m_canvas->setCaption({});
     showStatus({});
     QWidget::closeEvent(event);
 }
@@ -197,8 +229,8 @@ void ExplorerWindow::learnDrawingTime(const ExplorerResult& result, bool newData
     const int every = m_picture->coarseness;
     const double milliseconds = result.drawMilliseconds + result.renderMilliseconds;
     const int wanted
-        = std::clamp(static_cast<int>(std::ceil(every * std::sqrt(milliseconds / kDragFrameMilliseconds))), 1,
-            kCoarsestEvery);
+        = std::clamp(static_cast<int>(std::ceil(every * std::sqrt(milliseconds / m_dragFrameMilliseconds))),
+            1, kCoarsestEvery);
     if (every > 1) {
         m_dragEvery = std::max(wanted, 2);
     } else if (newData || m_dragEvery == 1) {
@@ -238,6 +270,11 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     learnDrawingTime(result, newData);
     m_canvas->showFigures(
         result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
+    QStringList caption;
+    for (const std::string& line : explorerCaption(*m_data, *m_picture)) {
+        caption << QString::fromStdString(line);
+    }
+    m_canvas->setCaption(caption);
     showMarks();
     emit pictureShown(m_picture->coarseness);
     // Never leave a coarse picture once the mouse has let go.
@@ -248,14 +285,10 @@ void ExplorerWindow::receive(const ExplorerResult& result)
 
 void ExplorerWindow::turn(QPoint offset)
 {
-    double azimuthal = std::fmod(m_dragAzimuthal - offset.x() * kDegreesPerPixel, 360.0);
-    if (azimuthal < 0) {
-        azimuthal += 360;
-    }
-    const double elevation = std::clamp(m_dragElevation + offset.y() * kDegreesPerPixel, -90.0, 90.0);
+    const ViewAngles view = draggedView({m_dragAzimuthal, m_dragElevation}, offset.x(), offset.y());
     FormModel& form = m_form.model();
     for (const auto& [field, value] :
-        {std::pair{TextField::Azimuthal, azimuthal}, std::pair{TextField::Elevation, elevation}}) {
+        {std::pair{TextField::Azimuthal, view.azimuthal}, std::pair{TextField::Elevation, view.elevation}}) {
         const std::string text = numberText(value);
         if (form.text(field) != text) {
             form.setText(field, text);
@@ -274,8 +307,8 @@ void ExplorerWindow::endDrag()
 void ExplorerWindow::scaleHeights(int notches)
 {
     FormModel& form = m_form.model();
-    const double factor = form.parameters().HeightFactor * std::pow(kHeightStep, notches);
-    form.setText(TextField::HeightFactor, numberText(factor));
+    form.setText(
+        TextField::HeightFactor, numberText(wheeledHeightFactor(form.parameters().HeightFactor, notches)));
 }
 
 std::optional<GridPoint> ExplorerWindow::pointAt(ExplorerFigure figure, PlotPoint at) const

@@ -50,6 +50,9 @@ public:
     [[nodiscard]] int picturesShown() const { return m_picturesShown; }
     // Nothing asked for that has not been shown.
     [[nodiscard]] bool idle() const;
+    // The time a picture drawn while dragging may take, drawing and
+    // rendering; a grid that costs more is drawn from fewer points then.
+    void setDragFrameBudget(double milliseconds) { m_dragFrameMilliseconds = milliseconds; }
 
 signals:
     // A new picture is on screen, drawn from every `coarseness`-th point.
@@ -60,6 +63,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // At its first opening: no larger than the main window's screen has
+    // room for, and on it, beside the main window where there is room.
+    void placeOnScreen();
     void scheduleRefresh();
     void refresh();
     void requestRender();
@@ -95,8 +101,10 @@ private:
     std::string m_message; // the line shown when the probe says nothing
     bool m_refused = false; // the last request was refused; the old picture stays
     int m_picturesShown = 0;
+    double m_dragFrameMilliseconds;
     int m_dragEvery = 1; // pictures drawn while dragging take every m_dragEvery-th point
     bool m_dragging = false;
+    bool m_placed = false;
     double m_dragAzimuthal = 0;
     double m_dragElevation = 0;
     std::optional<GridPoint> m_pin;

@@ -15,9 +15,10 @@
 
 namespace kvx::ui {
 
-ExplorerWorker::ExplorerWorker(QObject* context, Receiver receiver)
+ExplorerWorker::ExplorerWorker(QObject* context, Receiver receiver, Loader loader)
     : m_context(context)
     , m_receiver(std::move(receiver))
+    , m_loader(std::move(loader))
     , m_thread([this] { run(); })
 {
 }
@@ -91,15 +92,20 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     result.number = request.number;
     std::shared_ptr<const ExplorerPicture> picture;
     if (request.fields) {
-        if (request.dataKey != m_dataKey || (!m_data && m_refusal.empty())) {
-            // Frees the old grid before the new one is loaded.
+        if (request.dataKey != m_dataKey || m_dataKey.empty()) {
+            // Frees the old grid before the new one is loaded; a load that
+            // throws leaves nothing held, and the next request loads again.
             m_data.reset();
             m_coarseGrid.reset();
             m_lastPicture.reset();
-            m_dataKey = request.dataKey;
-            ExplorerLoad load = loadExplorerData(request.fields->form);
+            m_dataKey.clear();
+            m_refusal.clear();
+            ExplorerLoad load = m_loader(request.fields->form);
             m_data = std::move(load.data);
             m_refusal = std::move(load.message);
+            if (m_data || !m_refusal.empty()) {
+                m_dataKey = request.dataKey;
+            }
         } else {
             readRunFields(request.fields->form);
         }

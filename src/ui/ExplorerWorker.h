@@ -61,8 +61,10 @@ struct ExplorerResult {
 class ExplorerWorker {
 public:
     using Receiver = std::function<void(const ExplorerResult&)>;
+    // Loads the grid of new data settings; it may throw (out of memory).
+    using Loader = std::function<ExplorerLoad(FormModel&)>;
     // Results reach `receiver` on the thread of `context`, while it lives.
-    ExplorerWorker(QObject* context, Receiver receiver);
+    ExplorerWorker(QObject* context, Receiver receiver, Loader loader = loadExplorerData);
     // Waits for the picture being drawn, then frees everything.
     ~ExplorerWorker();
     ExplorerWorker(const ExplorerWorker&) = delete;
@@ -81,12 +83,14 @@ private:
 
     QObject* m_context; // outlives the thread: it owns this worker
     Receiver m_receiver;
+    Loader m_loader;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<ExplorerRequest> m_pending;
     bool m_busy = false;
     bool m_stopping = false;
-    // Used by the thread only.
+    // Used by the thread only. The key of the data held or refused: empty
+    // while none is, so that a load that failed is tried again.
     std::string m_dataKey;
     std::shared_ptr<const ExplorerData> m_data;
     std::string m_refusal;

@@ -13,15 +13,12 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 namespace kvx::ui {
 namespace {
 
 constexpr int kDefaultScale = 2;
-constexpr std::array kFormats{render::ImageFormat::Png, render::ImageFormat::Svg, render::ImageFormat::Pdf};
-const char* const kImageFilter
-    = "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf|";
 const char* const kTooManyLines = "it has too many lines to keep; try larger steps";
 
 // Drawing a large figure takes a moment; the pointer says so.
@@ -34,6 +31,21 @@ public:
 };
 
 } // namespace
+
+std::string imageFileFilter()
+{
+    std::string filter;
+    for (const render::ImageType& type : render::imageTypes()) {
+        std::string shown;
+        std::string patterns;
+        for (const std::string& extension : type.extensions) {
+            shown += (shown.empty() ? "*." : " *.") + extension;
+            patterns += (patterns.empty() ? "*." : ";*.") + extension;
+        }
+        filter += type.description + " (" + shown + ")|" + patterns + "|";
+    }
+    return filter;
+}
 
 void addImageActions(QWidget& window, const std::function<void()>& save, const std::function<void()>& copy)
 {
@@ -56,15 +68,21 @@ void saveDrawingImage(
         status.showStatus(std::string("Cannot save the figure: ") + kTooManyLines);
         return;
     }
-    FileDialogRequest request{kImageFilter, 1, "Save Image", name};
+    FileDialogRequest request{imageFileFilter(), 1, "Save Image", name};
     const std::optional<ImageFileChoice> choice = chooser.chooseImageFile(request, kDefaultScale);
     if (!choice) {
         return;
     }
-    // The name's extension says the format; a name without one of ours
-    // takes the entry chosen in the dialog.
-    const std::size_t entry = static_cast<std::size_t>(std::clamp(choice->filterIndex, 1, 3) - 1);
-    const render::ImageFormat format = render::imageFormatOf(choice->path).value_or(kFormats[entry]);
+    // The name's extension says the format, and one of no type we write is
+    // refused; a name without one takes the entry chosen in the dialog.
+    if (const std::optional<std::string> unknown = render::unknownImageType(choice->path)) {
+        status.showStatus(*unknown);
+        return;
+    }
+    const std::vector<render::ImageType>& types = render::imageTypes();
+    const auto entry
+        = static_cast<std::size_t>(std::clamp(choice->filterIndex, 1, static_cast<int>(types.size())) - 1);
+    const render::ImageFormat format = render::imageFormatOf(choice->path).value_or(types[entry].format);
     const int scale = std::clamp(choice->scale, render::kMinImageScale, render::kMaxImageScale);
     std::optional<std::string> error;
     {

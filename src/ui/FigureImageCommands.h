@@ -19,6 +19,10 @@ namespace kvx::ui {
 
 class FigureWindowWidget;
 
+// The file dialog's entries, one for each type of imageTypes():
+// "PNG image (*.png)|*.png|…|JPEG image (*.jpg *.jpeg)|*.jpg;*.jpeg|…".
+[[nodiscard]] std::string imageFileFilter();
+
 // The window's context menu: "Save Image…" and "Copy Image" (Ctrl+C while
 // the window has the focus).
 void addImageActions(QWidget& window, const std::function<void()>& save, const std::function<void()>& copy);
@@ -32,7 +36,7 @@ void saveDrawingImage(
 // the status line.
 void copyDrawingImage(const render::Drawing& drawing, const std::string& what, StatusReporter& status);
 
-// Asks for a file (PNG at a scale, SVG or PDF) and writes the figure in it;
+// Asks for a file (an image at a scale, SVG or PDF) and writes the figure in it;
 // the status line names the file or says why it could not be written.
 void saveFigureImage(const FigureWindowWidget& window, FileChooser& chooser, StatusReporter& status);
 

@@ -224,8 +224,9 @@ QFileDialog& QtFileChooser::imageDialog()
     m_scale->setObjectName("imageScale");
     m_scale->setRange(1, 8);
     m_scale->setSuffix(" \u00d7");
-    m_scale->setToolTip("PNG images are this many times the window's size in pixels");
-    auto* scaleLabel = new QLabel("PNG scale:", m_imageDialog);
+    m_scale->setToolTip("Images of pixels (PNG, JPEG, …) are this many times the window's size; "
+                        "SVG and PDF keep the lines as vectors");
+    auto* scaleLabel = new QLabel("Image scale:", m_imageDialog);
     scaleLabel->setBuddy(m_scale);
     // Qt's own dialog lays its parts out on a grid: a row below the filters.
     if (auto* grid = qobject_cast<QGridLayout*>(m_imageDialog->layout())) {
@@ -234,11 +235,11 @@ QFileDialog& QtFileChooser::imageDialog()
         grid->addWidget(m_scale, row, 1, Qt::AlignLeft);
     }
     // A name typed without an extension takes the chosen entry's; the scale
-    // is for PNG images only.
+    // is for images of pixels only.
     QObject::connect(m_imageDialog, &QFileDialog::filterSelected, m_scale, [this](const QString& filter) {
         const QString suffix = suffixOfFilter(filter);
         m_imageDialog->setDefaultSuffix(suffix);
-        m_scale->setEnabled(suffix == "png");
+        m_scale->setEnabled(suffix != "svg" && suffix != "pdf");
     });
     return *m_imageDialog;
 }

@@ -182,15 +182,20 @@ TEST_F(BatchToolTest, FailuresSayWhyAndExitWithTheirCodes)
 
 TEST_F(BatchToolTest, ImagesInEachFormatShowTheFigureAndItsLabels)
 {
-    const BatchRun result = run("--image out/f.png --image out/f.svg --image out/f.pdf gaussian-2fig.kvx");
+    const BatchRun result = run("--image out/f.png --image out/f.svg --image out/f.pdf --image out/f.JPG "
+                                "--image out/f.bmp --image out/f gaussian-2fig.kvx");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out,
         "out/gaussian.xyc\nout/gaussian.qvc\nout/gaussian.xya\nout/gaussian.qva\n"
-        "out/f.png\nout/f.svg\nout/f.pdf\n");
+        "out/f.png\nout/f.svg\nout/f.pdf\nout/f.JPG\nout/f.bmp\nout/f\n");
     EXPECT_EQ(result.err, "");
 
-    // The window's own pixels, or N times as many each way.
+    // The window's own pixels, or N times as many each way; a name without
+    // an extension is a PNG image; each other name holds what it says.
     EXPECT_EQ(pngSize(TempFolder::read(folder.file("out/f.png"))), std::make_pair(632U, 347U));
+    EXPECT_EQ(TempFolder::read(folder.file("out/f")), TempFolder::read(folder.file("out/f.png")));
+    EXPECT_EQ(TempFolder::read(folder.file("out/f.JPG")).substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_EQ(TempFolder::read(folder.file("out/f.bmp")).substr(0, 2), "BM");
     const BatchRun scaled = run("--draw-only --image-scale 3 --image out/f3.png gaussian-2fig.kvx");
     EXPECT_EQ(scaled.status, 0) << scaled.err;
     EXPECT_EQ(pngSize(TempFolder::read(folder.file("out/f3.png"))), std::make_pair(1896U, 1041U));
@@ -211,6 +216,29 @@ TEST_F(BatchToolTest, ImagesInEachFormatShowTheFigureAndItsLabels)
     }
     for (const char* label : {"gaussian.ex", "max i"}) {
         EXPECT_NE(text->find(label), std::string::npos) << label << " in:\n" << *text;
+    }
+}
+
+TEST_F(BatchToolTest, AnImageNameOfNoKnownTypeIsAUsageErrorBeforeTheRun)
+{
+    const auto before = snapshot();
+    const struct {
+        const char* arguments;
+        const char* errorStart;
+    } cases[] = {
+        {"--image out/f.png --image out/f.xyz gaussian-2fig.kvx",
+            "kovane-batch: Cannot save out/f.xyz: unknown image type .xyz; use .png, .svg, .pdf, "},
+        {"--draw-only --image out/f.tar.gz gaussian-2fig.kvx",
+            "kovane-batch: Cannot save out/f.tar.gz: unknown image type .gz; use .png, .svg, .pdf, "},
+    };
+    for (const auto& c : cases) {
+        const BatchRun result = run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.err.substr(0, std::string(c.errorStart).size()), c.errorStart) << result.err;
+        EXPECT_NE(result.err.find("Usage: kovane-batch"), std::string::npos);
+        EXPECT_EQ(result.out, "");
+        // Not a plot file nor the first image: the run never began.
+        EXPECT_EQ(snapshot(), before) << c.arguments;
     }
 }
 

@@ -2,6 +2,7 @@
 // view, its probe finds the grid point under the mouse (never a hidden
 // one) and says what it holds, and its grid is loaded again only when the
 // data settings change.
+#include "app/ExplorerControls.h"
 #include "app/ExplorerData.h"
 #include "app/ExplorerProbe.h"
 #include "app/ExplorerView.h"
@@ -153,6 +154,49 @@ INSTANTIATE_TEST_SUITE_P(Views, ExplorerSameSegmentsTest,
         ViewCase{"FromBelow", 30, -20, true, "1", false}, ViewCase{"Steep", 300, 75, true, "2", false},
         ViewCase{"FromAbove", 0, 90, true, "1", false}, ViewCase{"Contour2D", 180, 90, true, "1", true}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ExplorerControlsTest, ADragTurnsInHalfDegreesAndLeavesAnAngleItDoesNotMove)
+{
+    const struct {
+        ViewAngles start;
+        int right;
+        int down;
+        ViewAngles expected;
+    } cases[] = {
+        {{225, 45}, 40, -20, {205, 35}},
+        {{225, 45}, -421, 301, {75.5, 90}}, // round the circle; the elevation stops
+        {{10, -80}, 0, -30, {10, -90}},
+        {{10.123456789, -30.3}, 0, 13, {10.123456789, -24}}, // -23.8 to the nearer half degree
+        {{10.123456789, -30.3}, 31, 0, {354.5, -30.3}}, {{0.2, 0}, 1, 0, {359.5, 0}},
+        {{359.8, 0}, -1, 0, {0.5, 0}}, {{359.4, 0}, -1, 0, {0, 0}}, // 359.9 rounds to 360, which is 0
+        {{0.3, 0.3}, 1, -1, {0, 0}}, // -0.2 rounds to zero, not to minus zero
+    };
+    for (const auto& c : cases) {
+        const ViewAngles view = draggedView(c.start, c.right, c.down);
+        EXPECT_EQ(view.azimuthal, c.expected.azimuthal) << c.start.azimuthal << " " << c.right;
+        EXPECT_EQ(view.elevation, c.expected.elevation) << c.start.elevation << " " << c.down;
+        EXPECT_FALSE(std::signbit(view.azimuthal));
+        EXPECT_FALSE(view.elevation == 0 && std::signbit(view.elevation));
+    }
+}
+
+TEST(ExplorerControlsTest, TheWheelKeepsFourSignificantDigits)
+{
+    double factor = 10;
+    for (const double expected : {12.5, 15.62, 19.52, 24.4, 30.5, 38.12}) {
+        factor = wheeledHeightFactor(factor, 1);
+        EXPECT_EQ(factor, expected);
+    }
+    // Back notch by notch to where it started; six at once is 10 × 1.25^6.
+    for (int notch = 0; notch < 6; ++notch) {
+        factor = wheeledHeightFactor(factor, -1);
+    }
+    EXPECT_EQ(factor, 10);
+    EXPECT_EQ(wheeledHeightFactor(10, 6), 38.15);
+    EXPECT_EQ(wheeledHeightFactor(0, 3), 0);
+    EXPECT_EQ(wheeledHeightFactor(-1, 1), -1.25);
+    EXPECT_EQ(wheeledHeightFactor(1e-7, 1), 1.25e-7);
+}
 
 TEST_F(ExplorerTest, ContourMapProbeFindsEveryGridPointAtItsPlace)
 {

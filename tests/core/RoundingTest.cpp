@@ -1,5 +1,6 @@
 // Rounding to whole numbers with ties to even, and the 16-bit range.
 #include "text/Rounding.h"
+#include "text/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,32 @@ TEST(RoundingTest, SixteenBitRangeIsTestedAfterRounding)
     EXPECT_EQ(toInt16(2.5), 2);
     EXPECT_TRUE(isInInt16Range(-32768));
     EXPECT_FALSE(isInInt16Range(32768));
+}
+
+TEST(RoundingTest, SignificantDigitsGiveTheShortTextTheyName)
+{
+    const struct {
+        double value;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {38.14697265625, 4, "38.15"},
+        {12.5, 4, "12.5"},
+        {15.625, 4, "15.62"}, // an exact tie goes to the even digit
+        {0.0000123456, 4, "1.235E-05"},
+        {-98765.4321, 4, "-98770"},
+        {9.99961, 4, "10"},
+        {1e300 * 1.23456, 4, "1.235E+300"},
+        {-0.0, 4, "0"},
+        {2.0 / 3.0, 1, "0.7"},
+        {2.0 / 3.0, 17, "0.666666666666667"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberText(roundToSignificant(c.value, c.digits)), c.text) << c.value;
+    }
+    EXPECT_FALSE(std::signbit(roundToSignificant(-0.0, 4)));
+    EXPECT_TRUE(std::isinf(roundToSignificant(HUGE_VAL, 4)));
+    EXPECT_TRUE(std::isnan(roundToSignificant(NAN, 4)));
 }
 
 } // namespace

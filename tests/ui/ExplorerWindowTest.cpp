@@ -17,6 +17,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -79,6 +83,7 @@ private slots:
     void probeReadsThePointUnderTheMouse();
     void aClickPinsThePointAndEscapeClearsIt();
     void savedImageIsThePictureOnScreen();
+    void itOpensOnTheScreen();
     void closingFreesTheGrid();
 
 private:
@@ -245,6 +250,17 @@ void ExplorerWindowTest::draggingTurnsTheViewThroughTheFields()
     drag(m_explorer->canvas().figureLayout().contourMap.center(), QPoint(60, 60));
     QCOMPARE(form().text(TextField::Azimuthal), std::string("55"));
 
+    // From a typed view off the half degrees, a drag writes the half degrees
+    // it moves in and leaves the angle it does not move.
+    typeInto(*m_window, "txtAzimuthal", "10.123456789");
+    typeInto(*m_window, "txtElevation", "-30.3");
+    drag(centre, QPoint(0, 13));
+    QCOMPARE(form().text(TextField::Azimuthal), std::string("10.123456789"));
+    QCOMPARE(form().text(TextField::Elevation), std::string("-24"));
+    drag(centre, QPoint(31, 0));
+    QCOMPARE(form().text(TextField::Azimuthal), std::string("354.5"));
+    QCOMPARE(form().text(TextField::Elevation), std::string("-24"));
+
     // The Overview afterwards draws exactly the view on screen.
     m_window->findChild<QAction*>("miOverview")->trigger();
     kvx::ui::FigureWindowWidget* figures = m_window->figureWindows().existing(kvx::FigureWindow::DoubleFigs);
@@ -261,6 +277,12 @@ void ExplorerWindowTest::aLargeGridTurnsCoarselyAndEndsFull()
 {
     useFile(writeFile("large.dat", bumpFile(301, 301)), 301, 301);
     form().setChecked(kvx::CheckBox::HiddenLine, true);
+    // A budget far below what a picture of this grid costs makes it too
+    // large on any machine; the window learns the cost from the picture it
+    // opens with, so it opens again.
+    openExplorer();
+    m_explorer->setDragFrameBudget(0.5);
+    m_explorer->close();
     openExplorer();
     std::vector<int> shown;
     connect(m_explorer, &ExplorerWindow::pictureShown, this,
@@ -302,6 +324,24 @@ void ExplorerWindowTest::theWheelScalesTheHeightFactor()
     QCOMPARE(form().text(TextField::HeightFactor), std::string("10"));
     waitForPicture();
     QCOMPARE(m_explorer->picture()->settings.viewing.heightFactor, 10.0);
+
+    // Notch after notch the field keeps four significant digits, which it
+    // shows whole, and the picture is drawn at what the field holds.
+    const char* const up[] = {"12.5", "15.62", "19.52", "24.4", "30.5", "38.12"};
+    for (const char* expected : up) {
+        wheel(centre, 120);
+        QCOMPARE(form().text(TextField::HeightFactor), std::string(expected));
+    }
+    waitForPicture();
+    QCOMPARE(m_explorer->picture()->settings.viewing.heightFactor, 38.12);
+    QCOMPARE(form().parameters().HeightFactor, 38.12);
+    // Six notches back come back to where they started; six at once, 10 × 1.25^6.
+    for (int notch = 0; notch < 6; ++notch) {
+        wheel(centre, -120);
+    }
+    QCOMPARE(form().text(TextField::HeightFactor), std::string("10"));
+    wheel(centre, 720);
+    QCOMPARE(form().text(TextField::HeightFactor), std::string("38.15"));
 }
 
 void ExplorerWindowTest::mainWindowChangesRedraw()
@@ -415,6 +455,63 @@ void ExplorerWindowTest::savedImageIsThePictureOnScreen()
     QVERIFY(text.contains("<polyline"));
     QVERIFY(text.contains("#0000ff"));
     QVERIFY(text.contains("#ff00ff"));
+    // The map's frame is one closed path, joined at every corner; the frames
+    // round the figures lie on whole pixels, as on screen.
+    const QRegularExpression frame(
+        R"re(stroke="#00ff00"[^>]*stroke-linecap="round"[^<]*>\s*<path [^>]*d="M([\d.]+,[\d.]+)(?: L[\d.]+,[\d.]+){3} L\1")re");
+    QVERIFY2(frame.match(QString::fromUtf8(text)).hasMatch(), text.constData());
+    QVERIFY(text.contains(QString(R"(<rect x="%1.5" y="%2.5" width="%3" height="%3"/>)")
+                              .arg(place.left() - 1)
+                              .arg(place.top() - 1)
+                              .arg(place.width() + 1)
+                              .toUtf8()));
+
+    // The labels of the figure windows, as text: file, quantity and view.
+    const QStringList caption = m_explorer->canvas().caption();
+    QCOMPARE(caption.size(), 2);
+    QCOMPARE(caption[0], m_folder->filePath("bump.dat"));
+    QCOMPARE(caption[1],
+        QString::fromUtf8(
+            "Real value, normalized   azimuth 225\u00b0   elevation 45\u00b0   height factor 10   "
+            "max i 5   max j 4   Zmax 1"));
+    QVERIFY(text.contains(">Real value, normalized"));
+    QVERIFY(text.contains("bump.dat</text>"));
+
+    const QString pdf = m_folder->filePath("explorer.pdf");
+    m_chooser->answer(pdf.toStdString());
+    m_explorer->findChild<QAction*>("saveImage")->trigger();
+    QCOMPARE(m_explorer->statusText(), "Saved image " + pdf);
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) {
+        QSKIP("pdftotext (poppler-utils, installed by scripts/install-deps) is needed to read the labels");
+    }
+    QProcess process;
+    process.start(pdftotext, {pdf, "-"});
+    QVERIFY(process.waitForFinished());
+    const QString words = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char* label : {"bump.dat", "Real value", "azimuth 225", "elevation 45", "Zmax 1"}) {
+        QVERIFY2(words.contains(label), qPrintable(words));
+    }
+}
+
+void ExplorerWindowTest::itOpensOnTheScreen()
+{
+    // The offscreen screen is 800 × 600: narrower than the Explorer's size.
+    openExplorer();
+    const QRect available = m_window->screen()->availableGeometry();
+    QVERIFY(available.width() < 960);
+    QVERIFY2(available.contains(m_explorer->frameGeometry()),
+        qPrintable(QString("%1,%2 %3x%4")
+                       .arg(m_explorer->frameGeometry().x())
+                       .arg(m_explorer->frameGeometry().y())
+                       .arg(m_explorer->frameGeometry().width())
+                       .arg(m_explorer->frameGeometry().height())));
+    QCOMPARE(m_explorer->height(), 520);
+    // Closed and opened again it keeps the place and size the user gave it.
+    m_explorer->setGeometry(20, 30, 500, 300);
+    m_explorer->close();
+    openExplorer();
+    QCOMPARE(m_explorer->geometry(), QRect(20, 30, 500, 300));
 }
 
 void ExplorerWindowTest::closingFreesTheGrid()

@@ -1,16 +1,21 @@
 // Figures saved as files: vectors with exact coordinates, colours and
-// clipping, labels as text in SVG and PDF, PNG images at a scale.
+// clipping, labels as text in SVG and PDF, images at a scale in the format
+// the name's extension says.
 #include "figures/DisplayList.h"
 #include "figures/FigureContent.h"
 #include "render/FigureImageFile.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using kvx::DisplayList;
 using kvx::FigureContent;
@@ -69,6 +74,8 @@ private slots:
     void svgHoldsTheLineClippedWithItsColourAndTheLabels();
     void pdfHoldsTheLineClippedWithItsColourAndTheLabels();
     void pngImagesGrowWithTheScale();
+    void imagesOfEachTypeShowTheSamePixels_data();
+    void imagesOfEachTypeShowTheSamePixels();
     void formatsFollowTheExtension();
 };
 
@@ -129,15 +136,105 @@ void FigureFilesTest::pngImagesGrowWithTheScale()
     }
 }
 
+void FigureFilesTest::imagesOfEachTypeShowTheSamePixels_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<bool>("lossless");
+    const struct {
+        ImageFormat format;
+        const char* writer;
+        QByteArray start;
+        bool lossless;
+    } rows[] = {
+        {ImageFormat::Jpeg, "jpeg", QByteArray("\xFF\xD8\xFF"), false},
+        {ImageFormat::Bmp, "bmp", QByteArray("BM"), true},
+        {ImageFormat::Tiff, "tiff", QByteArray("II*\0", 4), true},
+        {ImageFormat::Webp, "webp", QByteArray("RIFF"), true},
+    };
+    for (const auto& row : rows) {
+        // Only the writers Qt has here; PNG, SVG and PDF are always written.
+        if (QImageWriter::supportedImageFormats().contains(row.writer)) {
+            QTest::newRow(row.writer) << int(row.format) << row.start << row.lossless;
+        }
+    }
+}
+
+void FigureFilesTest::imagesOfEachTypeShowTheSamePixels()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, start);
+    QFETCH(bool, lossless);
+    const OneLine figure;
+    const QImage png
+        = QImage::fromData(kvx::render::figureImageBytes(figure.content, ImageFormat::Png, 2), "PNG");
+    const QByteArray bytes
+        = kvx::render::figureImageBytes(figure.content, static_cast<ImageFormat>(format), 2);
+    QVERIFY(bytes.startsWith(start));
+    const QImage image = QImage::fromData(bytes);
+    QCOMPARE(image.size(), png.size());
+    QVERIFY(!image.hasAlphaChannel());
+    int worst = 0;
+    double total = 0;
+    for (int y = 0; y < png.height(); ++y) {
+        for (int x = 0; x < png.width(); ++x) {
+            const QRgb a = png.pixel(x, y);
+            const QRgb b = image.pixel(x, y);
+            for (const int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                worst = std::max(worst, std::abs(d));
+                total += std::abs(d);
+            }
+        }
+    }
+    const double mean = total / (3.0 * png.width() * png.height());
+    if (lossless) {
+        QCOMPARE(worst, 0);
+    } else {
+        // JPEG blurs the edges of fine lines a little, and nothing more:
+        // the grey and the white are where they were, with no dark ground.
+        QVERIFY2(mean < 1, qPrintable(QString("a channel differs by %1 on average").arg(mean)));
+        for (const QPoint at : {QPoint(4, 4), QPoint(100, 100)}) {
+            const QRgb a = png.pixel(at);
+            const QRgb b = image.pixel(at);
+            QVERIFY(
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+                <= 6);
+        }
+        QCOMPARE(QColor(png.pixel(100, 100)), QColor(Qt::white));
+    }
+}
+
 void FigureFilesTest::formatsFollowTheExtension()
 {
     using kvx::render::imageFormatOf;
+    using kvx::render::unknownImageType;
     QCOMPARE(imageFormatOf("a/figure.PNG"), ImageFormat::Png);
     QCOMPARE(imageFormatOf("figure.svg"), ImageFormat::Svg);
     QCOMPARE(imageFormatOf("figure.tar.pdf"), ImageFormat::Pdf);
-    QVERIFY(!imageFormatOf("figure").has_value());
-    QVERIFY(!imageFormatOf("run.pdf/figure").has_value());
-    QVERIFY(!imageFormatOf("figure.jpg").has_value());
+    for (const char* name : {"figure", "run.pdf/figure", ".profile", "run.d/.pdf"}) {
+        QVERIFY2(!imageFormatOf(name).has_value(), name);
+        QVERIFY2(!unknownImageType(name).has_value(), name);
+    }
+    if (QImageWriter::supportedImageFormats().contains("jpeg")) {
+        QCOMPARE(imageFormatOf("figure.jpg"), ImageFormat::Jpeg);
+        QCOMPARE(imageFormatOf("figure.JPEG"), ImageFormat::Jpeg);
+    }
+
+    // Any other extension is refused, naming what this machine writes.
+    QStringList known;
+    for (const kvx::render::ImageType& type : kvx::render::imageTypes()) {
+        for (const std::string& extension : type.extensions) {
+            known << "." + QString::fromStdString(extension);
+            QCOMPARE(imageFormatOf("f." + extension), type.format);
+        }
+    }
+    QCOMPARE(known.mid(0, 3), QStringList({".png", ".svg", ".pdf"}));
+    for (const char* name : {"fig.xyz", "out/fig.png.bak", "fig."}) {
+        QVERIFY2(!imageFormatOf(name).has_value(), name);
+        const QString extension = QString(name).mid(QString(name).lastIndexOf('.'));
+        QCOMPARE(QString::fromStdString(unknownImageType(name).value_or("")),
+            QString("Cannot save %1: unknown image type %2; use %3").arg(name, extension, known.join(", ")));
+    }
 }
 
 QTEST_MAIN(FigureFilesTest)

@@ -7,6 +7,7 @@
 #include "support/ScriptedFileChooser.h"
 #include "ui/AppFont.h"
 #include "ui/EM.h"
+#include "ui/FigureImageCommands.h"
 #include "ui/FigureWindowWidget.h"
 #include "ui/QtFigureWindows.h"
 
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -120,6 +122,9 @@ void FigureImageTest::saveImageWritesTheChosenFile_data()
     QTest::newRow("SVG") << "figure.svg" << QByteArray("<?xml");
     QTest::newRow("PDF") << "figure.pdf" << QByteArray("%PDF-");
     QTest::newRow("no extension: the chosen entry, PNG") << "figure" << QByteArray("\x89PNG\r\n\x1a\n");
+    if (QImageWriter::supportedImageFormats().contains("jpeg")) {
+        QTest::newRow("JPEG") << "figure.jpg" << QByteArray("\xFF\xD8\xFF");
+    }
 }
 
 void FigureImageTest::saveImageWritesTheChosenFile()
@@ -138,15 +143,20 @@ void FigureImageTest::saveImageWritesTheChosenFile()
 
     QCOMPARE(m_chooser->requests.size(), std::size_t{1});
     const kvx::FileDialogRequest& asked = m_chooser->requests.front();
-    QCOMPARE(QString::fromStdString(asked.filter),
-        "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf|");
+    // An entry for each type this machine writes, the first three always.
+    QVERIFY(asked.filter.starts_with(
+        "PNG image (*.png)|*.png|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf|"));
+    QCOMPARE(asked.filter, kvx::ui::imageFileFilter());
+    if (QImageWriter::supportedImageFormats().contains("jpeg")) {
+        QVERIFY(asked.filter.find("|JPEG image (*.jpg *.jpeg)|*.jpg;*.jpeg|") != std::string::npos);
+    }
     QCOMPARE(QString::fromStdString(asked.title), QString("Save Image"));
     QCOMPARE(m_window->statusText(), "Saved image " + path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith(start));
-    if (start.startsWith("\x89PNG")) {
+    if (!start.startsWith("<?xml") && !start.startsWith("%PDF")) {
         QCOMPARE(QImage::fromData(bytes).size(), QSize(632, 347) * 2);
     }
 }
@@ -164,6 +174,15 @@ void FigureImageTest::aFailedSaveSaysWhyAndACancelledOneNothing()
     m_chooser->answer(std::nullopt);
     shown->findChild<QAction*>("saveImage")->trigger();
     QCOMPARE(m_window->statusText(), "Cannot write " + missing + ": No such file or directory");
+
+    // A name of no image type is refused, whatever entry was chosen.
+    const QString unknown = m_folder.filePath("figure.xyz");
+    m_chooser->answer(unknown.toStdString());
+    shown->findChild<QAction*>("saveImage")->trigger();
+    QVERIFY2(m_window->statusText().startsWith(
+                 "Cannot save " + unknown + ": unknown image type .xyz; use .png, .svg, .pdf"),
+        qPrintable(m_window->statusText()));
+    QVERIFY(!QFile::exists(unknown));
 }
 
 void FigureImageTest::copyImagePutsTheFigureOnTheClipboard()

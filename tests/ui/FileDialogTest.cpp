@@ -1,8 +1,12 @@
 // The main window's one file dialog as its commands open it: the entries and
 // title they ask for, what each entry lists, its size, and the name field's
-// completions.
+// completions; the figure windows' Save Image dialog and its image types.
+#include "UserInput.h"
+#include "render/FigureImageFile.h"
 #include "ui/AppFont.h"
 #include "ui/EM.h"
+#include "ui/FigureWindowWidget.h"
+#include "ui/QtFigureWindows.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -14,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -75,6 +80,7 @@ private slots:
     void opensAtItsFirstSizeAndKeepsTheUsersSize();
     void detailsShowWhole();
     void noCompletionsOutliveTheDialog();
+    void theImageDialogOffersEachTypeAndItsExtension();
 
 private:
     // Runs whileOpen inside the dialog the action opens, then cancels the
@@ -271,6 +277,69 @@ void FileDialogTest::noCompletionsOutliveTheDialog()
     QVERIFY(!dialog->isVisible());
     dialog->findChild<QLineEdit*>("fileNameEdit")->completer()->complete();
     QTRY_VERIFY(!popup->isVisible());
+}
+
+void FileDialogTest::theImageDialogOffersEachTypeAndItsExtension()
+{
+    using kvx::testing::clickOn;
+    using kvx::testing::typeInto;
+    typeInto(*m_window, "txtInputFileName", QString(KVX_SOURCE_DIR) + "/examples/gaussian.ex");
+    typeInto(*m_window, "txtDataY", "61");
+    typeInto(*m_window, "txtDataX", "61");
+    clickOn(*m_window, "Option9"); // 1 Figure
+    clickOn(*m_window, "cmdOverview");
+    kvx::ui::FigureWindowWidget* figure = m_window->figureWindows().existing(kvx::FigureWindow::SingleFig);
+    QVERIFY(figure != nullptr);
+
+    QStringList expected;
+    int jpegEntry = -1;
+    for (const kvx::render::ImageType& type : kvx::render::imageTypes()) {
+        QStringList patterns;
+        for (const std::string& extension : type.extensions) {
+            patterns << "*." + QString::fromStdString(extension);
+        }
+        if (type.format == kvx::render::ImageFormat::Jpeg) {
+            jpegEntry = static_cast<int>(expected.size());
+        }
+        expected << QString::fromStdString(type.description) + " (" + patterns.join(' ') + ")";
+    }
+    if (jpegEntry < 0) {
+        QSKIP("Qt has no JPEG writer here");
+    }
+    QStringList shown;
+    bool scaleForSvg = true;
+    bool scaleForJpeg = false;
+    QTimer::singleShot(0, m_window.get(), [&] {
+        auto* dialog = m_window->findChild<QFileDialog*>("imageFileDialog");
+        shown = entries(*dialog);
+        auto* scale = dialog->findChild<QSpinBox*>("imageScale");
+        QComboBox* combo = fileTypes(*dialog);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        QTest::keyClick(combo, Qt::Key_Down); // SVG
+        scaleForSvg = scale->isEnabled();
+        for (int i = 1; i < jpegEntry; ++i) {
+            QTest::keyClick(combo, Qt::Key_Down);
+        }
+        scaleForJpeg = scale->isEnabled();
+        // A name typed without an extension takes the entry's.
+        dialog->setDirectory(m_folder->path());
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "figure");
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+    figure->findChild<QAction*>("saveImage")->trigger();
+    QCOMPARE(shown, expected);
+    QVERIFY(!scaleForSvg);
+    QVERIFY(scaleForJpeg);
+    QFile saved(m_folder->filePath("figure.jpg"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().startsWith("\xFF\xD8\xFF"));
 }
 
 int main(int argc, char* argv[])
