@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <latch>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -255,14 +256,16 @@ TEST(AtomicFileTest, ThreadsSavingAtOnceGiveEveryNewFileTheUsualModeAndKeepTheUm
     const mode_t saved = ::umask(kMask);
     TempFolder folder;
     constexpr std::size_t kThreads = 2;
-    constexpr int kFilesEach = 2000;
-    constexpr int kKeptEvery = 200; // most are dropped: a sync for each would be slow
+    constexpr int kFilesEach = 4000;
+    constexpr int kKeptEvery = 400; // most are dropped: a sync for each would be slow
+    std::latch start(kThreads);
     std::vector<int> wrongModes(kThreads, 0);
     std::vector<std::thread> savers;
     for (std::size_t t = 0; t < kThreads; ++t) {
         const fs::path mine = folder.path() / ("thread" + std::to_string(t));
         fs::create_directory(mine);
-        savers.emplace_back([&wrongModes, mine, t] {
+        savers.emplace_back([&wrongModes, &start, mine, t] {
+            start.arrive_and_wait();
             for (int k = 0; k < kFilesEach; ++k) {
                 AtomicFile file;
                 if (!file.open((mine / ("f" + std::to_string(k))).string())) {
