@@ -7,7 +7,9 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <random>
 #include <unistd.h>
 
@@ -21,7 +23,7 @@ enum SlotState : int {
     kFree,
     kFilling, // claimed by a thread that writes the path and creates the file
     kLive, // the file exists under the path
-    kRemoving, // a handler took it; never freed, as the process is ending
+    kClosed, // taken by a handler: the process is ending, nothing is listed again
 };
 
 struct Slot {
@@ -35,6 +37,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only 
 // file beyond them is still written, only not removed on a signal.
 constexpr std::size_t kSlotCount = 64;
 std::array<Slot, kSlotCount> g_slots;
+// Set by a handler before it walks the list: no new temporary file then.
+std::atomic<bool> g_ending{false};
 
 Slot& slotAt(int k)
 {
@@ -45,7 +49,7 @@ int claimSlot()
 {
     for (std::size_t k = 0; k < g_slots.size(); ++k) {
         int expected = kFree;
-        if (g_slots[k].state.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
+        if (g_slots[k].state.compare_exchange_strong(expected, kFilling)) {
             return static_cast<int>(k);
         }
     }
@@ -71,12 +75,57 @@ std::string randomLetters()
 
 constexpr std::array<int, 3> kTerminationSignals{SIGTERM, SIGINT, SIGHUP};
 
+sigset_t terminationSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signalNumber : kTerminationSignals) {
+        sigaddset(&set, signalNumber);
+    }
+    return set;
+}
+
+// Holds the termination signals off the calling thread while it creates
+// and lists a file, so that a handler never interrupts its own thread half
+// way and finds the slot settled when it comes to it.
+class TerminationHeldOff {
+public:
+    TerminationHeldOff()
+    {
+        const sigset_t held = terminationSignals();
+        ::pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    }
+    ~TerminationHeldOff() { ::pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    TerminationHeldOff(const TerminationHeldOff&) = delete;
+    TerminationHeldOff& operator=(const TerminationHeldOff&) = delete;
+
+private:
+    sigset_t m_before{};
+};
+
+// A thread that creates a file holds no lock and makes no call that can
+// wait long; this bounds the handler's wait for it all the same.
+constexpr int kMostWaits = 10000;
+constexpr long kWaitNanoseconds = 100000;
+
 void removeAndEnd(int signalNumber)
 {
+    g_ending.store(true);
     for (Slot& slot : g_slots) {
-        int expected = kLive;
-        if (slot.state.compare_exchange_strong(expected, kRemoving, std::memory_order_acquire)) {
-            ::unlink(slot.path.data());
+        for (int waits = 0; waits < kMostWaits; ++waits) {
+            int state = slot.state.load();
+            if (state == kFilling) {
+                // Another thread is listing a file: wait until it is there.
+                const timespec pause{0, kWaitNanoseconds};
+                ::nanosleep(&pause, nullptr);
+                continue;
+            }
+            if (state == kClosed || slot.state.compare_exchange_strong(state, kClosed)) {
+                if (state == kLive) {
+                    ::unlink(slot.path.data());
+                }
+                break;
+            }
         }
     }
     // Ends the process as the signal would have: raised again with its
@@ -93,11 +142,17 @@ void removeAndEnd(int signalNumber)
 TemporaryFile createTemporaryFile(const std::string& folder)
 {
     TemporaryFile file;
+    const TerminationHeldOff heldOff;
     const int slot = claimSlot();
+    // The process is ending: a file made now might outlive it.
+    if (slot < 0 && g_ending.load()) {
+        file.error = EINTR;
+        return file;
+    }
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         file.path = folder + ".kvx-" + randomLetters();
-        // Listed before the file exists (as kFilling, which a handler
-        // skips), so that no other thread's file can be removed by mistake.
+        // Listed before the file exists (as kFilling, which a handler waits
+        // for), so that no other file of that name can be removed by mistake.
         const bool listed = slot >= 0 && file.path.size() < PATH_MAX;
         if (listed) {
             std::memcpy(slotAt(slot).path.data(), file.path.c_str(), file.path.size() + 1);
@@ -106,10 +161,10 @@ TemporaryFile createTemporaryFile(const std::string& folder)
         file.descriptor = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file.descriptor >= 0) {
             if (listed) {
-                slotAt(slot).state.store(kLive, std::memory_order_release);
+                slotAt(slot).state.store(kLive);
                 file.slot = slot;
             } else if (slot >= 0) {
-                slotAt(slot).state.store(kFree, std::memory_order_release);
+                slotAt(slot).state.store(kFree);
             }
             return file;
         }
@@ -120,7 +175,7 @@ TemporaryFile createTemporaryFile(const std::string& folder)
     file.error = errno;
     file.path.clear();
     if (slot >= 0) {
-        slotAt(slot).state.store(kFree, std::memory_order_release);
+        slotAt(slot).state.store(kFree);
     }
     return file;
 }
@@ -128,9 +183,9 @@ TemporaryFile createTemporaryFile(const std::string& folder)
 void forgetTemporaryFile(TemporaryFile& file)
 {
     if (file.slot >= 0) {
-        // A handler that took the slot keeps it: the process is ending.
+        // A handler that closed the slot keeps it: the process is ending.
         int expected = kLive;
-        slotAt(file.slot).state.compare_exchange_strong(expected, kFree, std::memory_order_release);
+        slotAt(file.slot).state.compare_exchange_strong(expected, kFree);
         file.slot = -1;
     }
 }
@@ -144,11 +199,8 @@ void removeTemporaryFilesOnTermination()
         }
         struct sigaction cleaning { };
         cleaning.sa_handler = removeAndEnd;
-        sigemptyset(&cleaning.sa_mask);
         // The other termination signals wait while one removes the files.
-        for (const int other : kTerminationSignals) {
-            sigaddset(&cleaning.sa_mask, other);
-        }
+        cleaning.sa_mask = terminationSignals();
         ::sigaction(signalNumber, &cleaning, nullptr);
     }
 }
