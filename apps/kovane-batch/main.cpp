@@ -7,6 +7,7 @@
 #include "app/FormCommands.h"
 #include "app/ParameterFile.h"
 #include "app/RunOverview.h"
+#include "export/TemporaryFiles.h"
 #include "figures/ListedFigureWindows.h"
 #include "model/FormModel.h"
 #include "model/StatusReporter.h"
@@ -177,6 +178,8 @@ int run(const batch::BatchOptions& options)
 
 int main(int argc, char* argv[])
 {
+    // An interrupted run leaves no half-written temporary file behind.
+    kvx::removeTemporaryFilesOnTermination();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const batch::ParsedOptions parsed = batch::parseBatchOptions(arguments);
     if (!parsed.ok) {

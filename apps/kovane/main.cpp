@@ -1,4 +1,5 @@
 // Kovane Win, the viewer of 3D profiles: its main window and event loop.
+#include "export/TemporaryFiles.h"
 #include "ui/AppFont.h"
 #include "ui/EM.h"
 #include "ui/Icons.h"
@@ -29,6 +30,9 @@ int main(int argc, char* argv[])
             stderr);
         return EXIT_FAILURE;
     }
+    // Closed by a signal (logout, kill, Ctrl+C in its terminal), the viewer
+    // leaves no half-written temporary file behind.
+    kvx::removeTemporaryFilesOnTermination();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kovane Win");
     QApplication::setWindowIcon(kvx::ui::programIcon());

@@ -4,6 +4,7 @@
 #include "app/FigureTargets.h"
 #include "app/GridLoading.h"
 #include "app/ViewFigures.h"
+#include "export/AtomicFile.h"
 #include "export/PlotDataFile.h"
 #include "export/PlotterParameterFile.h"
 #include "model/FigureTarget.h"
@@ -11,6 +12,7 @@
 #include "model/FormModel.h"
 #include "text/NumberText.h"
 
+#include <initializer_list>
 #include <utility>
 
 namespace kvx {
@@ -76,6 +78,9 @@ private:
     void contourFigure(int figure, double multiplier, Layout layout);
     // The open plot data file, or none while the run does not write.
     [[nodiscard]] SegmentSink* sink() { return m_run.PlotData.get(); }
+    // Refuses every file of the run that could not be written, before any
+    // of them replaces its old file.
+    void checkTargets(std::initializer_list<const char*> extensions);
     void startGroup(const char* extension, const std::string& secondLine, const std::string& thirdLine);
     void endGroup(const char* extension);
     void fail(const std::string& message);
@@ -150,6 +155,21 @@ void OverviewRunner::contourFigure(int figure, double multiplier, Layout layout)
     drawContourFigure(m_session.grid, m_settings, multiplier, options, m_session.view);
 }
 
+void OverviewRunner::checkTargets(std::initializer_list<const char*> extensions)
+{
+    if (!m_writes) {
+        return;
+    }
+    for (const char* extension : extensions) {
+        const std::string refused
+            = AtomicFile::checkTarget(m_form.text(TextField::OutputFileName) + extension);
+        if (!refused.empty()) {
+            fail(refused);
+            return;
+        }
+    }
+}
+
 void OverviewRunner::startGroup(
     const char* extension, const std::string& secondLine, const std::string& thirdLine)
 {
@@ -169,6 +189,8 @@ void OverviewRunner::startGroup(
     m_run.SegmentCount = 0;
 }
 
+// The plot data file and its parameter file replace the old pair only when
+// both are complete, so a failure leaves the pair as it was.
 void OverviewRunner::endGroup(const char* extension)
 {
     if (!m_run.PlotData) {
@@ -176,25 +198,35 @@ void OverviewRunner::endGroup(const char* extension)
     }
     const std::unique_ptr<PlotDataFile> file = std::move(m_run.PlotData);
     m_run.SegmentCount = file->lineCount();
-    const WriteOutcome closed = file->close();
-    if (!closed.ok) {
-        fail(closed.message);
+    const WriteOutcome finished = file->finish();
+    if (!finished.ok) {
+        fail(finished.message);
+        return;
+    }
+    const std::string path = m_form.text(TextField::OutputFileName) + extension;
+    PreparedPlotterParameterFile parameters = preparePlotterParameterFile(
+        path, {file->path(), file->lineCount(), m_p.LegendX, m_p.LegendY}, m_session.grid);
+    if (!parameters.outcome.ok) {
+        fail(parameters.outcome.message);
+        return;
+    }
+    const WriteOutcome placed = file->replace();
+    if (!placed.ok) {
+        fail(placed.message);
         return;
     }
     m_written.push_back(file->path());
-    const std::string path = m_form.text(TextField::OutputFileName) + extension;
-    const WriteOutcome parameters = WritePlotterParameterFile(
-        path, {file->path(), file->lineCount(), m_p.LegendX, m_p.LegendY}, m_session.grid);
-    if (!parameters.ok) {
-        fail(parameters.message);
+    if (!parameters.file.replace()) {
+        fail(parameters.file.error());
         return;
     }
-    warn(parameters.warning);
+    warn(parameters.outcome.warning);
     m_written.push_back(path);
 }
 
 void OverviewRunner::oneFigure()
 {
+    checkTargets({".xyb", ".qvb"});
     prepareSurfaces(FigureWindow::SingleFig, 1);
     startGroup(".xyb", {}, {});
     contourFigure(1, 1, Layout::OneFigure);
@@ -205,6 +237,11 @@ void OverviewRunner::oneFigure()
 
 void OverviewRunner::twoFigures()
 {
+    if (m_contour2D) {
+        checkTargets({".xy", ".qvc"}); // the plain contour view writes no wireframe
+    } else {
+        checkTargets({".xyc", ".qvc", ".xya", ".qva"});
+    }
     prepareSurfaces(FigureWindow::DoubleFigs, 2);
     if (m_contour2D) {
         startGroup(".xy", m_p.PlotLegendX, m_p.PlotLegendY);

@@ -57,11 +57,42 @@ FileBehind fileBehind(const std::string& path)
     return {{}, ELOOP};
 }
 
-mode_t newFileMode()
+struct TargetCheck {
+    std::string destination; // the file that gets the bytes; empty on failure
+    bool exists = false;
+    struct stat info { };
+    int error = 0;
+};
+
+// What a write to `path` would meet: the file behind its links, whether it
+// exists, and why the write would fail, if it would.
+TargetCheck checkDestination(const std::string& path)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    TargetCheck check;
+    const FileBehind behind = fileBehind(path);
+    if (behind.path.empty()) {
+        check.error = behind.error;
+        return check;
+    }
+    check.exists = ::stat(behind.path.c_str(), &check.info) == 0;
+    if (check.exists && S_ISDIR(check.info.st_mode)) {
+        check.error = EISDIR;
+        return check;
+    }
+    // The rename would replace a file the user protected: refuse it as the
+    // folder would refuse a new one.
+    if (check.exists && ::faccessat(AT_FDCWD, behind.path.c_str(), W_OK, AT_EACCESS) != 0) {
+        check.error = errno;
+        return check;
+    }
+    // The temporary file and the rename need a folder that may be written.
+    const std::string folder = folderOf(behind.path);
+    if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        check.error = errno;
+        return check;
+    }
+    check.destination = behind.path;
+    return check;
 }
 
 } // namespace
@@ -74,7 +105,8 @@ AtomicFile::~AtomicFile()
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_file(std::exchange(other.m_file, nullptr))
     , m_target(std::move(other.m_target))
-    , m_temporary(std::move(other.m_temporary))
+    , m_temporary(std::exchange(other.m_temporary, {}))
+    , m_finished(std::exchange(other.m_finished, false))
     , m_destination(std::move(other.m_destination))
     , m_error(std::move(other.m_error))
     , m_written(other.m_written)
@@ -88,7 +120,8 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept
         abandon();
         m_file = std::exchange(other.m_file, nullptr);
         m_target = std::move(other.m_target);
-        m_temporary = std::move(other.m_temporary);
+        m_temporary = std::exchange(other.m_temporary, {});
+        m_finished = std::exchange(other.m_finished, false);
         m_destination = std::move(other.m_destination);
         m_error = std::move(other.m_error);
         m_written = other.m_written;
@@ -104,53 +137,53 @@ void AtomicFile::fail(const char* what, int errorNumber)
     }
 }
 
+std::string AtomicFile::checkTarget(const std::string& targetPath)
+{
+    const TargetCheck check = checkDestination(targetPath);
+    if (check.error != 0) {
+        return std::string("Cannot write ") + targetPath + ": " + std::strerror(check.error);
+    }
+    return {};
+}
+
 bool AtomicFile::open(const std::string& targetPath)
 {
     abandon();
     m_target = targetPath;
     m_error.clear();
-    const FileBehind behind = fileBehind(targetPath);
-    if (behind.path.empty()) {
-        fail("write", behind.error);
-        return false;
-    }
-    struct stat info { };
-    const bool exists = ::stat(behind.path.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) {
-        fail("write", EISDIR);
-        return false;
-    }
-    // The rename would replace a file the user protected: refuse it as the
-    // folder would refuse a new one.
-    if (exists && ::faccessat(AT_FDCWD, behind.path.c_str(), W_OK, AT_EACCESS) != 0) {
-        fail("write", errno);
+    const TargetCheck check = checkDestination(targetPath);
+    if (check.error != 0) {
+        fail("write", check.error);
         return false;
     }
     // The temporary file sits beside the file it replaces so the rename
     // stays on one file system and replaces it in one step.
-    std::string pattern = folderOf(behind.path) + ".kvx-XXXXXX";
-    const int descriptor = ::mkstemp(pattern.data());
-    if (descriptor < 0) {
-        fail("write", errno);
+    TemporaryFile temporary = createTemporaryFile(folderOf(check.destination));
+    if (temporary.descriptor < 0) {
+        fail("write", temporary.error);
         return false;
     }
     // A replaced file keeps its group, where the process may set it, and
     // its permissions (set after the group, which may clear some of them);
-    // a new one gets the usual mode.
-    if (exists && ::fchown(descriptor, static_cast<uid_t>(-1), info.st_gid) != 0) {
-        // Not a member of that group: the file takes the process's group.
+    // a new one has the mode the kernel gave it.
+    if (check.exists) {
+        if (::fchown(temporary.descriptor, static_cast<uid_t>(-1), check.info.st_gid) != 0) {
+            // Not a member of that group: the file takes the process's group.
+        }
+        ::fchmod(temporary.descriptor, check.info.st_mode & 07777);
     }
-    ::fchmod(descriptor, exists ? info.st_mode & 07777 : newFileMode());
-    m_file = ::fdopen(descriptor, "wb");
+    m_file = ::fdopen(temporary.descriptor, "wb");
     if (m_file == nullptr) {
         const int error = errno;
-        ::close(descriptor);
-        ::unlink(pattern.c_str());
+        ::close(temporary.descriptor);
+        ::unlink(temporary.path.c_str());
+        forgetTemporaryFile(temporary);
         fail("write", error);
         return false;
     }
-    m_temporary = pattern;
-    m_destination = behind.path;
+    m_temporary = std::move(temporary);
+    m_destination = check.destination;
+    m_finished = false;
     m_written = 0;
     m_writebackFrom = 0;
     return true;
@@ -186,7 +219,7 @@ void AtomicFile::startWriteback()
     m_writebackFrom = m_written;
 }
 
-bool AtomicFile::commit()
+bool AtomicFile::finish()
 {
     if (m_file == nullptr) {
         if (m_error.empty()) {
@@ -205,15 +238,31 @@ bool AtomicFile::commit()
     if (!failed() && closed != 0) {
         fail("write", errno);
     }
-    if (!failed() && std::rename(m_temporary.c_str(), m_destination.c_str()) != 0) {
-        fail("replace", errno);
-    }
     if (failed()) {
-        ::unlink(m_temporary.c_str());
-        m_temporary.clear();
+        abandon();
         return false;
     }
-    m_temporary.clear();
+    m_finished = true;
+    return true;
+}
+
+bool AtomicFile::replace()
+{
+    if (!m_finished) {
+        if (m_error.empty()) {
+            m_error = "Cannot write " + m_target + ": the file is not complete";
+        }
+        abandon();
+        return false;
+    }
+    m_finished = false;
+    if (std::rename(m_temporary.path.c_str(), m_destination.c_str()) != 0) {
+        fail("replace", errno);
+        abandon();
+        return false;
+    }
+    forgetTemporaryFile(m_temporary);
+    m_temporary = {};
     return true;
 }
 
@@ -223,9 +272,13 @@ void AtomicFile::abandon()
         std::fclose(m_file);
         m_file = nullptr;
     }
-    if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
-        m_temporary.clear();
+    m_finished = false;
+    if (!m_temporary.path.empty()) {
+        // Removed before it leaves the list, so a signal in between finds
+        // nothing left rather than a file nobody removes.
+        ::unlink(m_temporary.path.c_str());
+        forgetTemporaryFile(m_temporary);
+        m_temporary = {};
     }
 }
 

@@ -4,6 +4,8 @@
 // stays a link, and a replaced file keeps its permissions.
 #pragma once
 
+#include "export/TemporaryFiles.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -20,6 +22,11 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
+    // Empty when open() could create a file for `targetPath` and its rename
+    // could replace the target, else "Cannot write <target>: <reason>";
+    // creates nothing. A run asks this of every target before it writes.
+    [[nodiscard]] static std::string checkTarget(const std::string& targetPath);
+
     // Creates the temporary file; false with error() set when it cannot, or
     // when the target exists and the user may not write it.
     [[nodiscard]] bool open(const std::string& targetPath);
@@ -27,7 +34,12 @@ public:
     void write(std::string_view bytes);
     // Flushes, syncs, closes and renames over the target. False with error()
     // set on any failure, the temporary file removed and the target untouched.
-    [[nodiscard]] bool commit();
+    [[nodiscard]] bool commit() { return finish() && replace(); }
+    // commit() in two steps, so that files which belong together replace
+    // their targets only once all of them are complete: finish() makes the
+    // temporary file complete, replace() renames it over the target.
+    [[nodiscard]] bool finish();
+    [[nodiscard]] bool replace();
     // Closes and removes the temporary file; the target stays as it was.
     void abandon();
 
@@ -45,7 +57,8 @@ private:
 
     std::FILE* m_file = nullptr;
     std::string m_target;
-    std::string m_temporary;
+    TemporaryFile m_temporary; // path empty when there is none
+    bool m_finished = false;
     std::string m_destination; // the target, or the file its links end at
     std::string m_error;
     std::size_t m_written = 0;

@@ -123,7 +123,21 @@ void PlotDataFile::segment(double p1, double q1, double p2, double q2)
 
 WriteOutcome PlotDataFile::close()
 {
-    if (!m_writer->commit()) {
+    const WriteOutcome finished = finish();
+    return finished.ok ? replace() : finished;
+}
+
+WriteOutcome PlotDataFile::finish()
+{
+    if (!m_writer->finish()) {
+        return {false, m_writer->error(), {}};
+    }
+    return {};
+}
+
+WriteOutcome PlotDataFile::replace()
+{
+    if (!m_writer->replace()) {
         return {false, m_writer->error(), {}};
     }
     return {};

@@ -68,6 +68,11 @@ public:
     // Finishes the file and renames it over its path. On failure the old
     // file stays, the temporary one is removed, and the outcome says why.
     WriteOutcome close();
+    // close() in two steps, so that the file replaces the old one only
+    // once the files that belong with it are complete too: finish() makes
+    // the temporary file complete, replace() renames it over the path.
+    WriteOutcome finish();
+    WriteOutcome replace();
 
 private:
     PlotDataFile(std::string path, std::unique_ptr<PlotDataWriter> writer);

@@ -237,7 +237,7 @@ void PlotDataWriter::stopHelper(bool drop)
     m_helper.join();
 }
 
-bool PlotDataWriter::commit()
+bool PlotDataWriter::finish()
 {
     if (m_filling && !m_filling->records.empty()) {
         hand();
@@ -248,7 +248,7 @@ bool PlotDataWriter::commit()
         std::rethrow_exception(std::exchange(m_failure, nullptr));
     }
     flushText();
-    return m_file.commit();
+    return m_file.finish();
 }
 
 void PlotDataWriter::abandon()

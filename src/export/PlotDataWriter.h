@@ -70,7 +70,10 @@ public:
     void writeRecord(double p1, double q1, double p2, double q2);
     // Writes what is pending and renames the file over the target; false with
     // error() set on any failure, the target then left as it was.
-    [[nodiscard]] bool commit();
+    [[nodiscard]] bool commit() { return finish() && replace(); }
+    // commit() in two steps: the complete file, then its rename.
+    [[nodiscard]] bool finish();
+    [[nodiscard]] bool replace() { return m_file.replace(); }
     // Drops the file; the target stays as it was.
     void abandon();
 

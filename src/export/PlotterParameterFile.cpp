@@ -580,24 +580,35 @@ ShiftJisEncoding plotterParameterBytes(const PlotterFileValues& values, const Va
     return encodeShiftJis(text);
 }
 
-WriteOutcome WritePlotterParameterFile(
+PreparedPlotterParameterFile preparePlotterParameterFile(
     const std::string& path, const PlotterFileValues& values, const ValueGrid& grid)
 {
     const ShiftJisEncoding encoded = plotterParameterBytes(values, grid);
-    AtomicFile file;
-    if (!file.open(path)) {
-        return {false, file.error(), {}};
+    PreparedPlotterParameterFile prepared;
+    if (!prepared.file.open(path)) {
+        prepared.outcome = {false, prepared.file.error(), {}};
+        return prepared;
     }
-    file.write(encoded.bytes);
-    if (!file.commit()) {
-        return {false, file.error(), {}};
+    prepared.file.write(encoded.bytes);
+    if (!prepared.file.finish()) {
+        prepared.outcome = {false, prepared.file.error(), {}};
+        return prepared;
     }
-    WriteOutcome outcome;
     if (encoded.unfitCount != 0) {
-        outcome.warning
+        prepared.outcome.warning
             = path + ": characters without a Shift-JIS form were written as ?: " + encoded.unfitCharacters;
     }
-    return outcome;
+    return prepared;
+}
+
+WriteOutcome WritePlotterParameterFile(
+    const std::string& path, const PlotterFileValues& values, const ValueGrid& grid)
+{
+    PreparedPlotterParameterFile prepared = preparePlotterParameterFile(path, values, grid);
+    if (prepared.outcome.ok && !prepared.file.replace()) {
+        return {false, prepared.file.error(), {}};
+    }
+    return prepared.outcome;
 }
 
 } // namespace kvx

@@ -2,6 +2,7 @@
 // naming one plot data file, with the run's values in their seven lines.
 #pragma once
 
+#include "export/AtomicFile.h"
 #include "export/PlotDataFile.h"
 #include "text/ShiftJis.h"
 
@@ -24,6 +25,18 @@ struct PlotterFileValues {
 // extent texts of the grid. Characters without Shift-JIS bytes are '?' and
 // counted in the result.
 [[nodiscard]] ShiftJisEncoding plotterParameterBytes(const PlotterFileValues& values, const ValueGrid& grid);
+
+// A plotter parameter file complete under its temporary name; its rename
+// waits until the plot data file it names is complete too.
+struct [[nodiscard]] PreparedPlotterParameterFile {
+    AtomicFile file; // replace() puts it in place; dropped unreplaced, it leaves the old file
+    WriteOutcome outcome;
+};
+
+// Writes plotterParameterBytes to a temporary file for `path`, complete but
+// not yet renamed over it.
+PreparedPlotterParameterFile preparePlotterParameterFile(
+    const std::string& path, const PlotterFileValues& values, const ValueGrid& grid);
 
 // Writes plotterParameterBytes to `path` through a temporary file renamed
 // over it when complete: on failure the old file stays as it was and no

@@ -8,15 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -339,6 +347,90 @@ TEST_F(BatchToolTest, ADataFileForTheParameterFileIsNamedForWhatItIs)
         EXPECT_EQ(result.err, c.error) << c.argument;
         EXPECT_EQ(result.out, "") << c.argument;
     }
+}
+
+// The hidden temporary files of a folder.
+std::vector<std::string> temporaryFiles(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".kvx-")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+// Interrupted while it writes a plot file, the tool removes its temporary
+// file, leaves the old file whole and ends as the signal ends a program (a
+// shell reports 128 + the signal).
+TEST_F(BatchToolTest, ATerminationSignalWhileAPlotFileIsWrittenLeavesNoTemporaryFile)
+{
+    constexpr int kSide = 400; // a plot data file of some 20 MB, written for a while
+    std::string grid = std::to_string(kSide) + " " + std::to_string(kSide) + "\n";
+    for (int i = 0; i < kSide; ++i) {
+        for (int j = 0; j < kSide; ++j) {
+            grid += std::to_string(std::sin(0.05 * i) * std::cos(0.07 * j)) + "\n";
+        }
+    }
+    folder.write("big.dat", grid);
+    const std::string old = folder.write("out/big.xyb", "the plot of an earlier run\r\n");
+    const fs::path out = folder.path() / "out";
+
+    const pid_t tool = ::fork();
+    ASSERT_GE(tool, 0);
+    if (tool == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        ::dup2(quiet, STDERR_FILENO);
+        if (::chdir(folder.path().c_str()) == 0) {
+            const std::string side = std::to_string(kSide);
+            ::execl(KVX_BATCH_TOOL, "kovane-batch", "--set", "txtInputFileName=big.dat", "--set",
+                ("txtDataX=" + side).c_str(), "--set", ("txtDataY=" + side).c_str(), "--set",
+                "txtOutputFileName=out/big", "dipole-1fig.kvx", static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    // A test that stops early leaves no tool behind, stopped or running.
+    struct Reaper {
+        pid_t pid;
+        bool reaped = false;
+        ~Reaper()
+        {
+            if (!reaped) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{tool};
+    // Stopped, the tool cannot finish a file: a temporary file seen then,
+    // while the old file is there, is one it is still writing.
+    int status = 0;
+    bool caught = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!caught && std::chrono::steady_clock::now() < giveUp) {
+        if (temporaryFiles(out).empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ::kill(tool, SIGSTOP);
+        ASSERT_EQ(::waitpid(tool, &status, WUNTRACED), tool);
+        reaper.reaped = !WIFSTOPPED(status);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the tool ended before it was caught writing, status " << status;
+        caught = !temporaryFiles(out).empty() && TempFolder::read(old) == "the plot of an earlier run\r\n";
+        if (!caught) {
+            ::kill(tool, SIGCONT);
+        }
+    }
+    ::kill(tool, SIGTERM);
+    ::kill(tool, SIGCONT);
+    ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+    reaper.reaped = true;
+    ASSERT_TRUE(caught) << "no temporary file appeared";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_EQ(temporaryFiles(out), std::vector<std::string>{});
+    EXPECT_EQ(TempFolder::read(old), "the plot of an earlier run\r\n");
+    EXPECT_FALSE(fs::exists(out / "big.qvb"));
 }
 
 } // namespace

@@ -1,13 +1,20 @@
 // Where an output file's bytes land: through links, with the old file's
-// permissions, and never over a file the user protected.
+// permissions, and never over a file the user protected; when several land
+// together; and what a termination signal leaves.
 #include "export/AtomicFile.h"
+#include "export/TemporaryFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <latch>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -156,6 +163,190 @@ TEST(AtomicFileTest, AReadOnlyTargetIsRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(modeOf(protectedFile), 0444U);
         EXPECT_TRUE(fs::is_symlink(folder.path() / "link.kvx"));
         EXPECT_EQ(folder.listing(), "keep.kvx link.kvx ");
+    }
+}
+
+// Files that belong together: each is complete under its temporary name
+// before any replaces its target, and one that fails leaves every target.
+TEST(AtomicFileTest, FinishedFilesReplaceTheirTargetsOnlyWhenToldAndNeverWhenDropped)
+{
+    TempFolder folder;
+    const std::string first = folder.write("out.xyc", "old 1\r\n");
+    const std::string second = folder.write("out.qvc", "old 2\r\n");
+    {
+        AtomicFile one;
+        AtomicFile two;
+        ASSERT_TRUE(one.open(first));
+        ASSERT_TRUE(two.open(second));
+        one.write("new 1\r\n");
+        two.write("new 2\r\n");
+        ASSERT_TRUE(one.finish());
+        ASSERT_TRUE(two.finish());
+        EXPECT_EQ(TempFolder::read(first), "old 1\r\n");
+        EXPECT_EQ(leftovers(folder).size(), 2U) << "both complete, neither in place";
+        ASSERT_TRUE(one.replace());
+        // Dropped before its rename: its target stays as it was.
+    }
+    EXPECT_EQ(TempFolder::read(first), "new 1\r\n");
+    EXPECT_EQ(TempFolder::read(second), "old 2\r\n");
+    EXPECT_TRUE(leftovers(folder).empty());
+
+    AtomicFile unfinished;
+    ASSERT_TRUE(unfinished.open(second));
+    EXPECT_FALSE(unfinished.replace());
+    EXPECT_EQ(unfinished.error(), "Cannot write " + second + ": the file is not complete");
+    EXPECT_EQ(TempFolder::read(second), "old 2\r\n");
+    EXPECT_TRUE(leftovers(folder).empty());
+}
+
+// What a run asks of each target before it writes any: the same refusals
+// as open(), without creating anything.
+TEST(AtomicFileTest, CheckTargetRefusesWhatOpenWouldAndCreatesNothing)
+{
+    TempFolder folder;
+    folder.write("old.xyc", "old\r\n");
+    fs::create_directory(folder.path() / "dir.xyc");
+    fs::create_symlink("loop.xyc", folder.path() / "loop.xyc");
+    const struct {
+        const char* name;
+        const char* reason; // "" when it may be written
+    } cases[] = {
+        {"old.xyc", ""},
+        {"new.xyc", ""},
+        {"dir.xyc", "Is a directory"},
+        {"loop.xyc", "Too many levels of symbolic links"},
+        {"missing/new.xyc", "No such file or directory"},
+        {"old.xyc/new.xyc", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.file(c.name);
+        const std::string expected = *c.reason == '\0' ? "" : "Cannot write " + path + ": " + c.reason;
+        EXPECT_EQ(AtomicFile::checkTarget(path), expected) << c.name;
+        AtomicFile file;
+        EXPECT_EQ(file.open(path) ? "" : file.error(), expected) << c.name;
+    }
+    EXPECT_EQ(folder.listing(), "dir.xyc loop.xyc old.xyc ");
+}
+
+// A read-only file, and a read-only folder for a new one, are refused
+// before anything is written.
+TEST(AtomicFileTest, CheckTargetRefusesAReadOnlyFileOrFolder)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which writes read-only files regardless";
+    }
+    TempFolder folder;
+    const std::string kept = folder.write("keep.qvb", "old\r\n");
+    fs::permissions(kept, fs::perms::owner_read);
+    EXPECT_EQ(AtomicFile::checkTarget(kept), "Cannot write " + kept + ": Permission denied");
+    fs::create_directory(folder.path() / "shut");
+    fs::permissions(folder.path() / "shut", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string inShut = folder.file("shut/new.qvb");
+    EXPECT_EQ(AtomicFile::checkTarget(inShut), "Cannot write " + inShut + ": Permission denied");
+    fs::permissions(folder.path() / "shut", fs::perms::owner_all);
+}
+
+// Threads saving at the same time (the Explorer saves its images from
+// threads of its own) give every new file the mode the umask allows, and
+// leave the umask as it was. Each thread writes into a folder of its own,
+// so that neither waits for the other's folder.
+TEST(AtomicFileTest, ThreadsSavingAtOnceGiveEveryNewFileTheUsualModeAndKeepTheUmask)
+{
+    constexpr mode_t kMask = 027;
+    const mode_t saved = ::umask(kMask);
+    TempFolder folder;
+    constexpr std::size_t kThreads = 2;
+    constexpr int kFilesEach = 4000;
+    constexpr int kKeptEvery = 400; // most are dropped: a sync for each would be slow
+    std::latch start(kThreads);
+    std::vector<int> wrongModes(kThreads, 0);
+    std::vector<std::thread> savers;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        const fs::path mine = folder.path() / ("thread" + std::to_string(t));
+        fs::create_directory(mine);
+        savers.emplace_back([&wrongModes, &start, mine, t] {
+            start.arrive_and_wait();
+            for (int k = 0; k < kFilesEach; ++k) {
+                AtomicFile file;
+                if (!file.open((mine / ("f" + std::to_string(k))).string())) {
+                    ++wrongModes[t];
+                    continue;
+                }
+                // The temporary file has the mode the new file will have.
+                for (const auto& entry : fs::directory_iterator(mine)) {
+                    if (entry.path().filename().string().starts_with(".kvx-")
+                        && modeOf(entry.path().string()) != (0666U & ~kMask)) {
+                        ++wrongModes[t];
+                    }
+                }
+                if (k % kKeptEvery == 0 && !file.commit()) {
+                    ++wrongModes[t];
+                }
+            }
+        });
+    }
+    for (std::thread& saver : savers) {
+        saver.join();
+    }
+    const mode_t after = ::umask(saved);
+    EXPECT_EQ(after, kMask);
+    EXPECT_EQ(wrongModes, std::vector<int>(kThreads, 0));
+    std::size_t kept = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+        if (entry.is_regular_file()) {
+            ++kept;
+            EXPECT_EQ(modeOf(entry.path().string()), 0666U & ~kMask) << entry.path();
+        }
+    }
+    EXPECT_EQ(kept, kThreads * (kFilesEach / kKeptEvery));
+}
+
+struct SignalCase {
+    int signalNumber;
+    bool ignored; // ignored before the program starts, as under nohup
+};
+
+// A program ended by SIGTERM, SIGINT or SIGHUP removes its temporary files,
+// finished or not, and ends as the signal would have ended it; the old
+// files stay whole. A signal the program was started ignoring stays ignored.
+TEST(AtomicFileTest, ATerminationSignalRemovesTheTemporaryFilesAndEndsTheProgram)
+{
+    const std::vector<SignalCase> cases{{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGHUP, true}};
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(::strsignal(c.signalNumber) + std::string(c.ignored ? ", ignored" : ""));
+        TempFolder folder;
+        const std::string first = folder.write("out.xyb", "old\r\n");
+        const std::string second = folder.file("out.qvb");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (c.ignored) {
+                std::signal(c.signalNumber, SIG_IGN);
+            }
+            removeTemporaryFilesOnTermination();
+            AtomicFile finished;
+            AtomicFile writing;
+            if (!finished.open(first) || !writing.open(second)) {
+                ::_exit(3);
+            }
+            finished.write("new\r\n");
+            writing.write("new\r\n");
+            if (!finished.finish()) {
+                ::_exit(4);
+            }
+            ::raise(c.signalNumber);
+            ::_exit(leftovers(folder).size() == 2 ? 0 : 5);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.ignored) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber) << "status " << status;
+            EXPECT_TRUE(leftovers(folder).empty());
+        }
+        EXPECT_EQ(TempFolder::read(first), "old\r\n");
+        EXPECT_FALSE(fs::exists(second));
     }
 }
 

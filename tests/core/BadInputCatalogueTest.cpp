@@ -70,7 +70,6 @@ enum class Allowed {
     Nothing,
     Drawing, // the figures were drawn and shown; the files must stay
     Opening, // Open put the file into the fields
-    WrittenUpTo, // the figures drew and the files before the failure were written
     FoundNames, // Find File Name wrote the file names (and Data X) before failing
     Everything, // an accepted input: the row checks what it wanted
 };
@@ -359,10 +358,6 @@ TEST_P(Catalogue, SaysWhyAndChangesNothingElse)
     if (row.allowed == Allowed::Everything) {
         return;
     }
-    if (row.allowed == Allowed::WrittenUpTo) {
-        EXPECT_EQ(windows.shown().size(), windowsBefore.shown.size() + 1) << "the figures still show";
-        return;
-    }
     EXPECT_EQ(files(), filesBefore) << "no file is written, replaced or left behind";
     if (row.allowed == Allowed::Drawing) {
         EXPECT_EQ(windows.shown().size(), windowsBefore.shown.size() + 1) << "the figures still show";
@@ -647,13 +642,12 @@ const Row kRows[] = {
         "Cannot write {dir}/out.xyc: Permission denied", Allowed::Drawing},
     {"OutputFileBehindALinkReadOnly", Action::Overview, readOnlyFile("out.xyc", true),
         "Cannot write {dir}/out.xyc: Permission denied", Allowed::Drawing},
+    // The run checks every file it will write before it replaces any: a
+    // later protected file keeps the earlier ones too.
     {"SecondOutputFileReadOnly", Action::Overview, readOnlyFile("out.xya"),
-        "Cannot write {dir}/out.xya: Permission denied", Allowed::WrittenUpTo, 0, nullptr,
-        [](const Catalogue& c) {
-            EXPECT_EQ(TempFolder::read(c.folder.file("out.xya")), "old .xya\r\n");
-            EXPECT_EQ(TempFolder::read(c.folder.file("out.qva")), "old .qva\r\n");
-            EXPECT_EQ(TempFolder::read(c.folder.file("out.xyc")).substr(0, 5), "xmin=");
-        }},
+        "Cannot write {dir}/out.xya: Permission denied", Allowed::Drawing},
+    {"LastParameterFileReadOnly", Action::Overview, readOnlyFile("out.qva"),
+        "Cannot write {dir}/out.qva: Permission denied", Allowed::Drawing},
     // Links stay links, replaced files keep their permissions.
     {"LinksAndPermissionsKeptAccepted", Action::Overview,
         [](Catalogue& c) {
@@ -870,9 +864,6 @@ TEST_P(BatchCatalogue, BatchToolSaysWhyAndExitsWithItsStatus)
     }
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, expand(row.message) + "\n");
-    if (row.allowed == Allowed::WrittenUpTo) {
-        return;
-    }
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(files(), filesBefore) << "no file is written, replaced or left behind";
 }

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace kvx {
 namespace {
 
@@ -432,6 +434,80 @@ TEST_F(RunOverviewTest, AFileThatCannotBeWrittenStopsWritingButNotDrawing)
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 2)), 0u);
     EXPECT_EQ(windows.shown(), std::vector{FigureWindow::DoubleFigs});
     EXPECT_EQ(session.run.PlotData, nullptr);
+}
+
+// A plot data file and its plotter parameter file are one pair: a run
+// that cannot write the parameter file leaves the old pair as it was,
+// rather than a new plot data file beside a parameter file that counts the
+// old one's lines.
+TEST_F(RunOverviewTest, AParameterFileThatIsReadOnlyOrAFolderKeepsItsPlotDataFile)
+{
+    form.setChecked(CheckBox::Write, true);
+    form.select(OptionButton::OneFigure);
+    const std::string xyb = folder.write("out.xyb", "old .xyb\r\n");
+    const std::string qvb = folder.file("out.qvb");
+    const auto expectKept = [&](const std::string& reason) {
+        const OverviewOutcome outcome = run();
+        EXPECT_TRUE(outcome.ok);
+        EXPECT_TRUE(outcome.writeFailed);
+        EXPECT_EQ(outcome.message, "Cannot write " + qvb + ": " + reason);
+        EXPECT_TRUE(outcome.writtenFiles.empty());
+        EXPECT_EQ(TempFolder::read(xyb), "old .xyb\r\n");
+        EXPECT_EQ(folder.listing(), "bump.dat out.qvb out.xyb ") << "no temporary file is left";
+        EXPECT_GT(lineCount(windows.recorded(FigureWindow::SingleFig, 1)), 0u) << "the figure still draws";
+        EXPECT_EQ(windows.shown().back(), FigureWindow::SingleFig);
+    };
+
+    std::filesystem::create_directory(qvb);
+    expectKept("Is a directory");
+    std::filesystem::remove(qvb);
+
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which writes read-only files regardless";
+    }
+    folder.write("out.qvb", "old .qvb\r\n");
+    std::filesystem::permissions(qvb, std::filesystem::perms::owner_read);
+    expectKept("Permission denied");
+    EXPECT_EQ(TempFolder::read(qvb), "old .qvb\r\n");
+}
+
+// Shows the window, then puts a folder where the wireframe's parameter file
+// goes, after the run checked its files: only its creation can fail then.
+class WindowsThatSpoilAFile : public RecordingWindows {
+public:
+    explicit WindowsThatSpoilAFile(std::string path)
+        : m_path(std::move(path))
+    {
+    }
+    void show(FigureWindow window) override
+    {
+        RecordingWindows::show(window);
+        std::filesystem::remove(m_path);
+        std::filesystem::create_directory(m_path);
+    }
+
+private:
+    std::string m_path;
+};
+
+TEST_F(RunOverviewTest, APairReplacesItsOldPairOnlyWhenBothFilesAreComplete)
+{
+    form.setChecked(CheckBox::Write, true);
+    for (const char* extension : {".xyc", ".qvc", ".xya", ".qva"}) {
+        folder.write(std::string("out") + extension, std::string("old ") + extension + "\r\n");
+    }
+    const std::string qva = folder.file("out.qva");
+    WindowsThatSpoilAFile spoiling(qva);
+    const OverviewOutcome outcome
+        = RunOverview(OverviewMode::OverviewWithOutput, form, session, spoiling, nullptr);
+    EXPECT_TRUE(outcome.writeFailed);
+    EXPECT_EQ(outcome.message, "Cannot write " + qva + ": Is a directory");
+    const std::vector<std::string> written{folder.file("out.xyc"), folder.file("out.qvc")};
+    EXPECT_EQ(outcome.writtenFiles, written);
+    EXPECT_EQ(TempFolder::read(folder.file("out.xyc")).substr(0, 5), "xmin=");
+    EXPECT_NE(TempFolder::read(folder.file("out.qvc")), "old .qvc\r\n");
+    EXPECT_EQ(TempFolder::read(folder.file("out.xya")), "old .xya\r\n") << "the wireframe's pair stays whole";
+    EXPECT_EQ(folder.listing(), "bump.dat out.qva out.qvc out.xya out.xyc ") << "no temporary file is left";
 }
 
 } // namespace
