@@ -3,9 +3,9 @@
 #include "contour/ContourLevels.h"
 #include "contour/DrawContourMap.h"
 #include "contour/TraceContours.h"
-#include "data/ValueGrid.h"
+#include "form/ParameterSet.h"
+#include "grid/ValueGrid.h"
 #include "model/FigureSurface.h"
-#include "model/ParameterSet.h"
 #include "support/Grids.h"
 #include "view3d/ViewProjection.h"
 

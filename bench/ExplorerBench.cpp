@@ -5,7 +5,7 @@
 #include "app/ExplorerProbe.h"
 #include "app/ExplorerView.h"
 #include "app/ViewFigures.h"
-#include "data/PrepareGrid.h"
+#include "grid/PrepareGrid.h"
 
 #include <benchmark/benchmark.h>
 

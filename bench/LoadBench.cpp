@@ -4,8 +4,8 @@
 #include "app/GridLoading.h"
 #include "app/StepOptions.h"
 #include "data/LoadFieldData.h"
-#include "data/PrepareGrid.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
+#include "grid/PrepareGrid.h"
 #include "model/StatusReporter.h"
 
 #include <benchmark/benchmark.h>

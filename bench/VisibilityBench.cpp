@@ -1,7 +1,7 @@
 // Hidden-line visibility of a whole grid: the walk and the point-by-point test.
 #include "app/StepOptions.h"
-#include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
+#include "form/ParameterSet.h"
+#include "grid/ValueGrid.h"
 #include "support/Grids.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/ViewProjection.h"

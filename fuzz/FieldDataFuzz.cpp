@@ -8,7 +8,7 @@
 #include "data/FieldDataReader.h"
 #include "data/InputText.h"
 #include "data/LoadFieldData.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/RecordingFigures.h"
 

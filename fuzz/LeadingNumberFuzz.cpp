@@ -2,7 +2,7 @@
 // LeadingNumber with Step X's reading of it, and the field data item.
 #include "FuzzSupport.h"
 #include "data/FieldDataReader.h"
-#include "model/StepX.h"
+#include "form/StepX.h"
 #include "text/LeadingNumber.h"
 #include "text/Rounding.h"
 

@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 #include "app/FormCommands.h"
 #include "app/ParameterFile.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "model/StatusReporter.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // The batch tool's command line.
 #include "BatchOptions.h"
 
-#include "model/FormFields.h"
+#include "form/FormFields.h"
 
 namespace kvx::batch {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/RunOverview.h"
 #include "export/TemporaryFiles.h"
 #include "figures/ListedFigureWindows.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "render/FigureImageFile.h"
 

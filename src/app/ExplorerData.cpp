@@ -4,8 +4,8 @@
 #include "app/GridLoading.h"
 #include "data/InputText.h"
 #include "data/LoadFieldData.h"
-#include "data/PrepareGrid.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
+#include "grid/PrepareGrid.h"
 
 #include <filesystem>
 #include <initializer_list>

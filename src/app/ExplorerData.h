@@ -3,9 +3,9 @@
 // complex field for the probe.
 #pragma once
 
-#include "data/GridArray.h"
 #include "data/LoadFieldData.h"
-#include "data/ValueGrid.h"
+#include "grid/GridArray.h"
+#include "grid/ValueGrid.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 #include "app/ExplorerView.h"
 
 #include "app/ExplorerData.h"
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 #include "text/NumberText.h"
 
 #include <algorithm>

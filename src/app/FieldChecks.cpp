@@ -1,8 +1,8 @@
 // The limits an Overview run checks on the window's fields.
 #include "app/FieldChecks.h"
 
-#include "model/FormModel.h"
-#include "model/StepX.h"
+#include "form/FormModel.h"
+#include "form/StepX.h"
 #include "text/LeadingNumber.h"
 #include "text/NumberText.h"
 

@@ -1,8 +1,8 @@
 // Where each figure of a layout is drawn and what its plot data file gets.
 #include "app/FigureTargets.h"
 
-#include "data/ValueGrid.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
+#include "grid/ValueGrid.h"
 
 namespace kvx {
 namespace {

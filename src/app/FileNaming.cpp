@@ -4,7 +4,7 @@
 #include "data/ArraySource.h"
 #include "data/FieldDataReader.h"
 #include "data/InputText.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "text/LetterCase.h"
 #include "text/NumberText.h"
 

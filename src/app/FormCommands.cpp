@@ -1,7 +1,7 @@
 // Start-up, the New command and the frame mouse rules.
 #include "app/FormCommands.h"
 
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 
 namespace kvx {
 namespace {

@@ -3,11 +3,11 @@
 
 #include "app/FieldChecks.h"
 #include "app/StepOptions.h"
-#include "data/PrepareGrid.h"
-#include "data/RunChecks.h"
-#include "model/FieldReading.h"
-#include "model/FormModel.h"
-#include "model/StepX.h"
+#include "form/FieldReading.h"
+#include "form/FormModel.h"
+#include "form/StepX.h"
+#include "grid/PrepareGrid.h"
+#include "grid/RunChecks.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "data/LoadFieldData.h"
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 #include "app/ParameterFile.h"
 
 #include "export/AtomicFile.h"
-#include "model/FieldReading.h"
-#include "model/FormModel.h"
-#include "model/StepX.h"
+#include "form/FieldReading.h"
+#include "form/FormModel.h"
+#include "form/StepX.h"
 #include "text/NumberText.h"
 #include "text/ShiftJis.h"
 

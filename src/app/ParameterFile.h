@@ -4,7 +4,7 @@
 
 #include "app/FileChooser.h"
 #include "app/FileCommandOutcome.h"
-#include "model/ParameterSet.h"
+#include "form/ParameterSet.h"
 
 #include <cstddef>
 #include <optional>

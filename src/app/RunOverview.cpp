@@ -7,9 +7,9 @@
 #include "export/AtomicFile.h"
 #include "export/PlotDataFile.h"
 #include "export/PlotterParameterFile.h"
+#include "form/FormModel.h"
 #include "model/FigureTarget.h"
 #include "model/FigureWindows.h"
-#include "model/FormModel.h"
 #include "text/NumberText.h"
 
 #include <initializer_list>

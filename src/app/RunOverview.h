@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/OverviewRun.h"
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/ViewProjection.h"
 

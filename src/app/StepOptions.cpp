@@ -1,7 +1,7 @@
 // The options each step of an Overview run takes.
 #include "app/StepOptions.h"
 
-#include "model/ParameterSet.h"
+#include "form/ParameterSet.h"
 
 namespace kvx {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "contour/TraceContours.h"
-#include "data/PrepareGrid.h"
+#include "grid/PrepareGrid.h"
 #include "view3d/ViewOptions.h"
 
 namespace kvx {

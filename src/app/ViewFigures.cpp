@@ -2,8 +2,8 @@
 #include "app/ViewFigures.h"
 
 #include "app/StepOptions.h"
-#include "data/ValueGrid.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
+#include "grid/ValueGrid.h"
 #include "text/Rounding.h"
 #include "view3d/DrawWireframe.h"
 #include "view3d/ViewProjection.h"

@@ -3,7 +3,7 @@
 
 #include "contour/ContourLevels.h"
 #include "contour/TraceContours.h"
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 #include "view3d/ViewProjection.h"
 
 namespace kvx {

@@ -2,7 +2,7 @@
 #include "contour/TraceContours.h"
 
 #include "contour/ContourLevels.h"
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 
 #include <algorithm>
 #include <cmath>

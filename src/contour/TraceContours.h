@@ -3,23 +3,14 @@
 #pragma once
 
 #include "contour/ContourCell.h"
+#include "grid/GridSampling.h"
 
-#include <cstdint>
 #include <functional>
 
 namespace kvx {
 
 class ContourLevels;
 struct ValueGrid;
-
-// The grid's size as the window gives it and its sampling steps: the cells
-// and the frame of a contour map reach as far as these.
-struct GridSampling {
-    double dataX = 0.0;
-    double dataY = 0.0;
-    std::int16_t stepX = 1;
-    double stepY = 1.0;
-};
 
 // 10⁻⁶ × (MaxValue − MinValue): how far below a level a corner on it counts.
 [[nodiscard]] double TieOffset(const ValueGrid& grid);

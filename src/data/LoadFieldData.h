@@ -1,7 +1,7 @@
 // Loading the quantity chosen in the View frame from the field data file.
 #pragma once
 
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // template with the run's seven values, CR LF, Shift-JIS, replaced atomically.
 #include "export/PlotterParameterFile.h"
 
-#include "data/ValueGrid.h"
 #include "export/AtomicFile.h"
+#include "grid/ValueGrid.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // that the figure can be drawn again at any size or written as vectors.
 #pragma once
 
-#include "data/LargeArrays.h"
+#include "grid/LargeArrays.h"
 #include "model/FigureSurface.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/Commands.h"
-#include "model/FormFields.h"
+#include "form/FormFields.h"
 #include "ui/StatusLine.h"
 
 #include <QMainWindow>

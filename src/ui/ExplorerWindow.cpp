@@ -3,7 +3,7 @@
 
 #include "app/ExplorerControls.h"
 #include "app/FileChooser.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "render/ExplorerRenderer.h"
 #include "text/NumberText.h"
 #include "ui/ElidedLabel.h"

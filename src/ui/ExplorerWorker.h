@@ -5,7 +5,7 @@
 
 #include "app/ExplorerData.h"
 #include "app/ExplorerView.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "model/StatusReporter.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // Owns the field model and tells the widgets, as Qt signals, what changed.
 #pragma once
 
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 
 #include <QObject>
 

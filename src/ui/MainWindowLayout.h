@@ -3,7 +3,7 @@
 #pragma once
 
 #include "figures/FigureWindowGeometry.h"
-#include "model/FormFields.h"
+#include "form/FormFields.h"
 #include "ui/AppFont.h"
 
 #include <QColor>

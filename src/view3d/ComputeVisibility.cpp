@@ -2,7 +2,7 @@
 // far as it can still change the answer.
 #include "view3d/ComputeVisibility.h"
 
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 #include "view3d/ParallelColumns.h"
 #include "view3d/SightWalk.h"
 #include "view3d/TestVisibility.h"

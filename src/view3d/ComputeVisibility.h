@@ -1,7 +1,7 @@
 // The Visibility record: the hidden-line test's answer for every sampled point.
 #pragma once
 
-#include "data/GridArray.h"
+#include "grid/GridArray.h"
 #include "view3d/SightWalk.h"
 
 #include <cstdint>

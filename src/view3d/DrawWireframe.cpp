@@ -1,7 +1,7 @@
 // The 3-D view of the value grid as a wireframe.
 #include "view3d/DrawWireframe.h"
 
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 #include "view3d/DrawSegment.h"
 #include "view3d/SightWalk.h"
 #include "view3d/ViewOptions.h"

@@ -1,7 +1,7 @@
 // The scaled surface and the bounds of what a sight line can still meet.
 #include "view3d/SightBounds.h"
 
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 #include "view3d/TestVisibility.h"
 #include "view3d/ViewOptions.h"
 #include "view3d/ViewProjection.h"

@@ -2,7 +2,7 @@
 // height a sight line can still meet from each grid cell on.
 #pragma once
 
-#include "data/LargeArrays.h"
+#include "grid/LargeArrays.h"
 
 #include <cstddef>
 #include <optional>

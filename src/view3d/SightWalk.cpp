@@ -2,7 +2,7 @@
 // it can still change the answer.
 #include "view3d/SightWalk.h"
 
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 #include "view3d/ViewOptions.h"
 #include "view3d/ViewProjection.h"
 

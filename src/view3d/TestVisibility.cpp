@@ -1,7 +1,7 @@
 // The hidden-line test of one point, crossing by crossing.
 #include "view3d/TestVisibility.h"
 
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 #include "view3d/ViewOptions.h"
 #include "view3d/ViewProjection.h"
 

@@ -2,7 +2,7 @@
 // projected grid.
 #include "view3d/ViewProjection.h"
 
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 #include "view3d/ParallelColumns.h"
 #include "view3d/ViewOptions.h"
 

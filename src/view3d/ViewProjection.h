@@ -2,7 +2,7 @@
 // grid, height scaling and the projection of any point.
 #pragma once
 
-#include "data/GridArray.h"
+#include "grid/GridArray.h"
 
 namespace kvx {
 

@@ -1,6 +1,6 @@
 // kovane-batch end to end: the example of each layout, the files and images
 // it writes and prints, and its exit codes.
-#include "model/FormFields.h"
+#include "form/FormFields.h"
 #include "support/ArrayFiles.h"
 #include "support/BatchToolRun.h"
 #include "support/FileSizeLimit.h"

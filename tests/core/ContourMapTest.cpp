@@ -8,9 +8,9 @@
 #include "contour/TraceContours.h"
 
 #include "app/OverviewRun.h"
-#include "data/ValueGrid.h"
 #include "export/PlotDataFile.h"
-#include "model/ParameterSet.h"
+#include "form/ParameterSet.h"
+#include "grid/ValueGrid.h"
 #include "support/Grids.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"

@@ -11,7 +11,7 @@
 #include "app/RunOverview.h"
 #include "app/StepOptions.h"
 #include "app/ViewFigures.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"

@@ -3,8 +3,8 @@
 // the wireframe one after the other, whichever core drew which part.
 #include "app/ExplorerView.h"
 #include "app/ViewFigures.h"
-#include "data/PrepareGrid.h"
 #include "figures/DisplayList.h"
+#include "grid/PrepareGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the grid size from the data file's header, and what each failure leaves.
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/ArrayFiles.h"
 #include "support/ScriptedFileChooser.h"

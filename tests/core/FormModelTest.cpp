@@ -1,6 +1,6 @@
 // The main window's field model: start-up, field rules, option frames, the
 // New command and the frame mouse rules.
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "app/FormCommands.h"
 #include "support/TestStatus.h"
 

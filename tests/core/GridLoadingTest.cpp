@@ -3,7 +3,7 @@
 #include "app/GridLoading.h"
 
 #include "app/FormCommands.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/TempFolder.h"
 

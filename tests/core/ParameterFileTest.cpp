@@ -3,7 +3,7 @@
 #include "app/ParameterFile.h"
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TempFolder.h"

@@ -2,8 +2,8 @@
 // and failed writes.
 #include "export/PlotterParameterFile.h"
 
-#include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
+#include "form/ParameterSet.h"
+#include "grid/ValueGrid.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"

@@ -1,5 +1,5 @@
 // Grid preparation: sampling, extent, extremes, transformations, level counts.
-#include "data/PrepareGrid.h"
+#include "grid/PrepareGrid.h"
 
 #include <gtest/gtest.h>
 

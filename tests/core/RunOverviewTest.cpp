@@ -6,7 +6,7 @@
 #include "app/FigureTargets.h"
 #include "app/FormCommands.h"
 #include "contour/DrawContourMap.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"

@@ -2,8 +2,8 @@
 // preparation leaves them.
 #pragma once
 
-#include "data/ValueGrid.h"
-#include "model/ParameterSet.h"
+#include "form/ParameterSet.h"
+#include "grid/ValueGrid.h"
 
 #include <algorithm>
 #include <cstddef>

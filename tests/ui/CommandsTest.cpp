@@ -2,7 +2,7 @@
 // naming, parameter files, help, About, and the batch tool reproducing what
 // the Overview button writes.
 #include "app/FileChooser.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "ui/AboutWindow.h"
 #include "ui/AppFont.h"
 #include "ui/EM.h"

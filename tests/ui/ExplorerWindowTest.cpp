@@ -7,7 +7,7 @@
 #include "app/ExplorerData.h"
 #include "app/ExplorerProbe.h"
 #include "app/ExplorerView.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "support/ScriptedFileChooser.h"
 #include "ui/EM.h"
 #include "ui/FigureWindowWidget.h"

@@ -2,7 +2,7 @@
 // and a load that failed half-way (out of memory) is tried again.
 #include "ui/ExplorerWorker.h"
 #include "app/FormCommands.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "model/StatusReporter.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The main window bound to its field model: typing, clicking and moving the
 // mouse change the model as its rules say, and the model's changes show.
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "ui/AppFont.h"
 #include "ui/EM.h"
 #include "ui/FrameBox.h"

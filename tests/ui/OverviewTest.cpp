@@ -2,7 +2,7 @@
 // figures in its surfaces, and a bad data file changes nothing but the
 // status line. With KVX_SCREENSHOT_DIR set, the windows are saved as PNG.
 #include "UserInput.h"
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "ui/AppFont.h"
 #include "ui/EM.h"
 #include "ui/FigureSurfaceWidget.h"

@@ -1,5 +1,5 @@
 // Step X as a 16-bit whole number.
-#include "model/StepX.h"
+#include "form/StepX.h"
 
 #include "text/LeadingNumber.h"
 #include "text/NumberText.h"

@@ -1,7 +1,7 @@
 // The limits an Overview run checks before it draws or writes anything.
-#include "data/RunChecks.h"
+#include "grid/RunChecks.h"
 
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 #include "text/NumberText.h"
 
 #include <cmath>

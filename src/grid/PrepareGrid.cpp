@@ -1,5 +1,5 @@
 // Grid preparation: sampling, extremes, transformations, extent, levels.
-#include "data/PrepareGrid.h"
+#include "grid/PrepareGrid.h"
 
 #include "text/NumberText.h"
 #include "text/Rounding.h"

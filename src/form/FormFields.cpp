@@ -1,5 +1,5 @@
 // The main window's fields, check boxes, option buttons and option frames.
-#include "model/FormFields.h"
+#include "form/FormFields.h"
 
 namespace kvx {
 

@@ -2,7 +2,7 @@
 // extremes, plot extent and contour level counts.
 #pragma once
 
-#include "data/GridArray.h"
+#include "grid/GridArray.h"
 
 #include <cstdint>
 #include <string>

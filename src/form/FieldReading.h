@@ -5,8 +5,8 @@
 // options are read by the rules and commands themselves.
 #pragma once
 
-#include "model/FormFields.h"
-#include "model/ParameterSet.h"
+#include "form/FormFields.h"
+#include "form/ParameterSet.h"
 
 #include <string>
 

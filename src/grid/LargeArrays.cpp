@@ -1,5 +1,5 @@
 // Storage for the large arrays of a run.
-#include "data/LargeArrays.h"
+#include "grid/LargeArrays.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // extent and the contour level counts.
 #pragma once
 
-#include "data/ValueGrid.h"
+#include "grid/ValueGrid.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // the notifications a view needs to follow the model.
 #pragma once
 
-#include "model/FormFields.h"
-#include "model/ParameterSet.h"
+#include "form/FormFields.h"
+#include "form/ParameterSet.h"
 
 #include <array>
 #include <string>

@@ -2,7 +2,7 @@
 // exist and stay unused, so grid loops run from 1 like the grid's i and j.
 #pragma once
 
-#include "data/LargeArrays.h"
+#include "grid/LargeArrays.h"
 
 #include <cassert>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Which of the window's text fields reach the parameter set, and when.
-#include "model/FieldReading.h"
+#include "form/FieldReading.h"
 
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 #include "text/LeadingNumber.h"
 #include "text/LetterCase.h"
 

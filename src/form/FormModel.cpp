@@ -1,9 +1,9 @@
 // The main window's field model and its field rules.
-#include "model/FormModel.h"
+#include "form/FormModel.h"
 
-#include "model/FieldReading.h"
+#include "form/FieldReading.h"
+#include "form/StepX.h"
 #include "model/StatusReporter.h"
-#include "model/StepX.h"
 #include "text/LeadingNumber.h"
 #include "text/NarrowForm.h"
 
