@@ -45,10 +45,6 @@ const Scene& rippleScene()
 {
     static const Scene scene = [] {
         Scene s;
-        s.parameters.DataX = kSide;
-        s.parameters.DataY = kSide;
-        s.parameters.StepX = 1;
-        s.parameters.StepY = 1;
         s.parameters.Azimuthal = 225;
         s.parameters.Elevation = 45;
         s.parameters.HeightFactor = 1;
@@ -81,7 +77,7 @@ void BM_DrawContourMap(benchmark::State& state)
     options.spacing = contour;
     for (auto _ : state) {
         surface.ClearSurface();
-        kvx::DrawContourMap(options, grid, gridSampling(scene.parameters), scene.view);
+        kvx::DrawContourMap(options, grid, scene.view);
     }
     state.counters["levels"] = static_cast<double>(
         kvx::ContourLevels(grid.PositiveLevelCount, grid.NegativeLevelCount, contour).values().size());
@@ -100,8 +96,8 @@ void BM_TraceContours(benchmark::State& state)
     std::int64_t segments = 0;
     for (auto _ : state) {
         segments = 0;
-        kvx::traceContours(scene.grid, gridSampling(scene.parameters), levels, tieOffset,
-            [&](double, const kvx::GridSegment&) { ++segments; });
+        kvx::traceContours(
+            scene.grid, levels, tieOffset, [&](double, const kvx::GridSegment&) { ++segments; });
     }
     state.counters["segments"] = static_cast<double>(segments);
 }

@@ -58,10 +58,9 @@ void BM_ExplorerRedraw(benchmark::State& state)
         return;
     }
     ViewSettings settings;
-    settings.viewing = {225, 45, 10, 1, 1.0};
+    settings.viewing = {225, 45, 10};
     settings.hiddenLine = true;
     settings.spacing = 0.1;
-    settings.sampling = {data, data, 1, 1.0};
     settings.dimension = Dimension::View3D;
     // Every redraw is of another view, as while the view is being turned.
     int turn = 0;
@@ -90,10 +89,9 @@ void BM_ExplorerProbe(benchmark::State& state)
     ExplorerData data;
     data.grid = std::move(prepared.grid);
     ViewSettings settings;
-    settings.viewing = {225, 45, 10, 1, 1.0};
+    settings.viewing = {225, 45, 10};
     settings.hiddenLine = true;
     settings.spacing = 0.1;
-    settings.sampling = {size, size, 1, 1.0};
     const ExplorerPicture picture = drawExplorerView(
         data.grid, settings, explorerCoordinates(data.grid, settings.viewing.heightFactor));
     std::int64_t k = 0;

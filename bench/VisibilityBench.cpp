@@ -57,8 +57,6 @@ ParameterSet startUpView(double heightFactor)
     parameters.Azimuthal = 225;
     parameters.Elevation = 45;
     parameters.HeightFactor = heightFactor;
-    parameters.StepX = 1;
-    parameters.StepY = 1;
     return parameters;
 }
 

@@ -37,8 +37,6 @@ void drawWireframe(benchmark::State& state, bool hiddenLine)
     parameters.Azimuthal = 225;
     parameters.Elevation = 45;
     parameters.HeightFactor = 10;
-    parameters.StepX = 1;
-    parameters.StepY = 1;
     const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
     const Visibility visibility
         = hiddenLine ? ComputeVisibility(grid, view, viewOptions(parameters)).visibility : Visibility();

@@ -16,14 +16,14 @@ namespace kvx {
 namespace {
 
 // The record of each sampled point, picked as grid preparation picks it.
-GridArray<double> sampledAt(const RawValues& raw, const ValueGrid& grid, const FormModel& form)
+GridArray<double> sampledAt(const RawValues& raw, const ValueGrid& grid)
 {
-    const ParameterSet& p = form.parameters();
     GridArray<double> values(grid.Z.maxI(), grid.Z.maxJ());
     for (std::int64_t i = 1; i <= grid.CountX; ++i) {
-        const std::size_t a = sampledColumn(i, p.StepX);
+        const std::size_t a = sampledColumn(i, grid.StepX);
         for (std::int64_t j = 1; j <= grid.CountY; ++j) {
-            values(static_cast<std::size_t>(i), static_cast<std::size_t>(j)) = raw(a, sampledRow(j, p.StepY));
+            values(static_cast<std::size_t>(i), static_cast<std::size_t>(j))
+                = raw(a, sampledRow(j, grid.StepY));
         }
     }
     return values;
@@ -73,7 +73,7 @@ ExplorerLoad loadExplorerData(FormModel& form)
                 load.message = loaded.message;
                 return load;
             }
-            *into = sampledAt(loaded.raw, data->grid, form);
+            *into = sampledAt(loaded.raw, data->grid);
         }
     }
     load.ok = true;

@@ -115,9 +115,8 @@ std::optional<GridPoint> probeContourMap(
     const double dx = (at.p * view.VY - view.UY * at.q) / determinant;
     const double dy = (view.UX * at.q - at.p * view.VX) / determinant;
     const std::optional<std::int64_t> i
-        = nearestIndex(dx + view.XCentre, static_cast<double>(picture.settings.viewing.stepX), grid.CountX);
-    const std::optional<std::int64_t> j
-        = nearestIndex(dy + view.YCentre, picture.settings.viewing.stepY, grid.CountY);
+        = nearestIndex(dx + view.XCentre, static_cast<double>(grid.StepX), grid.CountX);
+    const std::optional<std::int64_t> j = nearestIndex(dy + view.YCentre, grid.StepY, grid.CountY);
     if (!i || !j) {
         return std::nullopt;
     }

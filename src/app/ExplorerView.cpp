@@ -2,6 +2,7 @@
 #include "app/ExplorerView.h"
 
 #include "app/ExplorerData.h"
+#include "grid/PrepareGrid.h"
 #include "grid/ValueGrid.h"
 #include "text/NumberText.h"
 
@@ -113,6 +114,12 @@ ValueGrid coarseGrid(const ValueGrid& grid, int every)
     }
     coarse.XLast = coarse.X[countX];
     coarse.YLast = coarse.Y[countY];
+    coarse.DataX = grid.DataX;
+    coarse.DataY = grid.DataY;
+    coarse.StepX = static_cast<std::int16_t>(std::min(grid.StepX * static_cast<int>(k), 32767));
+    coarse.StepY = grid.StepY * static_cast<double>(k);
+    coarse.RemainderX = remainderOf(coarse.DataX, coarse.StepX);
+    coarse.RemainderY = remainderOf(coarse.DataY, coarse.StepY);
     coarse.MinValue = grid.MinValue;
     coarse.MaxValue = grid.MaxValue;
     coarse.MaxI = grid.MaxI;
@@ -121,19 +128,6 @@ ValueGrid coarseGrid(const ValueGrid& grid, int every)
     coarse.ExtentHigh = grid.ExtentHigh;
     coarse.PositiveLevelCount = grid.PositiveLevelCount;
     coarse.NegativeLevelCount = grid.NegativeLevelCount;
-    return coarse;
-}
-
-ViewSettings coarseSettings(const ViewSettings& settings, int every)
-{
-    ViewSettings coarse = settings;
-    const int k = std::max(every, 1);
-    coarse.viewing.stepX = static_cast<std::int16_t>(std::min(settings.viewing.stepX * k, 32767));
-    coarse.viewing.stepY = settings.viewing.stepY * k;
-    coarse.sampling.stepX = coarse.viewing.stepX;
-    coarse.sampling.stepY = coarse.viewing.stepY;
-    coarse.remainderX = remainderOf(settings.sampling.dataX, coarse.sampling.stepX);
-    coarse.remainderY = remainderOf(settings.sampling.dataY, coarse.sampling.stepY);
     return coarse;
 }
 

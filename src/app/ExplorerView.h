@@ -36,10 +36,9 @@ struct ExplorerPicture {
     const ValueGrid& grid, const ViewSettings& settings, const UserCoordinates& coordinates);
 
 // Every `every`-th sampled point along i and j of a prepared grid: a grid
-// sampled `every` times as coarsely, for pictures drawn while the view is
-// being turned. The settings' steps follow.
+// sampled `every` times as coarsely, with its steps and remainders to match,
+// for pictures drawn while the view is being turned.
 [[nodiscard]] ValueGrid coarseGrid(const ValueGrid& grid, int every);
-[[nodiscard]] ViewSettings coarseSettings(const ViewSettings& settings, int every);
 
 // The lines under the picture, as the figure windows' labels: the input
 // text, then the quantity, the view and the grid's maxima:

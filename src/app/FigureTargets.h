@@ -28,7 +28,7 @@ struct LayoutFigure {
 [[nodiscard]] FigureTarget wireframeTarget(
     const LayoutFigure& at, FigureWindows& windows, const ValueGrid& grid, SegmentSink* sink);
 
-// The contour map, its spacing and remainders left to the caller: SingleFig
+// The contour map, its spacing left to the caller: SingleFig
 // Picture1 at half size in the upper half with its frame written; DoubleFigs
 // Picture2 with every line written twice and the frame only with "3D View"
 // (the "2D Contour" map stands alone in its file); or SixFigs Picture

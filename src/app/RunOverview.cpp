@@ -331,8 +331,6 @@ OverviewOutcome RunOverview(
     }
     session.grid = std::move(loaded.grid);
     const ViewSettings settings = viewSettings(form);
-    session.run.RemainderX = settings.remainderX;
-    session.run.RemainderY = settings.remainderY;
     session.view = startProjection(session.grid, settings);
 
     OverviewOutcome result;

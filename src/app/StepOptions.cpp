@@ -13,12 +13,7 @@ GridOptions gridOptions(const ParameterSet& p)
 
 ViewOptions viewOptions(const ParameterSet& p)
 {
-    return {p.Azimuthal, p.Elevation, p.HeightFactor, p.StepX, p.StepY};
-}
-
-GridSampling gridSampling(const ParameterSet& p)
-{
-    return {p.DataX, p.DataY, p.StepX, p.StepY};
+    return {p.Azimuthal, p.Elevation, p.HeightFactor};
 }
 
 } // namespace kvx

@@ -2,7 +2,6 @@
 // the parameter set the run has read the window's fields into.
 #pragma once
 
-#include "contour/TraceContours.h"
 #include "grid/PrepareGrid.h"
 #include "view3d/ViewOptions.h"
 
@@ -12,6 +11,5 @@ struct ParameterSet;
 
 [[nodiscard]] GridOptions gridOptions(const ParameterSet& p);
 [[nodiscard]] ViewOptions viewOptions(const ParameterSet& p);
-[[nodiscard]] GridSampling gridSampling(const ParameterSet& p);
 
 } // namespace kvx

@@ -4,7 +4,6 @@
 #include "app/StepOptions.h"
 #include "form/FormModel.h"
 #include "grid/ValueGrid.h"
-#include "text/Rounding.h"
 #include "view3d/DrawWireframe.h"
 #include "view3d/ViewProjection.h"
 
@@ -38,13 +37,6 @@ Dimension dimensionOf(const FormModel& form)
 
 } // namespace
 
-std::int64_t remainderOf(double dividend, double divisor)
-{
-    const auto a = static_cast<std::int64_t>(roundHalfEven(dividend));
-    const auto b = static_cast<std::int64_t>(roundHalfEven(divisor));
-    return (a - 1) % b;
-}
-
 ViewSettings viewSettings(const FormModel& form)
 {
     const ParameterSet& p = form.parameters();
@@ -52,10 +44,7 @@ ViewSettings viewSettings(const FormModel& form)
     settings.viewing = viewOptions(p);
     settings.hiddenLine = form.isChecked(CheckBox::HiddenLine);
     settings.spacing = baseSpacing(form);
-    settings.sampling = gridSampling(p);
     settings.dimension = dimensionOf(form);
-    settings.remainderX = remainderOf(p.DataX, p.StepX);
-    settings.remainderY = remainderOf(p.DataY, p.StepY);
     return settings;
 }
 
@@ -99,9 +88,7 @@ void drawContourFigure(const ValueGrid& grid, const ViewSettings& settings, doub
     ContourMapOptions options, const ViewProjection& view)
 {
     options.spacing = settings.spacing * multiplier;
-    options.remainderX = settings.remainderX;
-    options.remainderY = settings.remainderY;
-    DrawContourMap(options, grid, settings.sampling, view);
+    DrawContourMap(options, grid, view);
 }
 
 } // namespace kvx

@@ -4,11 +4,8 @@
 
 #include "app/FigureTargets.h"
 #include "contour/DrawContourMap.h"
-#include "contour/TraceContours.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/ViewOptions.h"
-
-#include <cstdint>
 
 namespace kvx {
 
@@ -22,18 +19,10 @@ struct ViewSettings {
     ViewOptions viewing; // the height factor the user typed
     bool hiddenLine = false;
     double spacing = 0.0; // between contour levels, before a figure's multiplier
-    GridSampling sampling;
     Dimension dimension = Dimension::None;
-    // (Data − 1) mod Step of the rounded values: where the map's frame ends.
-    std::int64_t remainderX = 0;
-    std::int64_t remainderY = 0;
 };
 
 [[nodiscard]] ViewSettings viewSettings(const FormModel& form);
-
-// (dividend − 1) mod divisor of the two rounded values, with the dividend's
-// sign: how far the last sampled point falls short of the grid's edge.
-[[nodiscard]] std::int64_t remainderOf(double dividend, double divisor);
 
 // The projection of the grid for the user's height factor, as a run starts.
 [[nodiscard]] ViewProjection startProjection(const ValueGrid& grid, const ViewSettings& settings);
@@ -49,7 +38,7 @@ void drawWireframeFigure(const ValueGrid& grid, const ViewSettings& settings, do
     const FigureTarget* alongI = nullptr);
 
 // The contour map with `multiplier` times the spacing; `options` says
-// where it goes, the settings fill in the spacing and the remainders.
+// where it goes, the settings fill in the spacing.
 void drawContourFigure(const ValueGrid& grid, const ViewSettings& settings, double multiplier,
     ContourMapOptions options, const ViewProjection& view);
 

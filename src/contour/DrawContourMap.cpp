@@ -29,10 +29,10 @@ void drawSegment(const FigureTarget& target, const ViewProjection& view, const G
 
 // Edges A–B, C–D, A–C, B–D around the sampled grid, A at the origin and D
 // at the last sampled column and row.
-void drawFrame(const ContourMapOptions& options, const GridSampling& sampling, const ViewProjection& view)
+void drawFrame(const ContourMapOptions& options, const ValueGrid& grid, const ViewProjection& view)
 {
-    const double xTop = (sampling.dataX - 1) - static_cast<double>(options.remainderX);
-    const double yTop = (sampling.dataY - 1) - static_cast<double>(options.remainderY);
+    const double xTop = (grid.DataX - 1) - static_cast<double>(grid.RemainderX);
+    const double yTop = (grid.DataY - 1) - static_cast<double>(grid.RemainderY);
     const GridPosition a{0, 0};
     const GridPosition b{0, yTop};
     const GridPosition c{xTop, 0};
@@ -55,16 +55,15 @@ Rgb levelColour(double level)
 
 } // namespace
 
-void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const GridSampling& sampling,
-    const ViewProjection& view)
+void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const ViewProjection& view)
 {
     const double tieOffset = TieOffset(grid);
     if (options.target.surface == nullptr) {
         return;
     }
-    drawFrame(options, sampling, view);
+    drawFrame(options, grid, view);
     const ContourLevels levels(grid.PositiveLevelCount, grid.NegativeLevelCount, options.spacing);
-    traceContours(grid, sampling, levels, tieOffset, [&](double level, const GridSegment& segment) {
+    traceContours(grid, levels, tieOffset, [&](double level, const GridSegment& segment) {
         drawSegment(options.target, view, segment, levelColour(level), options.copiesOfLines);
     });
 }

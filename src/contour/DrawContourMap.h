@@ -5,8 +5,6 @@
 #include "contour/TraceContours.h"
 #include "model/FigureTarget.h"
 
-#include <cstdint>
-
 namespace kvx {
 
 struct ValueGrid;
@@ -15,17 +13,14 @@ struct ViewProjection;
 struct ContourMapOptions {
     FigureTarget target; // no surface draws nothing
     double spacing = 0.0; // between neighbouring levels
-    // (Data − 1) mod Step: the frame ends at the last sampled column and row.
-    std::int64_t remainderX = 0;
-    std::int64_t remainderY = 0;
     bool sinkTakesFrame = false; // the frame's four edges go to the sink too
     int copiesOfLines = 1; // records the sink gets of each contour segment
 };
 
-// Draws the map on the target: a green frame around the sampled grid, then
-// the contour lines at every level on the ground plane of the view. The run
-// has checked the grid's values, the step sizes and the number of levels.
-void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const GridSampling& sampling,
-    const ViewProjection& view);
+// Draws the map on the target: a green frame around the sampled grid, to
+// its last sampled column and row, then the contour lines at every level on
+// the ground plane of the view. The run has checked the grid's values, the
+// step sizes and the number of levels.
+void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const ViewProjection& view);
 
 } // namespace kvx

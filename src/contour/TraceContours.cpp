@@ -25,10 +25,10 @@ struct CellRange {
     std::size_t countJ = 0;
 };
 
-CellRange cellRange(const ValueGrid& grid, const GridSampling& sampling)
+CellRange cellRange(const ValueGrid& grid)
 {
-    const double countI = cellCount(sampling.dataX, static_cast<double>(sampling.stepX));
-    const double countJ = cellCount(sampling.dataY, sampling.stepY);
+    const double countI = cellCount(grid.DataX, static_cast<double>(grid.StepX));
+    const double countJ = cellCount(grid.DataY, grid.StepY);
     if (countI == 0.0 || countJ == 0.0) {
         return {};
     }
@@ -68,13 +68,13 @@ double TieOffset(const ValueGrid& grid)
 // below or above all four corners leaves four differences of one sign, none
 // of them 0, and crosses no edge: skipping it changes nothing drawn or
 // written, and the levels traced keep their order.
-void traceContours(const ValueGrid& grid, const GridSampling& sampling, const ContourLevels& levels,
-    double tieOffset, const ContourSink& sink)
+void traceContours(
+    const ValueGrid& grid, const ContourLevels& levels, double tieOffset, const ContourSink& sink)
 {
-    const CellRange range = cellRange(grid, sampling);
+    const CellRange range = cellRange(grid);
     ContourCell cell;
-    cell.stepX = static_cast<double>(sampling.stepX);
-    cell.stepY = sampling.stepY;
+    cell.stepX = static_cast<double>(grid.StepX);
+    cell.stepY = grid.StepY;
     for (std::size_t i = 1; i <= range.countI; ++i) {
         const double* column = grid.Z.column(i);
         const double* next = grid.Z.column(i + 1);

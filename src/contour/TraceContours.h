@@ -3,7 +3,6 @@
 #pragma once
 
 #include "contour/ContourCell.h"
-#include "grid/GridSampling.h"
 
 #include <functional>
 
@@ -19,10 +18,11 @@ struct ValueGrid;
 using ContourSink = std::function<void(double level, const GridSegment& segment)>;
 
 // Traces the cells i = 1, 2, … while i ≤ DataX / StepX − 1 (outer) and
-// j = 1, 2, … while j ≤ DataY / StepY − 1 (inner), each at the levels in
-// their order, and hands on the segments in that order. Levels outside a
-// cell's corner values are skipped: they cannot cross it.
-void traceContours(const ValueGrid& grid, const GridSampling& sampling, const ContourLevels& levels,
-    double tieOffset, const ContourSink& sink);
+// j = 1, 2, … while j ≤ DataY / StepY − 1 (inner), as the grid is sampled,
+// each at the levels in their order, and hands on the segments in that
+// order. Levels outside a cell's corner values are skipped: they cannot
+// cross it.
+void traceContours(
+    const ValueGrid& grid, const ContourLevels& levels, double tieOffset, const ContourSink& sink);
 
 } // namespace kvx

@@ -20,6 +20,13 @@ std::size_t sampledRow(std::int64_t j, double stepY)
     return static_cast<std::size_t>(roundHalfEven(static_cast<double>(j - 1) * stepY + 1.0));
 }
 
+std::int64_t remainderOf(double dividend, double divisor)
+{
+    const auto a = static_cast<std::int64_t>(roundHalfEven(dividend));
+    const auto b = static_cast<std::int64_t>(roundHalfEven(divisor));
+    return (a - 1) % b;
+}
+
 namespace {
 
 // Samples every StepX-th column and the rows at (j − 1) × StepY + 1 rounded
@@ -76,6 +83,16 @@ bool takeInPlace(RawValues& raw, const GridOptions& p, std::size_t maxI, std::si
     g.CountX = countX;
     g.CountY = countY;
     return true;
+}
+
+void setSampling(const GridOptions& p, ValueGrid& g)
+{
+    g.DataX = p.dataX;
+    g.DataY = p.dataY;
+    g.StepX = p.stepX;
+    g.StepY = p.stepY;
+    g.RemainderX = remainderOf(p.dataX, p.stepX);
+    g.RemainderY = remainderOf(p.dataY, p.stepY);
 }
 
 void setExtent(const GridOptions& p, ValueGrid& g)
@@ -192,6 +209,7 @@ PrepareOutcome PrepareGrid(RawValues&& raw, const GridOptions& p, const std::str
         sample(raw, p, g);
     }
     raw.release();
+    setSampling(p, g);
     setExtent(p, g);
     setCoordinates(p, g);
     searchExtremes(g, true);

@@ -34,10 +34,15 @@ struct [[nodiscard]] PrepareOutcome {
 // The raw row of sampled point j: (j − 1) × StepY + 1 rounded half to even.
 [[nodiscard]] std::size_t sampledRow(std::int64_t j, double stepY);
 
-// Consumes and releases the raw values. Refuses, before
-// transforming, a zero maximum with normalization and a maximum that is not
-// positive with the decibel transformation alone. The steps must be at least
-// 1 and Contour not 0 (checked before the data are loaded).
+// (dividend − 1) mod divisor of the two rounded values, with the dividend's
+// sign: how far the last sampled point falls short of the grid's edge.
+[[nodiscard]] std::int64_t remainderOf(double dividend, double divisor);
+
+// Consumes and releases the raw values; the grid keeps the options'
+// sampling. Refuses, before transforming, a zero maximum with normalization
+// and a maximum that is not positive with the decibel transformation alone.
+// The steps must be at least 1 and Contour not 0 (checked before the data
+// are loaded).
 PrepareOutcome PrepareGrid(RawValues&& raw, const GridOptions& options, const std::string& fileName);
 
 } // namespace kvx

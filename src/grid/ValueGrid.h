@@ -1,5 +1,6 @@
-// The value grid: sampled, transformed values with their coordinates,
-// extremes, plot extent and contour level counts.
+// The value grid: sampled, transformed values with their coordinates, the
+// sampling they were taken with, extremes, plot extent and contour level
+// counts.
 #pragma once
 
 #include "grid/GridArray.h"
@@ -19,8 +20,18 @@ struct ValueGrid {
     GridArray<double> Z;
     std::vector<double> X; // X[i] = (i − 1) × StepX, i = 0 … DataX
     std::vector<double> Y; // Y[j] = (j − 1) × StepY, j = 0 … DataY
-    std::int64_t CountX = 0;
+    // The grid's size as the window gave it and the steps between sampled
+    // points: the contour cells and the map's frame reach as far as these.
+    double DataX = 0.0;
+    double DataY = 0.0;
+    std::int16_t StepX = 1;
+    double StepY = 1.0;
+    std::int64_t CountX = 0; // points sampled along i
     std::int64_t CountY = 0; // wide: Data Y is not limited to 32767
+    // (Data − 1) mod Step of the rounded values: how far the last sampled
+    // point falls short of the grid's edge, where the map's frame ends.
+    std::int64_t RemainderX = 0;
+    std::int64_t RemainderY = 0;
     double XLast = 0.0;
     double YLast = 0.0;
     double MinValue = 0.0;

@@ -161,7 +161,7 @@ std::shared_ptr<const ExplorerPicture> ExplorerWorker::draw(
     const auto start = std::chrono::steady_clock::now();
     auto picture = std::make_shared<ExplorerPicture>();
     if (request.coarseness > 1) {
-        *picture = drawExplorerView(*m_coarseGrid, coarseSettings(settings, request.coarseness), coordinates);
+        *picture = drawExplorerView(*m_coarseGrid, settings, coordinates);
         picture->coarseness = request.coarseness;
     } else {
         *picture = drawExplorerView(m_data->grid, settings, coordinates);

@@ -27,7 +27,7 @@ struct SurfacePoint {
 // What the hidden-line drawing reads.
 struct HiddenLineScene {
     const ValueGrid& grid;
-    const ViewOptions& viewing; // the steps and the height factor in force
+    const ViewOptions& viewing; // the height factor in force
     const ViewProjection& view;
     const Visibility& visibility; // for the same height factor
     int BisectionSteps = 1; // halvings that place the end of a partly hidden segment

@@ -154,8 +154,8 @@ std::optional<HeightRange> scaleHeights(const ValueGrid& grid, const ViewProject
 std::optional<SightBounds> SightBounds::build(
     const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
 {
-    const double stepX = viewing.stepX;
-    const double stepY = viewing.stepY;
+    const double stepX = grid.StepX;
+    const double stepY = grid.StepY;
     const SightTolerance tolerance = sightTolerance(grid, viewing.heightFactor);
     if (grid.CountX < 1 || grid.CountY < 1 || grid.CountX > kMostPoints || grid.CountY > kMostPoints
         || !usableStep(stepX) || !usableStep(stepY) || !usableDirection(view.DX) || !usableDirection(view.DY)

@@ -90,8 +90,8 @@ SightWalk::SightWalk(
     , m_acrossRows(std::fabs(view.DY) >= 1e-9)
 {
     const std::size_t stride = m_bounds.stride();
-    const auto stepX = static_cast<double>(viewing.stepX);
-    const double stepY = viewing.stepY;
+    const auto stepX = static_cast<double>(grid.StepX);
+    const double stepY = grid.StepY;
     m_columns = {grid.X.data(), grid.CountX, 1 / stepX, stride, grid.Y.data(), grid.CountY, grid.YLast, stepY,
         exactReciprocal(stepY), 1, view.DX, view.DY};
     m_rows = {grid.Y.data(), grid.CountY, 1 / stepY, 1, grid.X.data(), grid.CountX, grid.XLast, stepX,

@@ -50,10 +50,10 @@ void crossColumnLines(const ValueGrid& grid, const ViewProjection& view, const V
         if (!((yt - grid.YLast) * (yt - 0) < 0)) {
             continue;
         }
-        const std::int64_t l = crossingLowerLine(yt, viewing.stepY, grid.CountY);
+        const std::int64_t l = crossingLowerLine(yt, grid.StepY, grid.CountY);
         const double h1 = scaledHeight(grid, view, heightFactor, k, l);
         const double h2 = scaledHeight(grid, view, heightFactor, k, l + 1);
-        const double hs = ((yt - grid.Y[static_cast<std::size_t>(l)]) * (h2 - h1)) / viewing.stepY + h1;
+        const double hs = ((yt - grid.Y[static_cast<std::size_t>(l)]) * (h2 - h1)) / grid.StepY + h1;
         crossings.add((view.DZ * t + hp) - hs);
     }
 }
@@ -62,7 +62,7 @@ void crossRowLines(const ValueGrid& grid, const ViewProjection& view, const View
     double yp, double hp, SightCrossings& crossings)
 {
     const double heightFactor = viewing.heightFactor;
-    const double stepX = viewing.stepX;
+    const double stepX = grid.StepX;
     for (std::int64_t l = 1; l <= grid.CountY; ++l) {
         const double t = (grid.Y[static_cast<std::size_t>(l)] - yp) / view.DY;
         if (t < 0) {

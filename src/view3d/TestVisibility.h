@@ -52,7 +52,7 @@ struct SightCrossings {
 
 // kVisible or kHidden for the point (xp, yp) at scaled height hp. Follows
 // the sight line towards the viewer across the grid's column and row lines.
-// Reads the steps and the height factor of the viewing and the view's
+// Reads the grid's steps, the height factor of the viewing and the view's
 // direction and base level.
 [[nodiscard]] int TestVisibility(const ValueGrid& grid, const ViewProjection& view,
     const ViewOptions& viewing, double xp, double yp, double hp);

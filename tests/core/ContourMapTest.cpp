@@ -224,12 +224,13 @@ TEST(ContourLevelsTest, WithinMatchesAScanOfEveryLevel)
 
 // Z(i, j) = columns[i − 1][j − 1], X(i) = (i − 1) × Step X, Y(j) =
 // (j − 1) × Step Y, arrays allocated for i = 0 … DataX, j = 0 … DataY,
-// extremes and level counts as grid preparation leaves them.
+// sampling, extremes and level counts as grid preparation leaves them.
 ValueGrid gridOf(const std::vector<std::vector<double>>& columns, double contour, std::int16_t stepX,
     double stepY, double dataX, double dataY)
 {
     ValueGrid grid = testing::makeGrid(columns, stepX, stepY, static_cast<std::size_t>(std::nearbyint(dataX)),
         static_cast<std::size_t>(std::nearbyint(dataY)));
+    testing::setSampledSize(grid, dataX, dataY);
     grid.ExtentLow = -35;
     grid.ExtentHigh = 35;
     grid.PositiveLevelCount = std::floor(grid.MaxValue / contour);
@@ -255,10 +256,6 @@ protected:
         parameters.HeightFactor = 1;
         grid = gridOf(columns, contour, stepX, stepY, parameters.DataX, parameters.DataY);
         view = ComputeProjection(grid, viewOptions(parameters));
-        // As the Overview run sets them.
-        run.RemainderX = (static_cast<std::int64_t>(parameters.DataX) - 1) % stepX;
-        run.RemainderY = (static_cast<std::int64_t>(parameters.DataY) - 1)
-            % static_cast<std::int64_t>(std::nearbyint(stepY));
         spacing = contour;
     }
 
@@ -274,9 +271,7 @@ protected:
     {
         ContourMapOptions options = contourMapOptions(at, windows, grid, run.PlotData.get());
         options.spacing = spacing;
-        options.remainderX = run.RemainderX;
-        options.remainderY = run.RemainderY;
-        DrawContourMap(options, grid, gridSampling(parameters), view);
+        DrawContourMap(options, grid, view);
     }
 
     // The lines written after the three head lines, without their CR LF.
@@ -540,8 +535,8 @@ TEST_F(ContourMapTest, LastStripOfAnUnevenStepIsNotTraced)
     // Data X 10, Step X 3: columns at x 0, 3, 6, 9; the frame reaches 9 but
     // cells run only while i <= 10 / 3 - 1, so the strip from 6 to 9 is left.
     setGrid({{-1, -1}, {1, 1}, {-1, -1}, {1, 1}}, 1, 3);
-    ASSERT_EQ(parameters.DataX, 10);
-    ASSERT_EQ(run.RemainderX, 0);
+    ASSERT_EQ(grid.DataX, 10);
+    ASSERT_EQ(grid.RemainderX, 0);
     draw();
     const std::vector<RecordedLine>& lines = drawn(FigureWindow::DoubleFigs, 2);
     ASSERT_EQ(lines.size(), 6u);
@@ -555,7 +550,7 @@ TEST_F(ContourMapTest, RemaindersPullTheFrameIn)
 {
     // Data X 11, Step X 3: columns at 1, 4, 7, 10 of the file; remainder 1.
     setGrid({{-1, -1}, {1, 1}, {-1, -1}, {1, 1}}, 1, 3, 1, 11, 2);
-    ASSERT_EQ(run.RemainderX, 1);
+    ASSERT_EQ(grid.RemainderX, 1);
     draw();
     const std::vector<RecordedLine>& lines = drawn(FigureWindow::DoubleFigs, 2);
     ASSERT_EQ(lines.size(), 6u); // 11 / 3 - 1 = 2.67: cells 1 and 2
@@ -592,7 +587,7 @@ TEST_F(ContourMapTest, FlatGridOnALevelDrawsOnlyTheFrame)
 TEST_F(ContourMapTest, CellsBeyondTheGridAreRefused)
 {
     setGrid({{-1, -1}, {1, 1}}, 1);
-    parameters.DataX = 5; // the arrays hold two columns
+    grid.DataX = 5; // the arrays hold two columns
     EXPECT_THROW(draw(), std::logic_error);
 }
 
@@ -653,7 +648,7 @@ TEST(TraceContoursTest, SkippingLevelsChangesNothing)
         const ContourLevels levels(v.positiveLevelCount, v.negativeLevelCount, v.spacing);
         ASSERT_GE(levels.values().size(), 5u);
         std::vector<std::pair<double, GridSegment>> traced;
-        traceContours(grid, gridSampling(parameters), levels, v.tieOffset,
+        traceContours(grid, levels, v.tieOffset,
             [&](double level, const GridSegment& segment) { traced.emplace_back(level, segment); });
         const auto expected = allLevelsTraced(grid, parameters, levels, v.tieOffset);
         EXPECT_GT(expected.size(), 100u);

@@ -336,13 +336,24 @@ TEST_F(ExplorerTest, ACoarsePictureSamplesEveryKthPointAtTheSameScale)
     EXPECT_EQ(coarse.X[3], 8);
     EXPECT_EQ(coarse.XLast, 40);
     EXPECT_EQ(coarse.YLast, 32);
+    EXPECT_EQ(coarse.StepX, 4);
+    EXPECT_EQ(coarse.StepY, 4.0);
+    // The coarse grid's own sampling: the map's frame ends at its last
+    // sampled column and row, and its cells stop there too.
+    for (const int every : {2, 3, 4, 5, 7}) {
+        const ValueGrid g = coarseGrid(data->grid, every);
+        EXPECT_EQ(g.DataX, 41);
+        EXPECT_EQ(g.DataY, 33);
+        EXPECT_EQ(g.DataX - 1 - static_cast<double>(g.RemainderX), g.XLast) << every;
+        EXPECT_EQ(g.DataY - 1 - static_cast<double>(g.RemainderY), g.YLast) << every;
+    }
 
     FormModel copy(form, status);
     readRunFields(copy);
     const ViewSettings settings = viewSettings(copy);
     const UserCoordinates frame = explorerCoordinates(data->grid, settings.viewing.heightFactor);
     const ExplorerPicture fine = drawExplorerView(data->grid, settings, frame);
-    const ExplorerPicture rough = drawExplorerView(coarse, coarseSettings(settings, 4), frame);
+    const ExplorerPicture rough = drawExplorerView(coarse, settings, frame);
     EXPECT_EQ(rough.wireframe->list().coordinates(), fine.wireframe->list().coordinates());
     EXPECT_LT(rough.wireframe->list().lineCount() * 10, fine.wireframe->list().lineCount());
     EXPECT_GT(rough.wireframe->list().lineCount(), 100u);

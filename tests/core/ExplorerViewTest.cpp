@@ -36,14 +36,12 @@ ValueGrid preparedField(std::size_t side)
     return std::move(prepared.grid);
 }
 
-ViewSettings settingsFor(const ValueGrid& grid, double azimuthal, double elevation, bool hiddenLine)
+ViewSettings settingsFor(double azimuthal, double elevation, bool hiddenLine)
 {
-    const auto data = static_cast<double>(grid.CountX);
     ViewSettings settings;
-    settings.viewing = {azimuthal, elevation, 10, 1, 1.0};
+    settings.viewing = {azimuthal, elevation, 10};
     settings.hiddenLine = hiddenLine;
     settings.spacing = 0.1;
-    settings.sampling = {data, data, 1, 1.0};
     settings.dimension = Dimension::View3D;
     return settings;
 }
@@ -75,7 +73,7 @@ TEST_P(ExplorerViewCases, DrawsWhatTheOverviewStepsDrawInTurn)
 {
     const ValueGrid grid = preparedField(41);
     const ViewCase& c = GetParam();
-    const ViewSettings settings = settingsFor(grid, c.azimuthal, c.elevation, c.hiddenLine);
+    const ViewSettings settings = settingsFor(c.azimuthal, c.elevation, c.hiddenLine);
 
     const UserCoordinates coordinates = explorerCoordinates(grid, settings.viewing.heightFactor);
     ListedSurface mapSurface(coordinates, KeptLines::All);

@@ -62,6 +62,37 @@ TEST(PrepareGridTest, SamplesEveryStepXthColumnAndRoundedStepYRows)
     EXPECT_EQ(h.YLast, 9.0);
 }
 
+TEST(PrepareGridTest, TheGridKeepsItsSamplingAndRemainders)
+{
+    // Data as given; remainders (Data − 1) mod Step of the values rounded
+    // half to even, so Data X 10.5 counts as 10 and Step Y 1.5 as 2.
+    const struct {
+        double dataX;
+        double dataY;
+        std::int16_t stepX;
+        double stepY;
+        std::int64_t remainderX;
+        std::int64_t remainderY;
+    } cases[] = {
+        {50, 40, 3, 1, 1, 0},
+        {10.5, 10, 3, 1.5, 0, 1},
+        {11, 11, 5, 1.1, 0, 0},
+        {7, 12, 2, 2.5, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const auto maxI = static_cast<std::size_t>(std::nearbyint(c.dataX));
+        const auto maxJ = static_cast<std::size_t>(std::nearbyint(c.dataY));
+        const ValueGrid g = prepare(rawOf(maxI, maxJ, [](auto i, auto j) { return i + j; }),
+            optionsFor(c.dataX, c.dataY, c.stepX, c.stepY));
+        EXPECT_EQ(g.DataX, c.dataX);
+        EXPECT_EQ(g.DataY, c.dataY);
+        EXPECT_EQ(g.StepX, c.stepX);
+        EXPECT_EQ(g.StepY, c.stepY);
+        EXPECT_EQ(g.RemainderX, c.remainderX) << c.dataX << " / " << c.stepX;
+        EXPECT_EQ(g.RemainderY, c.remainderY) << c.dataY << " / " << c.stepY;
+    }
+}
+
 TEST(PrepareGridTest, ExtentDependsOnDataXAlone)
 {
     const struct {

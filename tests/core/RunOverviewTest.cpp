@@ -215,9 +215,7 @@ TEST_F(RunOverviewTest, SixFiguresScaleTheirSpacingsAndNeverTouchTheForm)
               RecordingWindows alone;
               ContourMapOptions options = contourMapOptions(at, alone, session.grid, nullptr);
               options.spacing = spacing;
-              options.remainderX = session.run.RemainderX;
-              options.remainderY = session.run.RemainderY;
-              DrawContourMap(options, session.grid, gridSampling(form.parameters()), session.view);
+              DrawContourMap(options, session.grid, session.view);
               EXPECT_EQ(drawn.recorded(window, picture)->lines(), alone.recorded(window, picture)->lines())
                   << "spacing " << spacing;
           };
@@ -333,13 +331,13 @@ TEST_F(RunOverviewTest, RemaindersTakeTheDividendsSign)
     useGrid(11, 4);
     form.setText(TextField::StepX, "3");
     ASSERT_TRUE(run().ok);
-    EXPECT_EQ(session.run.RemainderX, 1);
+    EXPECT_EQ(session.grid.RemainderX, 1);
     useGrid(10, 4);
     ASSERT_TRUE(run().ok);
-    EXPECT_EQ(session.run.RemainderX, 0);
+    EXPECT_EQ(session.grid.RemainderX, 0);
     form.setText(TextField::StepY, "1.5"); // rounds to 2
     ASSERT_TRUE(run().ok);
-    EXPECT_EQ(session.run.RemainderY, 1);
+    EXPECT_EQ(session.grid.RemainderY, 1);
 }
 
 TEST_F(RunOverviewTest, WithoutADrawingOptionOnlyTheLabelsOfNewWindowsChange)

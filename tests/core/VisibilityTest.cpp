@@ -168,7 +168,7 @@ TEST(VisibilityTest, SightLineLeavingThroughAnEdgeMeetsNothingThere)
 TEST(VisibilityTest, BoundsCoverTheGridsTheLoaderMakes)
 {
     const auto ramp = [](auto i, auto j) { return static_cast<double>(i * j); };
-    const ParameterSet parameters = viewParameters(225, 45, 10, 3, 1.1);
+    const ParameterSet parameters = viewParameters(225, 45, 10);
     const ValueGrid grid = makeGrid(7, 11, 3, 1.1, ramp);
     EXPECT_TRUE(
         SightBounds::build(grid, ComputeProjection(grid, viewOptions(parameters)), viewOptions(parameters))
@@ -192,7 +192,7 @@ TEST(VisibilityTest, SightLineClearingTheSurfaceAtOnceStaysVisible)
 {
     const ValueGrid grid
         = makeGrid(6, 3, 3, 1, [](auto i, auto j) { return i == 1 && j == 1 ? 10000.0 : 0.0; });
-    const ParameterSet parameters = viewParameters(90, 89.99999993, 1e9, 3, 1);
+    const ParameterSet parameters = viewParameters(90, 89.99999993, 1e9);
     const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
     ASSERT_GE(view.DX, 1e-9);
     ASSERT_LT(std::fabs(view.DY), 1e-9);
@@ -244,7 +244,7 @@ RandomCase randomCase(std::mt19937_64& random, int round)
     });
     const double azimuthal = random() % 3 == 0 ? uniform(random) * 360 : pick(azimuths);
     const double elevation = random() % 3 == 0 ? uniform(random) * 90 : pick(elevations);
-    c.parameters = viewParameters(azimuthal, elevation, pick(factors), stepX, stepY);
+    c.parameters = viewParameters(azimuthal, elevation, pick(factors));
     std::ostringstream text;
     text << "round " << round << ": " << countX << "x" << countY << " steps " << stepX << "," << stepY
          << " levels " << levels << " view " << azimuthal << "/" << elevation << " factor "

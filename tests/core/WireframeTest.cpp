@@ -185,7 +185,7 @@ TEST_F(WireframeTest, SegmentsRunAlongJFirstThenAlongI)
         openPlotData();
         const ValueGrid grid
             = makeGrid(c.countX, c.countY, 2, 1.5, [](auto i, auto j) { return static_cast<double>(i * j); });
-        draw(grid, viewParameters(180, 90, 1, 2, 1.5), Layout::TwoFigures, false);
+        draw(grid, viewParameters(180, 90, 1), Layout::TwoFigures, false);
         const std::vector<RecordedLine>& drawn = lines(FigureWindow::DoubleFigs);
         ASSERT_EQ(drawn.size(), c.alongJ + c.alongI);
         // In the plan view a segment along j keeps its x, one along i its y.

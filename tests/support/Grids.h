@@ -3,6 +3,7 @@
 #pragma once
 
 #include "form/ParameterSet.h"
+#include "grid/PrepareGrid.h"
 #include "grid/ValueGrid.h"
 
 #include <algorithm>
@@ -13,10 +14,20 @@
 
 namespace kvx::testing {
 
+// Data X and Data Y of the grid's sampling, with the remainders they give.
+inline void setSampledSize(ValueGrid& grid, double dataX, double dataY)
+{
+    grid.DataX = dataX;
+    grid.DataY = dataY;
+    grid.RemainderX = remainderOf(dataX, grid.StepX);
+    grid.RemainderY = remainderOf(dataY, grid.StepY);
+}
+
 // A grid of countX × countY sampled points with X(i) = (i − 1) × stepX and
 // Y(j) = (j − 1) × stepY, Z(i, j) = value(i, j) asked with i outer and j
 // inner, allocated like the loader does (i = 0 … DataX, j = 0 … DataY; DataX
-// and DataY just large enough unless given larger), and its extremes found.
+// and DataY just large enough unless given larger), its sampling set as grid
+// preparation sets it and its extremes found.
 inline ValueGrid makeGrid(std::int64_t countX, std::int64_t countY, double stepX, double stepY,
     const std::function<double(std::int64_t, std::int64_t)>& value, std::size_t dataX = 0,
     std::size_t dataY = 0)
@@ -29,6 +40,9 @@ inline ValueGrid makeGrid(std::int64_t countX, std::int64_t countY, double stepX
     grid.Y.assign(dataY + 1, 0.0);
     grid.CountX = countX;
     grid.CountY = countY;
+    grid.StepX = static_cast<std::int16_t>(stepX);
+    grid.StepY = stepY;
+    setSampledSize(grid, static_cast<double>(dataX), static_cast<double>(dataY));
     for (std::int64_t i = 0; i <= static_cast<std::int64_t>(dataX); ++i) {
         grid.X[static_cast<std::size_t>(i)] = static_cast<double>(i - 1) * stepX;
     }
@@ -69,15 +83,12 @@ inline ValueGrid makeGrid(const std::vector<std::vector<double>>& values, double
 }
 
 // The parameters a view reads.
-inline ParameterSet viewParameters(
-    double azimuthal, double elevation, double heightFactor, double stepX = 1, double stepY = 1)
+inline ParameterSet viewParameters(double azimuthal, double elevation, double heightFactor)
 {
     ParameterSet parameters;
     parameters.Azimuthal = azimuthal;
     parameters.Elevation = elevation;
     parameters.HeightFactor = heightFactor;
-    parameters.StepX = static_cast<std::int16_t>(stepX);
-    parameters.StepY = stepY;
     return parameters;
 }
 
