@@ -1,15 +1,12 @@
 // The two figures of one view of a prepared grid.
 #include "app/ViewFigures.h"
 
-#include "app/StepOptions.h"
-#include "form/FormModel.h"
 #include "grid/ValueGrid.h"
 #include "text/Rounding.h"
 #include "view3d/DrawWireframe.h"
 #include "view3d/ViewProjection.h"
 
 #include <cassert>
-#include <cmath>
 #include <future>
 #include <utility>
 
@@ -19,23 +16,6 @@ namespace {
 // Halvings that place the end of a partly hidden wireframe segment.
 constexpr int kBisectionSteps = 1;
 
-double baseSpacing(const FormModel& form)
-{
-    const ParameterSet& p = form.parameters();
-    if (form.isChecked(CheckBox::DBTransformation) && form.isChecked(CheckBox::Normalization)) {
-        return std::fabs(p.Contour / p.LowerCutoff);
-    }
-    return p.Contour;
-}
-
-Dimension dimensionOf(const FormModel& form)
-{
-    if (form.isSelected(OptionButton::View3D)) {
-        return Dimension::View3D;
-    }
-    return form.isSelected(OptionButton::Contour2D) ? Dimension::Contour2D : Dimension::None;
-}
-
 } // namespace
 
 std::int64_t remainderOf(double dividend, double divisor)
@@ -43,20 +23,6 @@ std::int64_t remainderOf(double dividend, double divisor)
     const auto a = static_cast<std::int64_t>(roundHalfEven(dividend));
     const auto b = static_cast<std::int64_t>(roundHalfEven(divisor));
     return (a - 1) % b;
-}
-
-ViewSettings viewSettings(const FormModel& form)
-{
-    const ParameterSet& p = form.parameters();
-    ViewSettings settings;
-    settings.viewing = viewOptions(p);
-    settings.hiddenLine = form.isChecked(CheckBox::HiddenLine);
-    settings.spacing = baseSpacing(form);
-    settings.sampling = gridSampling(p);
-    settings.dimension = dimensionOf(form);
-    settings.remainderX = remainderOf(p.DataX, p.StepX);
-    settings.remainderY = remainderOf(p.DataY, p.StepY);
-    return settings;
 }
 
 ViewProjection startProjection(const ValueGrid& grid, const ViewSettings& settings)

@@ -12,12 +12,11 @@
 
 namespace kvx {
 
-class FormModel;
 struct ValueGrid;
 struct ViewProjection;
 
-// What drawing the figures of a view reads of the window, read once from
-// the form after the run's fields have been read into its parameter set.
+// What drawing the figures of a view reads of the window, read once as the
+// request is made.
 struct ViewSettings {
     ViewOptions viewing; // the height factor the user typed
     bool hiddenLine = false;
@@ -28,8 +27,6 @@ struct ViewSettings {
     std::int64_t remainderX = 0;
     std::int64_t remainderY = 0;
 };
-
-[[nodiscard]] ViewSettings viewSettings(const FormModel& form);
 
 // (dividend − 1) mod divisor of the two rounded values, with the dividend's
 // sign: how far the last sampled point falls short of the grid's edge.
