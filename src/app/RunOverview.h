@@ -33,8 +33,9 @@ struct [[nodiscard]] OverviewOutcome {
     double maxValue = 0.0;
 };
 
-// Reads nothing but the request. On failure no window, label or file
-// changes. A run labels the window it draws and the windows it creates.
+// Reads nothing but the request. When the data step fails, no window, label
+// or file changes. A run labels the window it draws and the windows it
+// creates.
 OverviewOutcome RunOverview(const OverviewRequest& request, FigureWindows& windows, BusyIndicator* busy);
 
 } // namespace kvx
