@@ -1,7 +1,7 @@
 // Reading a 1001 x 1001 complex field data file and preparing its grid.
 #include "LoadLoop.h"
 #include "app/FormCommands.h"
-#include "app/GridLoading.h"
+#include "app/FormRequest.h"
 #include "app/StepOptions.h"
 #include "data/LoadFieldData.h"
 #include "form/FormModel.h"
@@ -72,12 +72,11 @@ void BM_PrepareGrid(benchmark::State& state)
     form.setText(kvx::TextField::LowerCutoff, "-40");
     for (auto _ : state) {
         state.PauseTiming();
-        kvx::readRunFields(form);
+        const kvx::ParameterSet p = kvx::runParameters(form);
         kvx::LoadOutcome loaded
             = kvx::LoadFieldData({complexFieldFile(), kSide, kSide, kvx::Quantity::Amplitude});
         state.ResumeTiming();
-        kvx::PrepareOutcome prepared
-            = kvx::PrepareGrid(std::move(loaded.raw), gridOptions(form.parameters()), "bench");
+        kvx::PrepareOutcome prepared = kvx::PrepareGrid(std::move(loaded.raw), gridOptions(p), "bench");
         benchmark::DoNotOptimize(prepared.grid.MaxValue);
     }
 }

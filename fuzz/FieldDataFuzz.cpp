@@ -2,8 +2,9 @@
 // loading, preparing and drawing of an Overview run over a grid of up to
 // 8 x 8 points. The first three bytes choose the fields; the rest is the file.
 #include "FuzzSupport.h"
+#include "app/Commands.h"
 #include "app/FormCommands.h"
-#include "app/GridLoading.h"
+#include "app/FormRequest.h"
 #include "app/RunOverview.h"
 #include "data/FieldDataReader.h"
 #include "data/InputText.h"
@@ -68,15 +69,13 @@ void checkHeader(const std::string& path)
 
 bool checkLoad(kvx::FormModel& form)
 {
-    kvx::readRunFields(form);
-    const kvx::ParameterSet& fields = form.parameters();
+    const kvx::ParameterSet fields = kvx::runParameters(form);
     const kvx::LoadOutcome loaded
         = kvx::LoadFieldData({fields.InputFileName, fields.DataX, fields.DataY, kvx::selectedQuantity(form)});
     require(loaded.ok == loaded.message.empty(), "a load fails with a message, and only then");
     if (loaded.ok) {
-        const kvx::ParameterSet& p = form.parameters();
-        require(loaded.raw.maxI() == static_cast<std::size_t>(p.DataX)
-                && loaded.raw.maxJ() == static_cast<std::size_t>(p.DataY),
+        require(loaded.raw.maxI() == static_cast<std::size_t>(fields.DataX)
+                && loaded.raw.maxJ() == static_cast<std::size_t>(fields.DataY),
             "a loaded grid has Data X by Data Y points");
     }
     return loaded.ok;
@@ -84,10 +83,9 @@ bool checkLoad(kvx::FormModel& form)
 
 void checkOverview(kvx::FormModel& form)
 {
-    kvx::OverviewSession session;
     kvx::RecordingWindows windows;
     const kvx::OverviewOutcome outcome
-        = kvx::RunOverview(kvx::OverviewMode::OverviewDrawOnly, form, session, windows, nullptr);
+        = kvx::OverviewCommand(kvx::OverviewMode::OverviewDrawOnly, form, windows, nullptr);
     require(outcome.ok || !outcome.message.empty(), "a failed run says why");
     require(outcome.writtenFiles.empty(), "a drawing-only run writes nothing");
     constexpr std::array<kvx::FigureWindow, 3> kWindows{

@@ -5,6 +5,7 @@
 
 #include "app/FileChooser.h"
 #include "app/FormCommands.h"
+#include "app/FormRequest.h"
 #include "app/ParameterFile.h"
 #include "app/RunOverview.h"
 #include "export/TemporaryFiles.h"
@@ -151,12 +152,17 @@ int run(const batch::BatchOptions& options)
             return kUsageError;
         }
     }
-    const std::unique_ptr<QGuiApplication> drawing = startImageDrawing(options);
-    ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
-    OverviewSession session;
+    // The parameter file with the settings given is the run's form.
     const OverviewMode mode
         = options.drawOnly ? OverviewMode::OverviewDrawOnly : OverviewMode::OverviewWithOutput;
-    const OverviewOutcome outcome = RunOverview(mode, form, session, windows, nullptr);
+    const RequestOutcome asked = overviewRequest(form, mode);
+    if (!asked.ok) {
+        std::cerr << asked.message << '\n';
+        return kFailure;
+    }
+    const std::unique_ptr<QGuiApplication> drawing = startImageDrawing(options);
+    ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
+    const OverviewOutcome outcome = RunOverview(asked.request, windows, nullptr);
     if (!outcome.ok) {
         std::cerr << outcome.message << '\n';
         return kFailure;

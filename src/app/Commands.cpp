@@ -1,6 +1,9 @@
 // The toolbar's dispatch on button keys.
 #include "app/Commands.h"
 
+#include "app/FormRequest.h"
+#include "form/FormModel.h"
+
 #include <array>
 #include <utility>
 
@@ -23,6 +26,20 @@ std::optional<Command> toolbarCommand(std::string_view key)
         }
     }
     return std::nullopt;
+}
+
+OverviewOutcome OverviewCommand(
+    OverviewMode mode, FormModel& form, FigureWindows& windows, BusyIndicator* busy)
+{
+    RequestOutcome asked = overviewRequest(form, mode);
+    if (!asked.ok) {
+        OverviewOutcome refused;
+        refused.message = std::move(asked.message);
+        return refused;
+    }
+    // The fields the run reads stay in the parameter set, as every run leaves them.
+    form.parameters() = runParameters(form);
+    return RunOverview(asked.request, windows, busy);
 }
 
 } // namespace kvx

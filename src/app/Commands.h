@@ -2,10 +2,14 @@
 // button keys.
 #pragma once
 
+#include "app/RunOverview.h"
+
 #include <optional>
 #include <string_view>
 
 namespace kvx {
+
+class FormModel;
 
 enum class Command {
     NewFile, // "New... (&N)"
@@ -26,5 +30,12 @@ enum class Command {
 // The command of a toolbar button key, compared exactly and with letter case;
 // nothing for a key that matches none (the gaps).
 [[nodiscard]] std::optional<Command> toolbarCommand(std::string_view key);
+
+// The Overview of the window's fields: the request made of them (or the
+// first field check's refusal); once the checks pass, the fields the run
+// reads are left in the parameter set, as the field rules would leave them;
+// then the run of that request.
+OverviewOutcome OverviewCommand(
+    OverviewMode mode, FormModel& form, FigureWindows& windows, BusyIndicator* busy);
 
 } // namespace kvx

@@ -1,7 +1,9 @@
 // What the Explorer keeps between views.
 #include "app/ExplorerData.h"
 
+#include "app/FormRequest.h"
 #include "app/GridLoading.h"
+#include "app/OverviewRequest.h"
 #include "data/InputText.h"
 #include "data/LoadFieldData.h"
 #include "form/FormModel.h"
@@ -46,29 +48,31 @@ std::string fileStamp(const std::string& inputText)
 
 } // namespace
 
-ExplorerLoad loadExplorerData(FormModel& form)
+ExplorerLoad loadExplorerData(const OverviewRequest& request)
 {
     ExplorerLoad load;
-    GridOutcome prepared = loadAndPrepareGrid(form);
+    GridOutcome prepared = loadGrid(request.data);
     if (!prepared.ok) {
         load.message = std::move(prepared.message);
         return load;
     }
     auto data = std::make_shared<ExplorerData>();
     data->grid = std::move(prepared.grid);
-    const Quantity quantity = selectedQuantity(form);
-    data->inputText = form.text(TextField::InputFileName);
+    const Quantity quantity = request.data.source.quantity;
+    data->inputText = request.inputText;
     data->quantity = quantity;
-    data->normalized = form.isChecked(CheckBox::Normalization);
-    data->decibel = form.isChecked(CheckBox::DBTransformation);
+    // The check boxes, which their rules keep in the options.
+    data->normalized = request.data.options.normalization != 0;
+    data->decibel = request.data.options.dbTransformation != 0;
     data->complex = numbersPerRecord(quantity) == 2;
     if (data->complex) {
         // The file has just been read whole; reading it for each part keeps
         // the loader as it is.
-        const ParameterSet& p = form.parameters();
         for (const auto& [part, into] : {std::pair{Quantity::RealPart, &data->real},
                  std::pair{Quantity::ImaginaryPart, &data->imaginary}}) {
-            const LoadOutcome loaded = LoadFieldData({p.InputFileName, p.DataX, p.DataY, part});
+            FieldSource source = request.data.source;
+            source.quantity = part;
+            const LoadOutcome loaded = LoadFieldData(source);
             if (!loaded.ok) {
                 load.message = loaded.message;
                 return load;

@@ -13,10 +13,11 @@
 namespace kvx {
 
 class FormModel;
+struct OverviewRequest;
 
 struct ExplorerData {
     ValueGrid grid;
-    // What the grid holds, as the fields said when it was loaded.
+    // What the grid holds, as the request said when it was loaded.
     std::string inputText; // the Input File Name field, as typed
     Quantity quantity = Quantity::None;
     bool normalized = false;
@@ -33,9 +34,8 @@ struct [[nodiscard]] ExplorerLoad {
     std::shared_ptr<const ExplorerData> data;
 };
 
-// The Overview's data step on `form`, which should be a copy: its
-// parameter set is refreshed from the fields as a run does.
-ExplorerLoad loadExplorerData(FormModel& form);
+// The Overview's data step of the request.
+ExplorerLoad loadExplorerData(const OverviewRequest& request);
 
 // What the loaded grid depends on: the file (with its size and time, so that
 // a file written again is read again) and every field, check and option of

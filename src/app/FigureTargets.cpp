@@ -1,7 +1,6 @@
 // Where each figure of a layout is drawn and what its plot data file gets.
 #include "app/FigureTargets.h"
 
-#include "form/FormModel.h"
 #include "grid/ValueGrid.h"
 
 namespace kvx {
@@ -43,20 +42,6 @@ FigureTarget layoutTarget(
 }
 
 } // namespace
-
-Layout selectedLayout(const FormModel& form)
-{
-    if (form.isSelected(OptionButton::OneFigure)) {
-        return Layout::OneFigure;
-    }
-    if (form.isSelected(OptionButton::TwoFigures)) {
-        return Layout::TwoFigures;
-    }
-    if (form.isSelected(OptionButton::SixFigures)) {
-        return Layout::SixFigures;
-    }
-    return Layout::None;
-}
 
 FigureTarget wireframeTarget(
     const LayoutFigure& at, FigureWindows& windows, const ValueGrid& grid, SegmentSink* sink)

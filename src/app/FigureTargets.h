@@ -8,11 +8,7 @@
 
 namespace kvx {
 
-class FormModel;
 struct ValueGrid;
-
-// The Drawing option in force, tested "1 Figure", "2 Figures", "6 Figures".
-[[nodiscard]] Layout selectedLayout(const FormModel& form);
 
 // The Dimension option in force, tested "3D View", "2D Contour".
 enum class Dimension { None, View3D, Contour2D };

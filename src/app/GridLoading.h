@@ -1,15 +1,20 @@
-// One Overview run's data step: check the fields, read them, load the file,
-// prepare the grid and check the result, stopping at the first failure.
+// One Overview run's data step: load the file, prepare the grid and check
+// the result, stopping at the first failure.
 #pragma once
 
 #include "data/LoadFieldData.h"
+#include "grid/PrepareGrid.h"
 #include "grid/ValueGrid.h"
 
 #include <string>
 
 namespace kvx {
 
-class FormModel;
+// Where the grid comes from and how it is prepared.
+struct GridRequest {
+    FieldSource source; // the file, Data X and Data Y, the quantity
+    GridOptions options;
+};
 
 struct [[nodiscard]] GridOutcome {
     bool ok = false;
@@ -17,18 +22,7 @@ struct [[nodiscard]] GridOutcome {
     ValueGrid grid;
 };
 
-// The quantity of the View option selected, tested in the order Intensity,
-// Amplitude, Real part, Real value, Imaginary part.
-[[nodiscard]] Quantity selectedQuantity(const FormModel& form);
-
-// Re-reads Data X, Data Y, the file name, the steps, Lower Cutoff, the view
-// angles, Height Factor and Contour Interval from the fields into the
-// parameter set, in that order, as every run does before it loads.
-void readRunFields(FormModel& form);
-
-// On failure the caller's grid, windows and files stay as they were; only
-// the parameter set has been refreshed from the fields once the field
-// checks passed.
-GridOutcome loadAndPrepareGrid(FormModel& form);
+// The fields' limits were checked as the request was made.
+GridOutcome loadGrid(const GridRequest& request);
 
 } // namespace kvx

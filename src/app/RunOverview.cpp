@@ -7,12 +7,15 @@
 #include "export/AtomicFile.h"
 #include "export/PlotDataFile.h"
 #include "export/PlotterParameterFile.h"
-#include "form/FormModel.h"
+#include "grid/ValueGrid.h"
 #include "model/FigureTarget.h"
 #include "model/FigureWindows.h"
 #include "text/NumberText.h"
+#include "view3d/ComputeVisibility.h"
+#include "view3d/ViewProjection.h"
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace kvx {
@@ -43,26 +46,17 @@ private:
     BusyIndicator* m_busy;
 };
 
-// One run's drawing and writing, over the session's records.
+// One run's drawing and writing of the prepared grid.
 class OverviewRunner {
 public:
-    OverviewRunner(OverviewMode mode, const FormModel& form, const ViewSettings& settings,
-        OverviewSession& session, FigureWindows& windows)
-        : m_mode(mode)
-        , m_form(form)
-        , m_p(form.parameters())
-        , m_settings(settings)
-        , m_session(session)
-        , m_run(session.run)
+    OverviewRunner(const OverviewRequest& request, const ValueGrid& grid, FigureWindows& windows)
+        : m_request(request)
+        , m_settings(request.view)
+        , m_grid(grid)
+        , m_view(startProjection(grid, request.view))
         , m_windows(windows)
-        , m_writes(mode == OverviewMode::OverviewWithOutput && form.isChecked(CheckBox::Write))
-        , m_contour2D(form.isSelected(OptionButton::Contour2D))
+        , m_contour2D(request.view.dimension == Dimension::Contour2D)
     {
-    }
-    ~OverviewRunner()
-    {
-        // Never leave a plot data file open, however the run ended.
-        m_run.PlotData.reset();
     }
     OverviewRunner(const OverviewRunner&) = delete;
     OverviewRunner& operator=(const OverviewRunner&) = delete;
@@ -77,7 +71,7 @@ private:
     void wireframeFigure(int figure, double factor, Layout layout);
     void contourFigure(int figure, double multiplier, Layout layout);
     // The open plot data file, or none while the run does not write.
-    [[nodiscard]] SegmentSink* sink() { return m_run.PlotData.get(); }
+    [[nodiscard]] SegmentSink* sink() { return m_plotData.get(); }
     // Refuses every file of the run that could not be written, before any
     // of them replaces its old file.
     void checkTargets(std::initializer_list<const char*> extensions);
@@ -86,19 +80,23 @@ private:
     void fail(const std::string& message);
     void warn(const std::string& warning);
 
-    OverviewMode m_mode;
-    const FormModel& m_form;
-    const ParameterSet& m_p;
+    [[nodiscard]] bool writes() const { return m_request.writes; }
+
+    const OverviewRequest& m_request;
     const ViewSettings& m_settings;
-    OverviewSession& m_session;
-    OverviewRun& m_run;
+    const ValueGrid& m_grid;
+    ViewProjection m_view;
+    Visibility m_visibility;
     FigureWindows& m_windows;
-    bool m_writes;
     bool m_contour2D;
+    // Open while the run writes a group; closed and removed, if unfinished,
+    // however the run ends.
+    std::unique_ptr<PlotDataFile> m_plotData;
     bool m_writingStopped = false;
     std::string m_failure;
     std::string m_warnings;
     std::vector<std::string> m_written;
+    std::vector<std::int64_t> m_lineCounts;
 };
 
 void OverviewRunner::fail(const std::string& message)
@@ -123,10 +121,11 @@ void OverviewRunner::warn(const std::string& warning)
 // drawing only, so that a smaller grid afterwards is drawn as it always was.
 void OverviewRunner::prepareSurfaces(FigureWindow window, int count)
 {
-    const bool rescale = m_p.DataX > 64 && m_p.DataX < 129;
-    const bool fit = m_p.DataX >= 129;
+    const double dataX = m_request.data.source.dataX;
+    const bool rescale = dataX > 64 && dataX < 129;
+    const bool fit = dataX >= 129;
     constexpr double kExtentOf128 = 67;
-    const double e = 100 * (static_cast<double>(m_session.grid.ExtentHigh) / kExtentOf128);
+    const double e = 100 * (static_cast<double>(m_grid.ExtentHigh) / kExtentOf128);
     for (int picture = 1; picture <= count; ++picture) {
         FigureSurface& surface = m_windows.surface(window, picture);
         if (rescale) {
@@ -144,25 +143,24 @@ void OverviewRunner::prepareSurfaces(FigureWindow window, int count)
 void OverviewRunner::wireframeFigure(int figure, double factor, Layout layout)
 {
     const FigureTarget target
-        = wireframeTarget({layout, figure, m_settings.dimension}, m_windows, m_session.grid, sink());
-    drawWireframeFigure(m_session.grid, m_settings, factor, target, m_session.view, m_session.visibility);
+        = wireframeTarget({layout, figure, m_settings.dimension}, m_windows, m_grid, sink());
+    drawWireframeFigure(m_grid, m_settings, factor, target, m_view, m_visibility);
 }
 
 void OverviewRunner::contourFigure(int figure, double multiplier, Layout layout)
 {
     const ContourMapOptions options
-        = contourMapOptions({layout, figure, m_settings.dimension}, m_windows, m_session.grid, sink());
-    drawContourFigure(m_session.grid, m_settings, multiplier, options, m_session.view);
+        = contourMapOptions({layout, figure, m_settings.dimension}, m_windows, m_grid, sink());
+    drawContourFigure(m_grid, m_settings, multiplier, options, m_view);
 }
 
 void OverviewRunner::checkTargets(std::initializer_list<const char*> extensions)
 {
-    if (!m_writes) {
+    if (!writes()) {
         return;
     }
     for (const char* extension : extensions) {
-        const std::string refused
-            = AtomicFile::checkTarget(m_form.text(TextField::OutputFileName) + extension);
+        const std::string refused = AtomicFile::checkTarget(m_request.outputStem + extension);
         if (!refused.empty()) {
             fail(refused);
             return;
@@ -173,39 +171,36 @@ void OverviewRunner::checkTargets(std::initializer_list<const char*> extensions)
 void OverviewRunner::startGroup(
     const char* extension, const std::string& secondLine, const std::string& thirdLine)
 {
-    if (!m_writes || m_writingStopped) {
+    if (!writes() || m_writingStopped) {
         return;
     }
-    const std::string path = m_form.text(TextField::OutputFileName) + extension;
-    OpenedPlotDataFile opened = PlotDataFile::open(path,
-        plotDataHeaderLine(m_session.grid.ExtentLowText, m_session.grid.ExtentHighText), secondLine,
-        thirdLine);
+    const std::string path = m_request.outputStem + extension;
+    OpenedPlotDataFile opened = PlotDataFile::open(
+        path, plotDataHeaderLine(m_grid.ExtentLowText, m_grid.ExtentHighText), secondLine, thirdLine);
     if (!opened.outcome.ok) {
         fail(opened.outcome.message);
         return;
     }
     warn(opened.outcome.warning);
-    m_run.PlotData = std::move(opened.file);
-    m_run.SegmentCount = 0;
+    m_plotData = std::move(opened.file);
 }
 
 // The plot data file and its parameter file replace the old pair only when
 // both are complete, so a failure leaves the pair as it was.
 void OverviewRunner::endGroup(const char* extension)
 {
-    if (!m_run.PlotData) {
+    if (!m_plotData) {
         return;
     }
-    const std::unique_ptr<PlotDataFile> file = std::move(m_run.PlotData);
-    m_run.SegmentCount = file->lineCount();
+    const std::unique_ptr<PlotDataFile> file = std::move(m_plotData);
     const WriteOutcome finished = file->finish();
     if (!finished.ok) {
         fail(finished.message);
         return;
     }
-    const std::string path = m_form.text(TextField::OutputFileName) + extension;
+    const std::string path = m_request.outputStem + extension;
     PreparedPlotterParameterFile parameters = preparePlotterParameterFile(
-        path, {file->path(), file->lineCount(), m_p.LegendX, m_p.LegendY}, m_session.grid);
+        path, {file->path(), file->lineCount(), m_request.legendX, m_request.legendY}, m_grid);
     if (!parameters.outcome.ok) {
         fail(parameters.outcome.message);
         return;
@@ -216,6 +211,7 @@ void OverviewRunner::endGroup(const char* extension)
         return;
     }
     m_written.push_back(file->path());
+    m_lineCounts.push_back(file->lineCount());
     if (!parameters.file.replace()) {
         fail(parameters.file.error());
         return;
@@ -244,14 +240,14 @@ void OverviewRunner::twoFigures()
     }
     prepareSurfaces(FigureWindow::DoubleFigs, 2);
     if (m_contour2D) {
-        startGroup(".xy", m_p.PlotLegendX, m_p.PlotLegendY);
+        startGroup(".xy", m_request.plotLegendX, m_request.plotLegendY);
     } else {
         startGroup(".xyc", {}, {});
     }
     contourFigure(1, 1, Layout::TwoFigures);
     endGroup(".qvc");
     // The button leaves the left surface empty for the plain contour view.
-    const bool wireframe = m_mode == OverviewMode::OverviewDrawOnly || !m_contour2D;
+    const bool wireframe = m_request.mode == OverviewMode::OverviewDrawOnly || !m_contour2D;
     if (wireframe) {
         startGroup(".xya", {}, {});
         wireframeFigure(1, 1, Layout::TwoFigures);
@@ -279,6 +275,7 @@ OverviewOutcome OverviewRunner::outcome() const
     OverviewOutcome result;
     result.ok = true;
     result.writtenFiles = m_written;
+    result.lineCounts = m_lineCounts;
     if (!m_failure.empty()) {
         result.message = m_failure;
         result.writeFailed = true;
@@ -295,11 +292,10 @@ OverviewOutcome OverviewRunner::outcome() const
 
 // The labels of the window a run draws; a window it does not draw keeps
 // the labels of its own figures, unless the run has just created it.
-void setLabels(FormModel& form, const ValueGrid& grid, Layout layout, FigureWindows& windows)
+void setLabels(const std::string& fileName, const ValueGrid& grid, Layout layout, FigureWindows& windows)
 {
     const bool single = layout == Layout::OneFigure || !windows.exists(FigureWindow::SingleFig);
     const bool twin = layout == Layout::TwoFigures || !windows.exists(FigureWindow::DoubleFigs);
-    const std::string& fileName = form.text(TextField::InputFileName);
     const std::string maxI = numberText(static_cast<double>(grid.MaxI));
     const std::string maxJ = numberText(static_cast<double>(grid.MaxJ));
     const std::string maxValue = numberText(grid.MaxValue);
@@ -319,25 +315,20 @@ void setLabels(FormModel& form, const ValueGrid& grid, Layout layout, FigureWind
 
 } // namespace
 
-OverviewOutcome RunOverview(
-    OverviewMode mode, FormModel& form, OverviewSession& session, FigureWindows& windows, BusyIndicator* busy)
+OverviewOutcome RunOverview(const OverviewRequest& request, FigureWindows& windows, BusyIndicator* busy)
 {
     BusyScope busyScope(busy);
-    GridOutcome loaded = loadAndPrepareGrid(form);
+    GridOutcome loaded = loadGrid(request.data);
     if (!loaded.ok) {
         OverviewOutcome refused;
         refused.message = std::move(loaded.message);
         return refused;
     }
-    session.grid = std::move(loaded.grid);
-    const ViewSettings settings = viewSettings(form);
-    session.view = startProjection(session.grid, settings);
-
+    const ValueGrid& grid = loaded.grid;
     OverviewOutcome result;
-    const Layout layout = selectedLayout(form);
     {
-        OverviewRunner runner(mode, form, settings, session, windows);
-        switch (layout) {
+        OverviewRunner runner(request, grid, windows);
+        switch (request.layout) {
         case Layout::OneFigure:
             runner.oneFigure();
             break;
@@ -353,7 +344,10 @@ OverviewOutcome RunOverview(
         result = runner.outcome();
     }
     busyScope.release();
-    setLabels(form, session.grid, layout, windows);
+    setLabels(request.inputText, grid, request.layout, windows);
+    result.maxI = grid.MaxI;
+    result.maxJ = grid.MaxJ;
+    result.maxValue = grid.MaxValue;
     return result;
 }
 

@@ -1,34 +1,17 @@
-// The Overview command: loads and prepares the grid, then draws the figures
-// of the chosen layout and, from the window's button with "Write" checked,
-// writes their plot data and plotter parameter files.
+// The Overview run: loads and prepares the grid of a request, then draws the
+// figures of its layout and, when the request writes, their plot data and
+// plotter parameter files.
 #pragma once
 
-#include "app/OverviewRun.h"
-#include "grid/ValueGrid.h"
-#include "view3d/ComputeVisibility.h"
-#include "view3d/ViewProjection.h"
+#include "app/OverviewRequest.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kvx {
 
 class FigureWindows;
-class FormModel;
-
-enum class OverviewMode {
-    OverviewWithOutput, // the window's "Overview" button: writes with "Write" checked
-    OverviewDrawOnly, // the menu item and the toolbar button: never writes
-};
-
-// What the last run left, read by the drawing code and the labels; each run
-// replaces the grid and projection only once its data step succeeded.
-struct OverviewSession {
-    ValueGrid grid;
-    ViewProjection view;
-    Visibility visibility;
-    OverviewRun run;
-};
 
 // The busy pointer over the main window while a run works.
 class BusyIndicator {
@@ -42,9 +25,17 @@ struct [[nodiscard]] OverviewOutcome {
     bool writeFailed = false; // a file could not be written; the message says which and why
     std::string message; // the status line: why it failed, or what was written
     std::vector<std::string> writtenFiles;
+    // The lines after the head of each plot data file written, in order.
+    std::vector<std::int64_t> lineCounts;
+    // The grid's largest value and its place, as the labels show them.
+    std::int64_t maxI = 0;
+    std::int64_t maxJ = 0;
+    double maxValue = 0.0;
 };
 
-OverviewOutcome RunOverview(OverviewMode mode, FormModel& form, OverviewSession& session,
-    FigureWindows& windows, BusyIndicator* busy);
+// Reads nothing but the request. When the data step fails, no window, label
+// or file changes. A run labels the window it draws and the windows it
+// creates.
+OverviewOutcome RunOverview(const OverviewRequest& request, FigureWindows& windows, BusyIndicator* busy);
 
 } // namespace kvx

@@ -1,14 +1,11 @@
 // The two figures of one view of a prepared grid.
 #include "app/ViewFigures.h"
 
-#include "app/StepOptions.h"
-#include "form/FormModel.h"
 #include "grid/ValueGrid.h"
 #include "view3d/DrawWireframe.h"
 #include "view3d/ViewProjection.h"
 
 #include <cassert>
-#include <cmath>
 #include <future>
 #include <utility>
 
@@ -18,35 +15,7 @@ namespace {
 // Halvings that place the end of a partly hidden wireframe segment.
 constexpr int kBisectionSteps = 1;
 
-double baseSpacing(const FormModel& form)
-{
-    const ParameterSet& p = form.parameters();
-    if (form.isChecked(CheckBox::DBTransformation) && form.isChecked(CheckBox::Normalization)) {
-        return std::fabs(p.Contour / p.LowerCutoff);
-    }
-    return p.Contour;
-}
-
-Dimension dimensionOf(const FormModel& form)
-{
-    if (form.isSelected(OptionButton::View3D)) {
-        return Dimension::View3D;
-    }
-    return form.isSelected(OptionButton::Contour2D) ? Dimension::Contour2D : Dimension::None;
-}
-
 } // namespace
-
-ViewSettings viewSettings(const FormModel& form)
-{
-    const ParameterSet& p = form.parameters();
-    ViewSettings settings;
-    settings.viewing = viewOptions(p);
-    settings.hiddenLine = form.isChecked(CheckBox::HiddenLine);
-    settings.spacing = baseSpacing(form);
-    settings.dimension = dimensionOf(form);
-    return settings;
-}
 
 ViewProjection startProjection(const ValueGrid& grid, const ViewSettings& settings)
 {

@@ -9,20 +9,17 @@
 
 namespace kvx {
 
-class FormModel;
 struct ValueGrid;
 struct ViewProjection;
 
-// What drawing the figures of a view reads of the window, read once from
-// the form after the run's fields have been read into its parameter set.
+// What drawing the figures of a view reads of the window, read once as the
+// request is made.
 struct ViewSettings {
     ViewOptions viewing; // the height factor the user typed
     bool hiddenLine = false;
     double spacing = 0.0; // between contour levels, before a figure's multiplier
     Dimension dimension = Dimension::None;
 };
-
-[[nodiscard]] ViewSettings viewSettings(const FormModel& form);
 
 // The projection of the grid for the user's height factor, as a run starts.
 [[nodiscard]] ViewProjection startProjection(const ValueGrid& grid, const ViewSettings& settings);

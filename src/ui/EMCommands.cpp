@@ -1,10 +1,10 @@
 // The main window's menu bar, toolbar and the commands behind them.
 #include "ui/EM.h"
 
+#include "app/Commands.h"
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
 #include "app/ParameterFile.h"
-#include "app/RunOverview.h"
 #include "ui/AboutWindow.h"
 #include "ui/ExplorerWindow.h"
 #include "ui/FormAdapter.h"
@@ -281,11 +281,7 @@ void EM::runOverview(Command command)
     const OverviewMode mode = command == Command::OverviewWithOutput ? OverviewMode::OverviewWithOutput
                                                                      : OverviewMode::OverviewDrawOnly;
     WaitCursor cursor(*this);
-    // Nothing reads a run's grid, projection or visibility once its figures
-    // are drawn: they go with the run, so that the next one does not load
-    // its grid beside them.
-    OverviewSession session;
-    const OverviewOutcome outcome = RunOverview(mode, form(), session, *m_figures, &cursor);
+    const OverviewOutcome outcome = OverviewCommand(mode, form(), *m_figures, &cursor);
     m_status.showStatus(outcome.message);
 }
 

@@ -3,7 +3,9 @@
 
 #include "app/ExplorerControls.h"
 #include "app/FileChooser.h"
+#include "app/FormRequest.h"
 #include "form/FormModel.h"
+#include "model/StatusReporter.h"
 #include "render/ExplorerRenderer.h"
 #include "text/NumberText.h"
 #include "ui/ElidedLabel.h"
@@ -75,7 +77,7 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     // The mouse rests: the full picture of where it rests.
     connect(m_settleTimer, &QTimer::timeout, this, [this] {
         if (m_dragging && m_worker) {
-            submit(std::make_shared<FormSnapshot>(m_form.model()), 1);
+            submit(true, 1);
         }
     });
 
@@ -192,25 +194,26 @@ void ExplorerWindow::refresh()
     if (!m_worker) {
         return;
     }
-    submit(std::make_shared<FormSnapshot>(m_form.model()), m_dragging ? m_dragEvery : 1);
+    submit(true, m_dragging ? m_dragEvery : 1);
 }
 
 void ExplorerWindow::requestRender()
 {
     if (m_worker && m_picture) {
-        submit(nullptr, 1);
+        submit(false, 1);
     }
 }
 
-void ExplorerWindow::submit(std::shared_ptr<FormSnapshot> fields, int coarseness)
+void ExplorerWindow::submit(bool newView, int coarseness)
 {
     const render::ExplorerLayout layout = m_canvas->figureLayout();
     ExplorerRequest request;
     request.number = ++m_requested;
-    if (fields) {
-        request.dataKey = explorerDataKey(fields->form);
+    if (newView) {
+        request.asked = std::make_shared<const RequestOutcome>(
+            overviewRequest(m_form.model(), OverviewMode::OverviewDrawOnly));
+        request.dataKey = explorerDataKey(m_form.model());
     }
-    request.fields = std::move(fields);
     request.coarseness = coarseness;
     request.wireframeSize = layout.wireframe.size();
     request.contourMapSize = layout.contourMap.size();

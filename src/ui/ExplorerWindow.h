@@ -69,7 +69,9 @@ private:
     void scheduleRefresh();
     void refresh();
     void requestRender();
-    void submit(std::shared_ptr<FormSnapshot> fields, int coarseness);
+    // A new view of the fields as they are now, or (not `newView`) the last
+    // picture again at the canvas's sizes.
+    void submit(bool newView, int coarseness);
     void receive(const ExplorerResult& result);
     void turn(QPoint offset);
     void scaleHeights(int notches);

@@ -1,7 +1,6 @@
 // The Explorer's drawing thread.
 #include "ui/ExplorerWorker.h"
 
-#include "app/GridLoading.h"
 #include "app/ViewFigures.h"
 #include "render/ExplorerRenderer.h"
 
@@ -38,9 +37,9 @@ void ExplorerWorker::submit(ExplorerRequest request)
 {
     {
         const std::lock_guard lock(m_mutex);
-        // A render-only request keeps the fields of a redraw not yet started.
-        if (!request.fields && m_pending && m_pending->fields) {
-            request.fields = std::move(m_pending->fields);
+        // A render-only request keeps the view of a redraw not yet started.
+        if (!request.asked && m_pending && m_pending->asked) {
+            request.asked = std::move(m_pending->asked);
             request.dataKey = std::move(m_pending->dataKey);
             request.coarseness = m_pending->coarseness;
         }
@@ -91,7 +90,8 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     ExplorerResult result;
     result.number = request.number;
     std::shared_ptr<const ExplorerPicture> picture;
-    if (request.fields) {
+    if (request.asked) {
+        const RequestOutcome& asked = *request.asked;
         if (request.dataKey != m_dataKey || m_dataKey.empty()) {
             // Frees the old grid before the new one is loaded; a load that
             // throws leaves nothing held, and the next request loads again.
@@ -100,17 +100,21 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
             m_lastPicture.reset();
             m_dataKey.clear();
             m_refusal.clear();
-            ExplorerLoad load = m_loader(request.fields->form);
-            m_data = std::move(load.data);
-            m_refusal = std::move(load.message);
+            if (asked.ok) {
+                ExplorerLoad load = m_loader(asked.request);
+                m_data = std::move(load.data);
+                m_refusal = std::move(load.message);
+            } else {
+                m_refusal = asked.message;
+            }
             if (m_data || !m_refusal.empty()) {
                 m_dataKey = request.dataKey;
             }
-        } else {
-            readRunFields(request.fields->form);
         }
-        if (!m_data) {
-            result.message = m_refusal;
+        // The key holds every field the checks read: a refused request
+        // never finds data held for its key.
+        if (!m_data || !asked.ok) {
+            result.message = asked.ok ? m_refusal : asked.message;
             return result;
         }
         picture = draw(request, result.drawMilliseconds);
@@ -149,7 +153,7 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
 std::shared_ptr<const ExplorerPicture> ExplorerWorker::draw(
     const ExplorerRequest& request, double& milliseconds)
 {
-    const ViewSettings settings = viewSettings(request.fields->form);
+    const ViewSettings& settings = request.asked->request.view;
     // A coarse picture keeps the scale of the full one.
     const UserCoordinates coordinates = explorerCoordinates(m_data->grid, settings.viewing.heightFactor);
     if (request.coarseness > 1 && (m_coarseEvery != request.coarseness || !m_coarseGrid)) {

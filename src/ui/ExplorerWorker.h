@@ -5,8 +5,7 @@
 
 #include "app/ExplorerData.h"
 #include "app/ExplorerView.h"
-#include "form/FormModel.h"
-#include "model/StatusReporter.h"
+#include "app/FormRequest.h"
 
 #include <QImage>
 #include <QObject>
@@ -23,22 +22,12 @@
 
 namespace kvx::ui {
 
-// The main window's fields, copied when the request is made, so that the
-// thread reads them while the user goes on typing.
-struct FormSnapshot {
-    explicit FormSnapshot(const FormModel& fields)
-        : form(fields, status)
-    {
-    }
-    SilentStatus status;
-    FormModel form;
-};
-
 struct ExplorerRequest {
     std::uint64_t number = 0;
-    // The fields of a new view or new data; none: the last picture again,
+    // The Overview request of the fields as they were when a new view or
+    // new data was asked for, or its refusal; none: the last picture again,
     // at new sizes.
-    std::shared_ptr<FormSnapshot> fields;
+    std::shared_ptr<const RequestOutcome> asked;
     std::string dataKey;
     int coarseness = 1;
     QSize wireframeSize;
@@ -62,7 +51,7 @@ class ExplorerWorker {
 public:
     using Receiver = std::function<void(const ExplorerResult&)>;
     // Loads the grid of new data settings; it may throw (out of memory).
-    using Loader = std::function<ExplorerLoad(FormModel&)>;
+    using Loader = std::function<ExplorerLoad(const OverviewRequest&)>;
     // Results reach `receiver` on the thread of `context`, while it lives.
     ExplorerWorker(QObject* context, Receiver receiver, Loader loader = loadExplorerData);
     // Waits for the picture being drawn, then frees everything.

@@ -1,6 +1,7 @@
 // A catalogue of bad input, one row each, through the commands a user runs:
 // the message the row gives, and that no window, label, field or file
 // changed beyond what the command may change when it fails.
+#include "app/Commands.h"
 #include "app/FileNaming.h"
 #include "app/FormCommands.h"
 #include "app/ParameterFile.h"
@@ -144,7 +145,7 @@ public:
         form.setText(TextField::ParameterFileName, folder.file("run1.kvx"));
         form.setChecked(CheckBox::Write, true);
         const OverviewOutcome first
-            = RunOverview(OverviewMode::OverviewWithOutput, form, session, windows, nullptr);
+            = OverviewCommand(OverviewMode::OverviewWithOutput, form, windows, nullptr);
         EXPECT_EQ(first.writtenFiles.size(), 4U) << first.message;
         for (const char* extension : {".xyc", ".qvc", ".xya", ".qva"}) {
             folder.write(std::string("out") + extension, std::string("old ") + extension + "\r\n");
@@ -273,7 +274,7 @@ public:
         switch (row.action) {
         case Action::Overview: {
             const OverviewOutcome outcome
-                = RunOverview(OverviewMode::OverviewWithOutput, form, session, windows, nullptr);
+                = OverviewCommand(OverviewMode::OverviewWithOutput, form, windows, nullptr);
             return outcome.message;
         }
         case Action::Open:
@@ -289,7 +290,6 @@ public:
     TempFolder folder;
     SilentStatus status;
     FormModel form{status};
-    OverviewSession session;
     RecordingWindows windows;
     ScriptedFileChooser chooser;
     std::string chosen; // the file the last dialog answers with
@@ -857,7 +857,7 @@ TEST_P(BatchCatalogue, BatchToolSaysWhyAndExitsWithItsStatus)
         // ends as that run does in the window.
         ASSERT_EQ(perform(row), expand(row.message));
         const OverviewOutcome outcome
-            = RunOverview(OverviewMode::OverviewWithOutput, form, session, windows, nullptr);
+            = OverviewCommand(OverviewMode::OverviewWithOutput, form, windows, nullptr);
         EXPECT_EQ(result.status, outcome.ok && !outcome.writeFailed ? 0 : 1) << result.err;
         EXPECT_EQ(result.err, outcome.ok && !outcome.writeFailed ? "" : outcome.message + "\n");
         return;

@@ -7,7 +7,6 @@
 #include "contour/DrawContourMap.h"
 #include "contour/TraceContours.h"
 
-#include "app/OverviewRun.h"
 #include "export/PlotDataFile.h"
 #include "form/ParameterSet.h"
 #include "grid/ValueGrid.h"
@@ -20,6 +19,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -238,6 +238,15 @@ ValueGrid gridOf(const std::vector<std::vector<double>>& columns, double contour
     return grid;
 }
 
+// What a run keeps while it draws: the remainders, the plot data file
+// being written and its line count once written.
+struct TestRun {
+    std::int64_t RemainderX = 0;
+    std::int64_t RemainderY = 0;
+    std::int64_t SegmentCount = 0;
+    std::unique_ptr<PlotDataFile> PlotData;
+};
+
 // One contour map with its records, seen from straight above (azimuth 180,
 // elevation 90: u = x − XLast / 2, v = y − YLast / 2), two figures, 3D View.
 class ContourMapTest : public ::testing::Test {
@@ -306,7 +315,7 @@ protected:
     ParameterSet parameters;
     ValueGrid grid;
     ViewProjection view;
-    OverviewRun run;
+    TestRun run;
     RecordingWindows windows;
 
 private:
@@ -442,7 +451,7 @@ TEST_F(ContourMapTest, WhatEachLayoutWrites)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         windows = RecordingWindows();
-        run = OverviewRun();
+        run = TestRun();
         setGrid(columns, 1);
         at = {c.layout, c.figureNumber, c.dimension};
         startWriting();

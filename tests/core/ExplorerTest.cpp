@@ -7,6 +7,7 @@
 #include "app/ExplorerProbe.h"
 #include "app/ExplorerView.h"
 #include "app/FormCommands.h"
+#include "app/FormRequest.h"
 #include "app/GridLoading.h"
 #include "app/RunOverview.h"
 #include "app/StepOptions.h"
@@ -81,20 +82,25 @@ protected:
         form.setText(TextField::Elevation, std::to_string(elevation));
     }
 
-    // What the Explorer's thread does with a copy of the form.
+    // The request the Explorer makes of the fields.
+    [[nodiscard]] OverviewRequest request() const
+    {
+        RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewDrawOnly);
+        EXPECT_TRUE(asked.ok) << asked.message;
+        return asked.request;
+    }
+
+    // What the Explorer's thread does with the request.
     std::shared_ptr<const ExplorerData> load()
     {
-        FormModel copy(form, status);
-        ExplorerLoad loaded = loadExplorerData(copy);
+        ExplorerLoad loaded = loadExplorerData(request());
         EXPECT_TRUE(loaded.ok) << loaded.message;
         return loaded.data;
     }
 
     ExplorerPicture draw(const ExplorerData& data)
     {
-        FormModel copy(form, status);
-        readRunFields(copy);
-        const ViewSettings settings = viewSettings(copy);
+        const ViewSettings settings = request().view;
         return drawExplorerView(
             data.grid, settings, explorerCoordinates(data.grid, settings.viewing.heightFactor));
     }
@@ -131,10 +137,8 @@ TEST_P(ExplorerSameSegmentsTest, RedrawGivesTheOverviewsSegments)
     ASSERT_NE(data, nullptr);
     const ExplorerPicture picture = draw(*data);
 
-    OverviewSession session;
     RecordingWindows windows;
-    const OverviewOutcome outcome
-        = RunOverview(OverviewMode::OverviewDrawOnly, form, session, windows, nullptr);
+    const OverviewOutcome outcome = RunOverview(request(), windows, nullptr);
     ASSERT_TRUE(outcome.ok) << outcome.message;
     const RecordingSurface* wireframe = windows.recorded(FigureWindow::DoubleFigs, 1);
     const RecordingSurface* contourMap = windows.recorded(FigureWindow::DoubleFigs, 2);
@@ -348,9 +352,7 @@ TEST_F(ExplorerTest, ACoarsePictureSamplesEveryKthPointAtTheSameScale)
         EXPECT_EQ(g.DataY - 1 - static_cast<double>(g.RemainderY), g.YLast) << every;
     }
 
-    FormModel copy(form, status);
-    readRunFields(copy);
-    const ViewSettings settings = viewSettings(copy);
+    const ViewSettings settings = request().view;
     const UserCoordinates frame = explorerCoordinates(data->grid, settings.viewing.heightFactor);
     const ExplorerPicture fine = drawExplorerView(data->grid, settings, frame);
     const ExplorerPicture rough = drawExplorerView(coarse, settings, frame);

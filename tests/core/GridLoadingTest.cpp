@@ -1,8 +1,10 @@
-// An Overview run's data step through the field model: every refusal names
-// its reason, and a good file gives the prepared grid.
+// An Overview's request of the field model and the run's data step: every
+// refusal names its reason, in the order the checks are made, and a good
+// file gives the prepared grid.
 #include "app/GridLoading.h"
 
 #include "app/FormCommands.h"
+#include "app/FormRequest.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/TempFolder.h"
@@ -11,11 +13,22 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace kvx {
 namespace {
 
 using testing::TempFolder;
+
+// The request of the fields, then its data step.
+GridOutcome loadFromForm(const FormModel& form)
+{
+    RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewDrawOnly);
+    if (!asked.ok) {
+        return {false, std::move(asked.message), {}};
+    }
+    return loadGrid(asked.request.data);
+}
 
 class GridLoadingTest : public ::testing::Test {
 protected:
@@ -34,7 +47,7 @@ protected:
 
 TEST_F(GridLoadingTest, AGoodFileGivesThePreparedGrid)
 {
-    GridOutcome outcome = loadAndPrepareGrid(form);
+    GridOutcome outcome = loadFromForm(form);
     ASSERT_TRUE(outcome.ok) << outcome.message;
     const ValueGrid& g = outcome.grid;
     EXPECT_EQ(g.CountX, 3);
@@ -46,7 +59,8 @@ TEST_F(GridLoadingTest, AGoodFileGivesThePreparedGrid)
     EXPECT_EQ(g.ExtentLowText, "-5");
 }
 
-TEST_F(GridLoadingTest, RereadsTheFieldsIntoTheParameterSetFirst)
+// The request reads the fields afresh and leaves the form alone.
+TEST_F(GridLoadingTest, TheRequestRereadsTheFieldsAndLeavesTheFormAlone)
 {
     form.setText(TextField::DataY, "2"); // Data Y edits alone run no rule
     form.setText(TextField::StepY, "2.5");
@@ -56,11 +70,19 @@ TEST_F(GridLoadingTest, RereadsTheFieldsIntoTheParameterSetFirst)
     p.StepY = 0;
     p.LowerCutoff = 0;
     p.InputFileName.clear();
-    ASSERT_TRUE(loadAndPrepareGrid(form).ok);
-    EXPECT_EQ(p.DataY, 2.0);
-    EXPECT_EQ(p.StepY, 2.5);
-    EXPECT_EQ(p.LowerCutoff, -30.0);
-    EXPECT_EQ(p.InputFileName, folder.file("run1.dat"));
+    p.StepX = 5;
+    const ParameterSet stale = p;
+
+    const RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewDrawOnly);
+    ASSERT_TRUE(asked.ok) << asked.message;
+    const GridRequest& data = asked.request.data;
+    EXPECT_EQ(data.source.path, folder.file("run1.dat"));
+    EXPECT_EQ(data.source.dataY, 2.0);
+    EXPECT_EQ(data.options.stepX, 1);
+    EXPECT_EQ(data.options.stepY, 2.5);
+    EXPECT_EQ(data.options.lowerCutoff, -30.0);
+    EXPECT_TRUE(form.parameters() == stale) << "the request changes nothing";
+    ASSERT_TRUE(loadGrid(data).ok);
 }
 
 struct RefusalCase {
@@ -79,7 +101,7 @@ TEST_P(GridRefusalTest, SaysWhyAndGivesNoGrid)
     if (const auto at = expected.find("{file}"); at != std::string::npos) {
         expected.replace(at, 6, form.text(TextField::InputFileName));
     }
-    const GridOutcome outcome = loadAndPrepareGrid(form);
+    const GridOutcome outcome = loadFromForm(form);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.message, expected);
     EXPECT_EQ(outcome.grid.CountX, 0);

@@ -1,6 +1,7 @@
 // Whole Overview runs on random grids and views: the plot data files that
 // RunOverview writes, through its quick paths, byte for byte against a
 // straightforward reference run built from the plain operations.
+#include "app/FormRequest.h"
 #include "app/RunOverview.h"
 #include "app/StepOptions.h"
 
@@ -159,6 +160,8 @@ public:
         m_grid = prepare(dataPath);
         m_view = ComputeProjection(m_grid, viewOptions(m_p));
     }
+
+    [[nodiscard]] const ValueGrid& grid() const { return m_grid; }
 
     // The plot data files of the layout, in the order they are written.
     std::vector<std::string> files() const
@@ -373,16 +376,17 @@ TEST(OverviewOutputTest, PlotDataFilesEqualThoseOfAStraightforwardRun)
         form.setText(TextField::Contour, std::to_string(c.contour));
         form.setText(TextField::OutputFileName, folder.file("out"));
 
-        OverviewSession session;
+        const RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewWithOutput);
+        ASSERT_TRUE(asked.ok) << c.description << ": " << asked.message;
         RecordingWindows windows;
-        const OverviewOutcome outcome
-            = RunOverview(OverviewMode::OverviewWithOutput, form, session, windows, nullptr);
+        const OverviewOutcome outcome = RunOverview(asked.request, windows, nullptr);
         ASSERT_TRUE(outcome.ok) << c.description << ": " << outcome.message;
         ASSERT_FALSE(outcome.writeFailed) << c.description << ": " << outcome.message;
-        ASSERT_EQ(session.grid.CountX, c.countX) << c.description;
-        ASSERT_EQ(session.grid.CountY, c.countY) << c.description;
 
-        const std::vector<std::string> expected = ReferenceRun(c, form.parameters(), dataPath).files();
+        const ReferenceRun reference(c, runParameters(form), dataPath);
+        ASSERT_EQ(reference.grid().CountX, c.countX) << c.description;
+        ASSERT_EQ(reference.grid().CountY, c.countY) << c.description;
+        const std::vector<std::string> expected = reference.files();
         const std::vector<std::string> names = c.oneFigure ? std::vector<std::string>{"out.xyb"}
                                                            : std::vector<std::string>{"out.xyc", "out.xya"};
         ASSERT_EQ(expected.size(), names.size());
@@ -395,8 +399,9 @@ TEST(OverviewOutputTest, PlotDataFilesEqualThoseOfAStraightforwardRun)
             bytesCompared += static_cast<std::int64_t>(written.size());
         }
         // The last file's records, three lines each, as its parameter file counts them.
+        ASSERT_EQ(outcome.lineCounts.size(), names.size()) << c.description;
         EXPECT_EQ(
-            session.run.SegmentCount, std::count(expected.back().begin(), expected.back().end(), '\n') - 3)
+            outcome.lineCounts.back(), std::count(expected.back().begin(), expected.back().end(), '\n') - 3)
             << c.description;
     }
     EXPECT_GT(bytesCompared, 5'000'000) << "the large case should fill many blocks";

@@ -1,15 +1,19 @@
-// The Overview command over recording figure windows: which figures, which
-// files in which order, what the run leaves, and what a failure leaves alone.
+// The Overview run of a request made of the fields, over recording figure
+// windows: which figures, which files in which order, what the run gives
+// back, and what a failure leaves alone.
 #include "app/RunOverview.h"
-#include "app/StepOptions.h"
 
+#include "app/Commands.h"
 #include "app/FigureTargets.h"
 #include "app/FormCommands.h"
+#include "app/FormRequest.h"
+#include "app/GridLoading.h"
 #include "contour/DrawContourMap.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
+#include "view3d/ViewProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +69,16 @@ protected:
         form.setText(TextField::DataX, std::to_string(nx));
     }
 
+    // The run of the request the fields make now, kept in `asked`.
     OverviewOutcome run(OverviewMode mode = OverviewMode::OverviewWithOutput)
     {
-        return RunOverview(mode, form, session, windows, &busy);
+        asked = overviewRequest(form, mode);
+        if (!asked.ok) {
+            OverviewOutcome refused;
+            refused.message = asked.message;
+            return refused;
+        }
+        return RunOverview(asked.request, windows, &busy);
     }
 
     std::size_t lineCount(const RecordingSurface* surface) const
@@ -89,7 +100,7 @@ protected:
     TempFolder folder;
     SilentStatus status;
     FormModel form{status};
-    OverviewSession session;
+    RequestOutcome asked;
     RecordingWindows windows;
     CountingBusy busy;
 };
@@ -109,12 +120,14 @@ TEST_F(RunOverviewTest, TwoFiguresWithWriteGiveContourThenWireframeFiles)
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 1)), 0u);
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 2)), 4u);
     EXPECT_EQ(busy.changes, (std::vector{true, false}));
-    EXPECT_EQ(session.run.PlotData, nullptr);
+    EXPECT_EQ(folder.listing(), "bump.dat out.qva out.qvc out.xya out.xyc ") << "no file is left open";
 
     const std::string xya = TempFolder::read(folder.file("out.xya"));
     EXPECT_EQ(xya.substr(0, 35), "xmin=-7,xmax=7,ymin=-7,ymax=7\r\n\r\n\r\n");
     // 9 x 6 + 7 x 8 segments, three lines each.
-    EXPECT_EQ(session.run.SegmentCount, 3 * (9 * 6 + 7 * 8));
+    ASSERT_EQ(outcome.lineCounts.size(), 2u);
+    EXPECT_EQ(outcome.lineCounts[1], 3 * (9 * 6 + 7 * 8));
+    EXPECT_GT(outcome.lineCounts[0], 0);
     EXPECT_NE(TempFolder::read(folder.file("out.qva")).find(folder.file("out.xya")), std::string::npos);
 }
 
@@ -131,8 +144,9 @@ TEST_F(RunOverviewTest, OneFigureWritesBothMapsIntoOneFile)
     for (std::size_t at = xyb.find("\r\n"); at != std::string::npos; at = xyb.find("\r\n", at + 2)) {
         ++lines;
     }
-    EXPECT_EQ(static_cast<std::int64_t>(lines), 3 + session.run.SegmentCount);
-    EXPECT_GT(session.run.SegmentCount, 3 * (9 * 6 + 7 * 8 + 4));
+    ASSERT_EQ(outcome.lineCounts.size(), 1u);
+    EXPECT_EQ(static_cast<std::int64_t>(lines), 3 + outcome.lineCounts[0]);
+    EXPECT_GT(outcome.lineCounts[0], 3 * (9 * 6 + 7 * 8 + 4));
 }
 
 TEST_F(RunOverviewTest, ContourViewFromTheButtonWritesOnlyTheMapWithLegends)
@@ -200,22 +214,27 @@ TEST_F(RunOverviewTest, SixFiguresScaleTheirSpacingsAndNeverTouchTheForm)
     form.setText(TextField::LowerCutoff, "-40");
     form.setText(TextField::Contour, "5");
     HeightFactorSpy spy(form);
-    ASSERT_TRUE(RunOverview(OverviewMode::OverviewWithOutput, form, session, spy, nullptr).ok);
+    ASSERT_TRUE(OverviewCommand(OverviewMode::OverviewWithOutput, form, spy, nullptr).ok);
     ASSERT_FALSE(spy.seen.empty());
     for (const double heightFactor : spy.seen) {
         EXPECT_EQ(heightFactor, 10.0) << "the scaled heights are the figures' own";
     }
     const ParameterSet after = form.parameters();
-    ASSERT_TRUE(RunOverview(OverviewMode::OverviewWithOutput, form, session, spy, nullptr).ok);
+    ASSERT_TRUE(OverviewCommand(OverviewMode::OverviewWithOutput, form, spy, nullptr).ok);
     EXPECT_TRUE(form.parameters() == after);
 
-    // The map a run drew on a picture, against the map at a given spacing.
+    // The map a run drew on a picture, against the map at a given spacing
+    // drawn from the same request's grid and view.
     const auto expectSpacing
         = [this](RecordingWindows& drawn, LayoutFigure at, FigureWindow window, int picture, double spacing) {
+              const RequestOutcome same = overviewRequest(form, OverviewMode::OverviewWithOutput);
+              ASSERT_TRUE(same.ok);
+              const GridOutcome loaded = loadGrid(same.request.data);
+              ASSERT_TRUE(loaded.ok);
               RecordingWindows alone;
-              ContourMapOptions options = contourMapOptions(at, alone, session.grid, nullptr);
+              ContourMapOptions options = contourMapOptions(at, alone, loaded.grid, nullptr);
               options.spacing = spacing;
-              DrawContourMap(options, session.grid, session.view);
+              DrawContourMap(options, loaded.grid, startProjection(loaded.grid, same.request.view));
               EXPECT_EQ(drawn.recorded(window, picture)->lines(), alone.recorded(window, picture)->lines())
                   << "spacing " << spacing;
           };
@@ -331,27 +350,32 @@ TEST_F(RunOverviewTest, RemaindersTakeTheDividendsSign)
     useGrid(11, 4);
     form.setText(TextField::StepX, "3");
     ASSERT_TRUE(run().ok);
-    EXPECT_EQ(session.grid.RemainderX, 1);
+    const auto remainders = [&] {
+        const GridOutcome loaded = loadGrid(asked.request.data);
+        return std::pair{loaded.grid.RemainderX, loaded.grid.RemainderY};
+    };
+    EXPECT_EQ(remainders().first, 1);
     useGrid(10, 4);
     ASSERT_TRUE(run().ok);
-    EXPECT_EQ(session.grid.RemainderX, 0);
+    EXPECT_EQ(remainders().first, 0);
     form.setText(TextField::StepY, "1.5"); // rounds to 2
     ASSERT_TRUE(run().ok);
-    EXPECT_EQ(session.grid.RemainderY, 1);
+    EXPECT_EQ(remainders().second, 1);
 }
 
 TEST_F(RunOverviewTest, WithoutADrawingOptionOnlyTheLabelsOfNewWindowsChange)
 {
     form.deselect(OptionButton::TwoFigures);
-    ASSERT_TRUE(run().ok);
+    const OverviewOutcome outcome = run();
+    ASSERT_TRUE(outcome.ok);
     EXPECT_TRUE(windows.shown().empty());
     EXPECT_EQ(windows.recorded(FigureWindow::DoubleFigs, 1)->lines().size(), 0u);
     EXPECT_EQ(windows.label(FigureWindow::SingleFig, "Label1"), form.text(TextField::InputFileName));
     EXPECT_EQ(windows.label(FigureWindow::SingleFig, "Label7"), "1");
-    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label2"), std::to_string(session.grid.MaxI));
-    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label3"), std::to_string(session.grid.MaxJ));
+    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label2"), std::to_string(outcome.maxI));
+    EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label3"), std::to_string(outcome.maxJ));
+    EXPECT_EQ(outcome.maxValue, 1.0);
     EXPECT_FALSE(windows.exists(FigureWindow::SixFigs));
-    EXPECT_NE(session.view.PX.maxI(), 0u) << "the grid was still projected";
 
     // The windows are there now: another file's run that draws none of
     // them leaves their labels with their figures.
@@ -377,8 +401,9 @@ TEST_F(RunOverviewTest, ARunLabelsTheWindowItDraws)
         form.setText(TextField::InputFileName, folder.write(r.file, bumpFile(r.dataX, 7)));
         form.setText(TextField::DataX, std::to_string(r.dataX));
         form.select(r.option);
-        ASSERT_TRUE(run().ok);
-        maxI.push_back(std::to_string(session.grid.MaxI));
+        const OverviewOutcome outcome = run();
+        ASSERT_TRUE(outcome.ok);
+        maxI.push_back(std::to_string(outcome.maxI));
     }
     ASSERT_NE(maxI[0], maxI[2]);
     EXPECT_EQ(windows.label(FigureWindow::DoubleFigs, "Label1"), folder.file("first.dat"));
@@ -403,7 +428,6 @@ TEST_F(RunOverviewTest, AFailedDataStepChangesNoWindowLabelOrFile)
     ASSERT_TRUE(run().ok);
     const std::string before = TempFolder::read(folder.file("out.xyc"));
     const std::size_t linesBefore = lineCount(windows.recorded(FigureWindow::DoubleFigs, 2));
-    const std::int64_t maxIBefore = session.grid.MaxI;
     windows.setLabel(FigureWindow::SingleFig, "Label1", "kept");
 
     folder.write("bump.dat", "9 7\n1 2 x\n");
@@ -413,7 +437,6 @@ TEST_F(RunOverviewTest, AFailedDataStepChangesNoWindowLabelOrFile)
     EXPECT_EQ(TempFolder::read(folder.file("out.xyc")), before);
     EXPECT_EQ(lineCount(windows.recorded(FigureWindow::DoubleFigs, 2)), linesBefore);
     EXPECT_EQ(windows.label(FigureWindow::SingleFig, "Label1"), "kept");
-    EXPECT_EQ(session.grid.MaxI, maxIBefore);
     EXPECT_EQ(windows.shown().size(), 1u);
     EXPECT_EQ(busy.changes.back(), false);
 }
@@ -431,7 +454,6 @@ TEST_F(RunOverviewTest, AFileThatCannotBeWrittenStopsWritingButNotDrawing)
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 1)), 0u);
     EXPECT_GT(lineCount(windows.recorded(FigureWindow::DoubleFigs, 2)), 0u);
     EXPECT_EQ(windows.shown(), std::vector{FigureWindow::DoubleFigs});
-    EXPECT_EQ(session.run.PlotData, nullptr);
 }
 
 // A plot data file and its plotter parameter file are one pair: a run
@@ -496,8 +518,9 @@ TEST_F(RunOverviewTest, APairReplacesItsOldPairOnlyWhenBothFilesAreComplete)
     }
     const std::string qva = folder.file("out.qva");
     WindowsThatSpoilAFile spoiling(qva);
-    const OverviewOutcome outcome
-        = RunOverview(OverviewMode::OverviewWithOutput, form, session, spoiling, nullptr);
+    const RequestOutcome request = overviewRequest(form, OverviewMode::OverviewWithOutput);
+    ASSERT_TRUE(request.ok);
+    const OverviewOutcome outcome = RunOverview(request.request, spoiling, nullptr);
     EXPECT_TRUE(outcome.writeFailed);
     EXPECT_EQ(outcome.message, "Cannot write " + qva + ": Is a directory");
     const std::vector<std::string> written{folder.file("out.xyc"), folder.file("out.qvc")};

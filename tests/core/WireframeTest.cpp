@@ -7,7 +7,6 @@
 #include "view3d/ViewProjection.h"
 #include "view3d/WireframePen.h"
 
-#include "app/OverviewRun.h"
 #include "export/PlotDataFile.h"
 #include "support/Grids.h"
 #include "support/RecordingFigures.h"
@@ -16,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,15 @@ std::vector<WrittenSegment> segmentRecords(const std::string& file)
     return records;
 }
 
+// What a run keeps while it draws: the remainders, the plot data file
+// being written and its line count once written.
+struct TestRun {
+    std::int64_t RemainderX = 0;
+    std::int64_t RemainderY = 0;
+    std::int64_t SegmentCount = 0;
+    std::unique_ptr<PlotDataFile> PlotData;
+};
+
 class WireframeTest : public ::testing::Test {
 protected:
     void openPlotData()
@@ -110,7 +120,7 @@ protected:
 
     TempFolder m_folder;
     RecordingWindows m_windows;
-    OverviewRun m_run;
+    TestRun m_run;
 };
 
 // Plan view from azimuth 180: u = x − XCentre and v = y − YCentre exactly.

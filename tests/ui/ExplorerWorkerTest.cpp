@@ -2,6 +2,7 @@
 // and a load that failed half-way (out of memory) is tried again.
 #include "ui/ExplorerWorker.h"
 #include "app/FormCommands.h"
+#include "app/FormRequest.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
 
@@ -20,7 +21,6 @@ using kvx::TextField;
 using kvx::ui::ExplorerRequest;
 using kvx::ui::ExplorerResult;
 using kvx::ui::ExplorerWorker;
-using kvx::ui::FormSnapshot;
 
 class ExplorerWorkerTest : public QObject {
     Q_OBJECT
@@ -49,7 +49,7 @@ void ExplorerWorkerTest::aLoadThatThrewIsTriedAgain()
 
     // The first data is refused, the second runs out of memory once.
     int loads = 0;
-    const ExplorerWorker::Loader loader = [&loads](FormModel& fields) -> ExplorerLoad {
+    const ExplorerWorker::Loader loader = [&loads](const kvx::OverviewRequest& asked) -> ExplorerLoad {
         ++loads;
         if (loads == 1) {
             return {false, "Cannot open data file first.dat: No such file or directory", nullptr};
@@ -57,7 +57,7 @@ void ExplorerWorkerTest::aLoadThatThrewIsTriedAgain()
         if (loads == 2) {
             throw std::bad_alloc();
         }
-        return kvx::loadExplorerData(fields);
+        return kvx::loadExplorerData(asked);
     };
     std::vector<ExplorerResult> results;
     ExplorerWorker worker(
@@ -65,7 +65,8 @@ void ExplorerWorkerTest::aLoadThatThrewIsTriedAgain()
     const auto ask = [&](std::uint64_t number, const char* dataKey) {
         ExplorerRequest request;
         request.number = number;
-        request.fields = std::make_shared<FormSnapshot>(form);
+        request.asked = std::make_shared<const kvx::RequestOutcome>(
+            kvx::overviewRequest(form, kvx::OverviewMode::OverviewDrawOnly));
         request.dataKey = dataKey;
         request.wireframeSize = QSize(60, 60);
         request.contourMapSize = QSize(60, 60);
