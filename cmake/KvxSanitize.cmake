@@ -18,6 +18,9 @@ if(KVX_TSAN)
   endif()
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # Tests that start other programs skip that part: this runtime fails an
+  # internal check when Qt forks from a process with threads.
+  add_compile_definitions(KVX_TSAN)
 endif()
 
 if(KVX_FUZZ)

@@ -481,6 +481,9 @@ void ExplorerWindowTest::savedImageIsThePictureOnScreen()
     m_chooser->answer(pdf.toStdString());
     m_explorer->findChild<QAction*>("saveImage")->trigger();
     QCOMPARE(m_explorer->statusText(), "Saved image " + pdf);
+#ifdef KVX_TSAN
+    QSKIP("ThreadSanitizer's runtime stops when Qt starts pdftotext from a process with threads");
+#endif
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty()) {
         QSKIP("pdftotext (poppler-utils, installed by scripts/install-deps) is needed to read the labels");
