@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+using kvx::ExplorerFields;
 using kvx::ExplorerLoad;
 using kvx::FormModel;
 using kvx::TextField;
 using kvx::ui::ExplorerRequest;
 using kvx::ui::ExplorerResult;
 using kvx::ui::ExplorerWorker;
-using kvx::ui::FormSnapshot;
 
 class ExplorerWorkerTest : public QObject {
     Q_OBJECT
@@ -62,30 +62,31 @@ void ExplorerWorkerTest::aLoadThatThrewIsTriedAgain()
     std::vector<ExplorerResult> results;
     ExplorerWorker worker(
         this, [&results](const ExplorerResult& r) { results.push_back(r); }, loader);
-    const auto ask = [&](std::uint64_t number, const char* dataKey) {
+    // The first data is another file's.
+    const auto ask = [&](std::uint64_t number, const std::string& file) {
+        form.setText(TextField::InputFileName, file);
         ExplorerRequest request;
         request.number = number;
-        request.fields = std::make_shared<FormSnapshot>(form);
-        request.dataKey = dataKey;
+        request.job.fields = std::make_shared<ExplorerFields>(form);
         request.wireframeSize = QSize(60, 60);
         request.contourMapSize = QSize(60, 60);
         worker.submit(std::move(request));
         QTRY_COMPARE(results.size(), static_cast<std::size_t>(number));
     };
 
-    ask(1, "first");
+    ask(1, "first.dat");
     QCOMPARE(QString::fromStdString(results[0].message),
         QString("Cannot open data file first.dat: No such file or directory"));
-    ask(2, "second");
+    ask(2, path);
     QVERIFY(!results[1].ok);
     QVERIFY(results[1].message.starts_with("Not enough memory"));
     // The same data again: loaded, not answered with the first data's refusal.
-    ask(3, "second");
+    ask(3, path);
     QCOMPARE(loads, 3);
     QVERIFY2(results[2].ok, results[2].message.c_str());
     QCOMPARE(results[2].data->grid.CountX, 3);
     // Loaded once: a view of the same data draws from the grid held.
-    ask(4, "second");
+    ask(4, path);
     QVERIFY(results[3].ok);
     QCOMPARE(loads, 3);
 }
