@@ -1,11 +1,9 @@
 // The Explorer window.
 #include "ui/ExplorerWindow.h"
 
-#include "app/ExplorerControls.h"
 #include "app/FileChooser.h"
-#include "app/FormRequest.h"
+#include "app/StepOptions.h"
 #include "form/FormModel.h"
-#include "model/StatusReporter.h"
 #include "render/ExplorerRenderer.h"
 #include "text/NumberText.h"
 #include "ui/ElidedLabel.h"
@@ -24,11 +22,6 @@
 namespace kvx::ui {
 namespace {
 
-// A picture drawn while dragging should take no longer than this, drawing
-// and rendering: 30 pictures a second with time to show them.
-constexpr double kDragFrameMilliseconds = 25;
-// Coarser than every 64th point a picture shows too little to steer by.
-constexpr int kCoarsestEvery = 64;
 // The mouse rests this long before the full picture is drawn while dragging.
 constexpr int kSettleMilliseconds = 150;
 // The size it opens at where the screen has room.
@@ -53,7 +46,6 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     : QWidget(parent, Qt::Window)
     , m_form(form)
     , m_chooser(std::move(chooser))
-    , m_dragFrameMilliseconds(kDragFrameMilliseconds)
 {
     setObjectName("Explorer");
     setWindowTitle(" Kovane Win Explorer");
@@ -77,20 +69,24 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     // The mouse rests: the full picture of where it rests.
     connect(m_settleTimer, &QTimer::timeout, this, [this] {
         if (m_dragging && m_worker) {
-            submit(true, 1);
+            redraw(1);
         }
     });
 
     // Whatever changes in the main window, typed or set by a command.
-    connect(&m_form, &FormAdapter::fieldTextChanged, this, &ExplorerWindow::scheduleRefresh);
+    connect(&m_form, &FormAdapter::fieldTextChanged, this, [this](TextField field) {
+        if (field != m_showing) {
+            scheduleRefresh();
+        }
+    });
     connect(&m_form, &FormAdapter::checkStateChanged, this, &ExplorerWindow::scheduleRefresh);
     connect(&m_form, &FormAdapter::optionSelectionChanged, this, &ExplorerWindow::scheduleRefresh);
 
     connect(m_canvas, &ExplorerCanvas::dragStarted, this, [this] {
+        takeFieldChanges();
         m_dragging = true;
         showStatus(m_message);
-        m_dragAzimuthal = m_form.model().parameters().Azimuthal;
-        m_dragElevation = m_form.model().parameters().Elevation;
+        m_dragStart = {m_view.azimuthal, m_view.elevation};
     });
     connect(m_canvas, &ExplorerCanvas::dragged, this, &ExplorerWindow::turn);
     connect(m_canvas, &ExplorerCanvas::dragEnded, this, &ExplorerWindow::endDrag);
@@ -194,51 +190,46 @@ void ExplorerWindow::refresh()
     if (!m_worker) {
         return;
     }
-    submit(true, m_dragging ? m_dragEvery : 1);
+    // The mouse moves the view from where the fields put it.
+    m_view = viewOptions(m_form.model().parameters());
+    ExplorerJob job;
+    job.fields = std::make_shared<ExplorerFields>(m_form.model());
+    job.coarseness = m_dragging ? m_dragSampling.every() : 1;
+    submit(std::move(job));
+}
+
+void ExplorerWindow::takeFieldChanges()
+{
+    if (m_refreshTimer->isActive()) {
+        refresh();
+    }
+}
+
+void ExplorerWindow::redraw(int coarseness)
+{
+    ExplorerJob job;
+    job.view = m_view;
+    job.coarseness = coarseness;
+    submit(std::move(job));
 }
 
 void ExplorerWindow::requestRender()
 {
     if (m_worker && m_picture) {
-        submit(false, 1);
+        submit({});
     }
 }
 
-void ExplorerWindow::submit(bool newView, int coarseness)
+void ExplorerWindow::submit(ExplorerJob job)
 {
     const render::ExplorerLayout layout = m_canvas->figureLayout();
     ExplorerRequest request;
     request.number = ++m_requested;
-    if (newView) {
-        request.asked = std::make_shared<const RequestOutcome>(
-            overviewRequest(m_form.model(), OverviewMode::OverviewDrawOnly));
-        request.dataKey = explorerDataKey(m_form.model());
-    }
-    request.coarseness = coarseness;
+    request.job = std::move(job);
     request.wireframeSize = layout.wireframe.size();
     request.contourMapSize = layout.contourMap.size();
     request.devicePixelRatio = m_canvas->devicePixelRatioF();
     m_worker->submit(std::move(request));
-}
-
-void ExplorerWindow::learnDrawingTime(const ExplorerResult& result, bool newData)
-{
-    if (result.drawMilliseconds <= 0) {
-        return; // drawn again at a new size only
-    }
-    // Drawing and rendering time grow with the points drawn, the square of
-    // the sampling. A coarse picture tells best what the next one costs, and
-    // a full one only what the first coarse one may cost.
-    const int every = m_picture->coarseness;
-    const double milliseconds = result.drawMilliseconds + result.renderMilliseconds;
-    const int wanted
-        = std::clamp(static_cast<int>(std::ceil(every * std::sqrt(milliseconds / m_dragFrameMilliseconds))),
-            1, kCoarsestEvery);
-    if (every > 1) {
-        m_dragEvery = std::max(wanted, 2);
-    } else if (newData || m_dragEvery == 1) {
-        m_dragEvery = wanted;
-    }
 }
 
 void ExplorerWindow::receive(const ExplorerResult& result)
@@ -270,7 +261,7 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     }
     m_data = result.data;
     m_picture = result.picture;
-    learnDrawingTime(result, newData);
+    m_dragSampling.learn(m_picture->coarseness, result.drawMilliseconds, result.renderMilliseconds, newData);
     m_canvas->showFigures(
         result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
     QStringList caption;
@@ -282,20 +273,20 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     emit pictureShown(m_picture->coarseness);
     // Never leave a coarse picture once the mouse has let go.
     if (m_picture->coarseness > 1 && !m_dragging && m_shown == m_requested) {
-        refresh();
+        redraw(1);
     }
 }
 
 void ExplorerWindow::turn(QPoint offset)
 {
-    const ViewAngles view = draggedView({m_dragAzimuthal, m_dragElevation}, offset.x(), offset.y());
-    FormModel& form = m_form.model();
-    for (const auto& [field, value] :
-        {std::pair{TextField::Azimuthal, view.azimuthal}, std::pair{TextField::Elevation, view.elevation}}) {
-        const std::string text = numberText(value);
-        if (form.text(field) != text) {
-            form.setText(field, text);
-        }
+    const ViewAngles view = draggedView(m_dragStart, offset.x(), offset.y());
+    m_view.azimuthal = view.azimuthal;
+    m_view.elevation = view.elevation;
+    // Both fields show the view before the picture of it is asked for.
+    const bool azimuthalShown = showInField(TextField::Azimuthal, view.azimuthal);
+    const bool elevationShown = showInField(TextField::Elevation, view.elevation);
+    if (azimuthalShown || elevationShown) {
+        redraw(m_dragSampling.every());
     }
     m_settleTimer->start();
 }
@@ -304,14 +295,32 @@ void ExplorerWindow::endDrag()
 {
     m_dragging = false;
     m_settleTimer->stop();
-    refresh();
+    redraw(1);
 }
 
 void ExplorerWindow::scaleHeights(int notches)
 {
+    takeFieldChanges();
+    const double factor = wheeledHeightFactor(m_view.heightFactor, notches);
+    // Beyond a double's range the field shows "INF", which it reads as 0.
+    m_view.heightFactor = std::isfinite(factor) ? factor : 0.0;
+    if (showInField(TextField::HeightFactor, factor)) {
+        redraw(m_dragging ? m_dragSampling.every() : 1);
+    }
+}
+
+bool ExplorerWindow::showInField(TextField field, double value)
+{
     FormModel& form = m_form.model();
-    form.setText(
-        TextField::HeightFactor, numberText(wheeledHeightFactor(form.parameters().HeightFactor, notches)));
+    const std::string text = numberText(value);
+    if (form.text(field) == text) {
+        return false;
+    }
+    // The picture is asked for from the view itself, not from the field.
+    m_showing = field;
+    form.setText(field, text);
+    m_showing.reset();
+    return true;
 }
 
 std::optional<GridPoint> ExplorerWindow::pointAt(ExplorerFigure figure, PlotPoint at) const

@@ -1,10 +1,14 @@
 // The Explorer: the current data in one window, wireframe and contour map
 // of the main window's view, turned with the mouse. It reads the main
-// window's fields and writes only Azimuthal, Elevation and Height Factor,
-// through their rules; it never writes a plot file.
+// window's fields when they change; the mouse moves its own view, which it
+// shows in Azimuthal, Elevation and Height Factor, through their rules. It
+// never writes a plot file.
 #pragma once
 
+#include "app/ExplorerControls.h"
+#include "app/ExplorerPolicy.h"
 #include "app/ExplorerProbe.h"
+#include "form/FormFields.h"
 #include "ui/ExplorerCanvas.h"
 #include "ui/ExplorerWorker.h"
 
@@ -52,7 +56,7 @@ public:
     [[nodiscard]] bool idle() const;
     // The time a picture drawn while dragging may take, drawing and
     // rendering; a grid that costs more is drawn from fewer points then.
-    void setDragFrameBudget(double milliseconds) { m_dragFrameMilliseconds = milliseconds; }
+    void setDragFrameBudget(double milliseconds) { m_dragSampling.setFrameBudget(milliseconds); }
 
 signals:
     // A new picture is on screen, drawn from every `coarseness`-th point.
@@ -67,23 +71,26 @@ private:
     // room for, and on it, beside the main window where there is room.
     void placeOnScreen();
     void scheduleRefresh();
+    // Reads the main window's fields and draws them.
     void refresh();
+    // A change in the main window not yet read is read now.
+    void takeFieldChanges();
+    // Draws the Explorer's own view.
+    void redraw(int coarseness);
     void requestRender();
-    // A new view of the fields as they are now, or (not `newView`) the last
-    // picture again at the canvas's sizes.
-    void submit(bool newView, int coarseness);
+    void submit(ExplorerJob job);
     void receive(const ExplorerResult& result);
     void turn(QPoint offset);
     void scaleHeights(int notches);
     void endDrag();
+    // Shows a value of the view in its field, through the field's rule;
+    // true when the text changed.
+    bool showInField(TextField field, double value);
     void probe(ExplorerFigure figure, PlotPoint at);
     void pinAt(ExplorerFigure figure, PlotPoint at);
     [[nodiscard]] std::optional<GridPoint> pointAt(ExplorerFigure figure, PlotPoint at) const;
     void showMarks();
     void showStatus(const std::string& message);
-    // Sets the sampling of the pictures drawn while dragging from what the
-    // last one cost.
-    void learnDrawingTime(const ExplorerResult& result, bool newData);
     // Hands the picture on screen, lists and marks, to a file command.
     void exportPicture(const std::function<void(const render::Drawing&, StatusReporter&)>& use);
     void saveImage();
@@ -103,12 +110,13 @@ private:
     std::string m_message; // the line shown when the probe says nothing
     bool m_refused = false; // the last request was refused; the old picture stays
     int m_picturesShown = 0;
-    double m_dragFrameMilliseconds;
-    int m_dragEvery = 1; // pictures drawn while dragging take every m_dragEvery-th point
+    DragSampling m_dragSampling;
     bool m_dragging = false;
     bool m_placed = false;
-    double m_dragAzimuthal = 0;
-    double m_dragElevation = 0;
+    // The view drawn: read from the fields as they change, moved by the mouse.
+    ViewOptions m_view;
+    ViewAngles m_dragStart;
+    std::optional<TextField> m_showing; // the field being written from the view
     std::optional<GridPoint> m_pin;
 };
 

@@ -1,7 +1,6 @@
 // The Explorer's drawing thread.
 #include "ui/ExplorerWorker.h"
 
-#include "app/ViewFigures.h"
 #include "render/ExplorerRenderer.h"
 
 #include <QMetaObject>
@@ -17,7 +16,7 @@ namespace kvx::ui {
 ExplorerWorker::ExplorerWorker(QObject* context, Receiver receiver, Loader loader)
     : m_context(context)
     , m_receiver(std::move(receiver))
-    , m_loader(std::move(loader))
+    , m_drawer(std::move(loader))
     , m_thread([this] { run(); })
 {
 }
@@ -37,11 +36,8 @@ void ExplorerWorker::submit(ExplorerRequest request)
 {
     {
         const std::lock_guard lock(m_mutex);
-        // A render-only request keeps the view of a redraw not yet started.
-        if (!request.asked && m_pending && m_pending->asked) {
-            request.asked = std::move(m_pending->asked);
-            request.dataKey = std::move(m_pending->dataKey);
-            request.coarseness = m_pending->coarseness;
+        if (m_pending) {
+            request.job = supersede(std::move(m_pending->job), std::move(request.job));
         }
         m_pending = std::move(request);
     }
@@ -89,44 +85,15 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
 {
     ExplorerResult result;
     result.number = request.number;
-    std::shared_ptr<const ExplorerPicture> picture;
-    if (request.asked) {
-        const RequestOutcome& asked = *request.asked;
-        if (request.dataKey != m_dataKey || m_dataKey.empty()) {
-            // Frees the old grid before the new one is loaded; a load that
-            // throws leaves nothing held, and the next request loads again.
-            m_data.reset();
-            m_coarseGrid.reset();
-            m_lastPicture.reset();
-            m_dataKey.clear();
-            m_refusal.clear();
-            if (asked.ok) {
-                ExplorerLoad load = m_loader(asked.request);
-                m_data = std::move(load.data);
-                m_refusal = std::move(load.message);
-            } else {
-                m_refusal = asked.message;
-            }
-            if (m_data || !m_refusal.empty()) {
-                m_dataKey = request.dataKey;
-            }
-        }
-        // The key holds every field the checks read: a refused request
-        // never finds data held for its key.
-        if (!m_data || !asked.ok) {
-            result.message = asked.ok ? m_refusal : asked.message;
-            return result;
-        }
-        picture = draw(request, result.drawMilliseconds);
-        m_lastPicture = picture;
-    } else {
-        picture = m_lastPicture;
-        if (!picture) {
-            return result;
-        }
+    ExplorerDrawn drawn = m_drawer.serve(request.job);
+    if (!drawn.ok) {
+        result.message = std::move(drawn.message);
+        return result;
     }
+    const std::shared_ptr<const ExplorerPicture> picture = drawn.picture;
+    result.drawMilliseconds = drawn.drawMilliseconds;
     result.ok = true;
-    result.data = m_data;
+    result.data = std::move(drawn.data);
     result.picture = picture;
     // Pictures drawn while dragging go by too fast to want smoothing, which
     // takes several times as long.
@@ -148,31 +115,6 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
             result.renderMilliseconds, picture->coarseness);
     }
     return result;
-}
-
-std::shared_ptr<const ExplorerPicture> ExplorerWorker::draw(
-    const ExplorerRequest& request, double& milliseconds)
-{
-    const ViewSettings& settings = request.asked->request.view;
-    // A coarse picture keeps the scale of the full one.
-    const UserCoordinates coordinates = explorerCoordinates(m_data->grid, settings.viewing.heightFactor);
-    if (request.coarseness > 1 && (m_coarseEvery != request.coarseness || !m_coarseGrid)) {
-        m_coarseGrid = std::make_shared<const ValueGrid>(coarseGrid(m_data->grid, request.coarseness));
-        m_coarseEvery = request.coarseness;
-    }
-    // Timed from the view to the lists, as a view change costs once the
-    // grid is at hand.
-    const auto start = std::chrono::steady_clock::now();
-    auto picture = std::make_shared<ExplorerPicture>();
-    if (request.coarseness > 1) {
-        *picture = drawExplorerView(*m_coarseGrid, settings, coordinates);
-        picture->coarseness = request.coarseness;
-    } else {
-        *picture = drawExplorerView(m_data->grid, settings, coordinates);
-    }
-    milliseconds
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return picture;
 }
 
 void ExplorerWorker::post(ExplorerResult result)

@@ -1,11 +1,9 @@
-// Loads and draws the Explorer's pictures on a thread of its own. The newest
-// request replaces one not yet started, so the window never waits for a
-// view it has already left.
+// Loads and draws the Explorer's pictures on a thread of its own, and
+// renders them to images there. The newest request replaces one not yet
+// started, so the window never waits for a view it has already left.
 #pragma once
 
-#include "app/ExplorerData.h"
-#include "app/ExplorerView.h"
-#include "app/FormRequest.h"
+#include "app/ExplorerPolicy.h"
 
 #include <QImage>
 #include <QObject>
@@ -24,12 +22,7 @@ namespace kvx::ui {
 
 struct ExplorerRequest {
     std::uint64_t number = 0;
-    // The Overview request of the fields as they were when a new view or
-    // new data was asked for, or its refusal; none: the last picture again,
-    // at new sizes.
-    std::shared_ptr<const RequestOutcome> asked;
-    std::string dataKey;
-    int coarseness = 1;
+    ExplorerJob job;
     QSize wireframeSize;
     QSize contourMapSize;
     double devicePixelRatio = 1;
@@ -50,8 +43,7 @@ struct ExplorerResult {
 class ExplorerWorker {
 public:
     using Receiver = std::function<void(const ExplorerResult&)>;
-    // Loads the grid of new data settings; it may throw (out of memory).
-    using Loader = std::function<ExplorerLoad(const OverviewRequest&)>;
+    using Loader = ExplorerDrawer::Loader;
     // Results reach `receiver` on the thread of `context`, while it lives.
     ExplorerWorker(QObject* context, Receiver receiver, Loader loader = loadExplorerData);
     // Waits for the picture being drawn, then frees everything.
@@ -66,26 +58,16 @@ public:
 private:
     void run();
     [[nodiscard]] ExplorerResult serve(const ExplorerRequest& request);
-    [[nodiscard]] std::shared_ptr<const ExplorerPicture> draw(
-        const ExplorerRequest& request, double& milliseconds);
     void post(ExplorerResult result);
 
     QObject* m_context; // outlives the thread: it owns this worker
     Receiver m_receiver;
-    Loader m_loader;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<ExplorerRequest> m_pending;
     bool m_busy = false;
     bool m_stopping = false;
-    // Used by the thread only. The key of the data held or refused: empty
-    // while none is, so that a load that failed is tried again.
-    std::string m_dataKey;
-    std::shared_ptr<const ExplorerData> m_data;
-    std::string m_refusal;
-    int m_coarseEvery = 0;
-    std::shared_ptr<const ValueGrid> m_coarseGrid;
-    std::shared_ptr<const ExplorerPicture> m_lastPicture;
+    ExplorerDrawer m_drawer; // used by the thread only
     std::thread m_thread;
 };
 

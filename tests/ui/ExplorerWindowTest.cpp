@@ -342,6 +342,13 @@ void ExplorerWindowTest::theWheelScalesTheHeightFactor()
     QCOMPARE(form().text(TextField::HeightFactor), std::string("10"));
     wheel(centre, 720);
     QCOMPARE(form().text(TextField::HeightFactor), std::string("38.15"));
+
+    // A value set in the main window just before is what the wheel scales.
+    form().setText(TextField::HeightFactor, "20");
+    wheel(centre, 120);
+    QCOMPARE(form().text(TextField::HeightFactor), std::string("25"));
+    waitForPicture();
+    QCOMPARE(m_explorer->picture()->settings.viewing.heightFactor, 25.0);
 }
 
 void ExplorerWindowTest::mainWindowChangesRedraw()

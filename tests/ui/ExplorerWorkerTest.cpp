@@ -2,7 +2,6 @@
 // and a load that failed half-way (out of memory) is tried again.
 #include "ui/ExplorerWorker.h"
 #include "app/FormCommands.h"
-#include "app/FormRequest.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
 
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+using kvx::ExplorerFields;
 using kvx::ExplorerLoad;
 using kvx::FormModel;
 using kvx::TextField;
@@ -49,7 +49,7 @@ void ExplorerWorkerTest::aLoadThatThrewIsTriedAgain()
 
     // The first data is refused, the second runs out of memory once.
     int loads = 0;
-    const ExplorerWorker::Loader loader = [&loads](const kvx::OverviewRequest& asked) -> ExplorerLoad {
+    const ExplorerWorker::Loader loader = [&loads](const kvx::OverviewRequest& fields) -> ExplorerLoad {
         ++loads;
         if (loads == 1) {
             return {false, "Cannot open data file first.dat: No such file or directory", nullptr};
@@ -57,36 +57,36 @@ void ExplorerWorkerTest::aLoadThatThrewIsTriedAgain()
         if (loads == 2) {
             throw std::bad_alloc();
         }
-        return kvx::loadExplorerData(asked);
+        return kvx::loadExplorerData(fields);
     };
     std::vector<ExplorerResult> results;
     ExplorerWorker worker(
         this, [&results](const ExplorerResult& r) { results.push_back(r); }, loader);
-    const auto ask = [&](std::uint64_t number, const char* dataKey) {
+    // The first data is another file's.
+    const auto ask = [&](std::uint64_t number, const std::string& file) {
+        form.setText(TextField::InputFileName, file);
         ExplorerRequest request;
         request.number = number;
-        request.asked = std::make_shared<const kvx::RequestOutcome>(
-            kvx::overviewRequest(form, kvx::OverviewMode::OverviewDrawOnly));
-        request.dataKey = dataKey;
+        request.job.fields = std::make_shared<ExplorerFields>(form);
         request.wireframeSize = QSize(60, 60);
         request.contourMapSize = QSize(60, 60);
         worker.submit(std::move(request));
         QTRY_COMPARE(results.size(), static_cast<std::size_t>(number));
     };
 
-    ask(1, "first");
+    ask(1, "first.dat");
     QCOMPARE(QString::fromStdString(results[0].message),
         QString("Cannot open data file first.dat: No such file or directory"));
-    ask(2, "second");
+    ask(2, path);
     QVERIFY(!results[1].ok);
     QVERIFY(results[1].message.starts_with("Not enough memory"));
     // The same data again: loaded, not answered with the first data's refusal.
-    ask(3, "second");
+    ask(3, path);
     QCOMPARE(loads, 3);
     QVERIFY2(results[2].ok, results[2].message.c_str());
     QCOMPARE(results[2].data->grid.CountX, 3);
     // Loaded once: a view of the same data draws from the grid held.
-    ask(4, "second");
+    ask(4, path);
     QVERIFY(results[3].ok);
     QCOMPARE(loads, 3);
 }
