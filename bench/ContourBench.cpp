@@ -7,7 +7,7 @@
 #include "grid/ValueGrid.h"
 #include "model/FigureSurface.h"
 #include "support/Grids.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ private:
 struct Scene {
     kvx::ValueGrid grid;
     kvx::ParameterSet parameters;
-    kvx::ViewProjection view;
+    kvx::GridProjection view;
 };
 
 // A damped ripple around an off-centre peak, values in about [-0.4, 1],
@@ -56,7 +56,7 @@ const Scene& rippleScene()
         kvx::ValueGrid& g = s.grid;
         g.ExtentLow = -503;
         g.ExtentHigh = 503;
-        s.view = kvx::ComputeProjection(g, viewOptions(s.parameters));
+        s.view = kvx::ComputeProjection(g, projectionOptions(s.parameters));
         return s;
     }();
     return scene;

@@ -2,9 +2,9 @@
 // wireframe with hidden lines and contour map of a prepared grid, from the
 // new view to finished display lists.
 #include "app/ExplorerData.h"
+#include "app/ExplorerPicture.h"
 #include "app/ExplorerProbe.h"
-#include "app/ExplorerView.h"
-#include "app/ViewFigures.h"
+#include "app/WireframeAndMap.h"
 #include "grid/PrepareGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -57,7 +57,7 @@ void BM_ExplorerRedraw(benchmark::State& state)
         state.SkipWithError(prepared.message.c_str());
         return;
     }
-    ViewSettings settings;
+    FigureSettings settings;
     settings.viewing = {225, 45, 10};
     settings.hiddenLine = true;
     settings.spacing = 0.1;
@@ -69,7 +69,7 @@ void BM_ExplorerRedraw(benchmark::State& state)
         settings.viewing.azimuthal = 225 + (turn % 20) * 2.5;
         settings.viewing.elevation = 45 - (turn % 7) * 1.5;
         ++turn;
-        const ExplorerPicture picture = drawExplorerView(
+        const ExplorerPicture picture = drawExplorerPicture(
             prepared.grid, settings, explorerCoordinates(prepared.grid, settings.viewing.heightFactor));
         lines = picture.wireframe->list().lineCount() + picture.contourMap->list().lineCount();
         benchmark::DoNotOptimize(lines);
@@ -88,11 +88,11 @@ void BM_ExplorerProbe(benchmark::State& state)
         = PrepareGrid(scatteredWave(side), GridOptions{size, size, 1, 1.0, -40, 0.1, 1, 0}, "field");
     ExplorerData data;
     data.grid = std::move(prepared.grid);
-    ViewSettings settings;
+    FigureSettings settings;
     settings.viewing = {225, 45, 10};
     settings.hiddenLine = true;
     settings.spacing = 0.1;
-    const ExplorerPicture picture = drawExplorerView(
+    const ExplorerPicture picture = drawExplorerPicture(
         data.grid, settings, explorerCoordinates(data.grid, settings.viewing.heightFactor));
     std::int64_t k = 0;
     for (auto _ : state) {

@@ -4,7 +4,7 @@
 #include "grid/ValueGrid.h"
 #include "support/Grids.h"
 #include "view3d/ComputeVisibility.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +61,7 @@ ParameterSet startUpView(double heightFactor)
 }
 
 // The record of the fast path, as the reference gives its own.
-Visibility fastVisibility(const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
+Visibility fastVisibility(const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing)
 {
     return ComputeVisibility(grid, view, viewing).visibility;
 }
@@ -70,8 +70,8 @@ template <typename Compute>
 void runVisibility(benchmark::State& state, Field field, double heightFactor, Compute compute)
 {
     const ValueGrid grid = benchGrid(state.range(0), field);
-    const ViewOptions viewing = viewOptions(startUpView(heightFactor));
-    const ViewProjection view = ComputeProjection(grid, viewing);
+    const ProjectionOptions viewing = projectionOptions(startUpView(heightFactor));
+    const GridProjection view = ComputeProjection(grid, viewing);
     std::int64_t hidden = 0;
     for (auto _ : state) {
         const Visibility visibility = compute(grid, view, viewing);

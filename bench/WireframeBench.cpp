@@ -7,7 +7,7 @@
 #include "support/RecordingFigures.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/DrawWireframe.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,12 +37,12 @@ void drawWireframe(benchmark::State& state, bool hiddenLine)
     parameters.Azimuthal = 225;
     parameters.Elevation = 45;
     parameters.HeightFactor = 10;
-    const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
+    const GridProjection view = ComputeProjection(grid, projectionOptions(parameters));
     const Visibility visibility
-        = hiddenLine ? ComputeVisibility(grid, view, viewOptions(parameters)).visibility : Visibility();
+        = hiddenLine ? ComputeVisibility(grid, view, projectionOptions(parameters)).visibility : Visibility();
     for (auto _ : state) {
         RecordingSurface surface;
-        DrawWireframe({{&surface}, hiddenLine}, grid, viewOptions(parameters), view, visibility);
+        DrawWireframe({{&surface}, hiddenLine}, grid, projectionOptions(parameters), view, visibility);
         benchmark::DoNotOptimize(surface.lines().data());
     }
 }

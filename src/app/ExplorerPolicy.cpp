@@ -100,10 +100,10 @@ std::shared_ptr<const ExplorerPicture> ExplorerDrawer::draw(int coarseness, doub
     const auto start = std::chrono::steady_clock::now();
     auto picture = std::make_shared<ExplorerPicture>();
     if (coarseness > 1) {
-        *picture = drawExplorerView(*m_coarseGrid, m_settings, coordinates);
+        *picture = drawExplorerPicture(*m_coarseGrid, m_settings, coordinates);
         picture->coarseness = coarseness;
     } else {
-        *picture = drawExplorerView(m_data->grid, m_settings, coordinates);
+        *picture = drawExplorerPicture(m_data->grid, m_settings, coordinates);
     }
     milliseconds
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

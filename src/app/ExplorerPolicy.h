@@ -5,12 +5,12 @@
 #pragma once
 
 #include "app/ExplorerData.h"
-#include "app/ExplorerView.h"
+#include "app/ExplorerPicture.h"
 #include "app/FormRequest.h"
-#include "app/ViewFigures.h"
+#include "app/WireframeAndMap.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
-#include "view3d/ViewOptions.h"
+#include "view3d/ProjectionOptions.h"
 
 #include <functional>
 #include <memory>
@@ -37,7 +37,7 @@ struct ExplorerJob {
     std::shared_ptr<ExplorerFields> fields;
     // The angles and height factor the mouse set, in place of those of the
     // fields last read. Neither fields nor a view: the last picture again.
-    std::optional<ViewOptions> view;
+    std::optional<ProjectionOptions> view;
     int coarseness = 1; // draws from every coarseness-th point
     [[nodiscard]] bool draws() const { return fields || view; }
 };
@@ -80,7 +80,7 @@ private:
     std::shared_ptr<const ExplorerData> m_data;
     std::string m_refusal;
     RequestOutcome m_asked; // of the fields last read
-    ViewSettings m_settings; // of the last picture drawn
+    FigureSettings m_settings; // of the last picture drawn
     int m_coarseEvery = 0;
     std::shared_ptr<const ValueGrid> m_coarseGrid;
     std::shared_ptr<const ExplorerPicture> m_lastPicture;

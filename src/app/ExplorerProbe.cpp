@@ -2,8 +2,8 @@
 #include "app/ExplorerProbe.h"
 
 #include "app/ExplorerData.h"
-#include "app/ExplorerView.h"
-#include "view3d/ViewProjection.h"
+#include "app/ExplorerPicture.h"
+#include "view3d/GridProjection.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +51,7 @@ struct Corner {
 
 Corner cornerOf(const ValueGrid& grid, const ExplorerPicture& picture, std::size_t i, std::size_t j)
 {
-    const ViewProjection& view = picture.view;
+    const GridProjection& view = picture.view;
     const double h = HeightScale(view, picture.settings.viewing.heightFactor, grid.Z(i, j));
     const double depth = (grid.X[i] - view.XCentre) * view.DX + (grid.Y[j] - view.YCentre) * view.DY
         + (h - view.BaseLevel) * view.DZ;
@@ -105,7 +105,7 @@ void consider(Hit& hit, const std::array<Corner, 3>& triangle, double u, double 
 std::optional<GridPoint> probeContourMap(
     const ExplorerData& data, const ExplorerPicture& picture, PlotPoint at)
 {
-    const ViewProjection& view = picture.view;
+    const GridProjection& view = picture.view;
     const ValueGrid& grid = data.grid;
     const double determinant = view.UX * view.VY - view.UY * view.VX;
     if (std::fabs(determinant) < 1e-9 || grid.CountX < 1 || grid.CountY < 1) {
@@ -127,7 +127,7 @@ std::optional<GridPoint> probeWireframe(
     const ExplorerData& data, const ExplorerPicture& picture, PlotPoint at)
 {
     const ValueGrid& grid = data.grid;
-    const ViewProjection& view = picture.view;
+    const GridProjection& view = picture.view;
     const double u = at.p;
     const double v = at.q;
     Hit hit;

@@ -29,10 +29,10 @@ Dimension dimensionOf(const FormModel& form)
     return form.isSelected(OptionButton::Contour2D) ? Dimension::Contour2D : Dimension::None;
 }
 
-ViewSettings viewSettings(const FormModel& form, const ParameterSet& p)
+FigureSettings figureSettings(const FormModel& form, const ParameterSet& p)
 {
-    ViewSettings settings;
-    settings.viewing = viewOptions(p);
+    FigureSettings settings;
+    settings.viewing = projectionOptions(p);
     settings.hiddenLine = form.isChecked(CheckBox::HiddenLine);
     settings.spacing = baseSpacing(form, p);
     settings.dimension = dimensionOf(form);
@@ -98,7 +98,7 @@ RequestOutcome overviewRequest(const FormModel& form, OverviewMode mode)
     OverviewRequest& request = outcome.request;
     request.mode = mode;
     request.data = {{p.InputFileName, p.DataX, p.DataY, selectedQuantity(form)}, gridOptions(p)};
-    request.view = viewSettings(form, p);
+    request.view = figureSettings(form, p);
     request.layout = selectedLayout(form);
     request.writes = mode == OverviewMode::OverviewWithOutput && form.isChecked(CheckBox::Write);
     request.outputStem = form.text(TextField::OutputFileName);

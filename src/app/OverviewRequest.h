@@ -4,7 +4,7 @@
 
 #include "app/FigureTargets.h"
 #include "app/GridLoading.h"
-#include "app/ViewFigures.h"
+#include "app/WireframeAndMap.h"
 #include "model/FigureWindows.h"
 
 #include <string>
@@ -19,7 +19,7 @@ enum class OverviewMode {
 struct OverviewRequest {
     OverviewMode mode = OverviewMode::OverviewDrawOnly;
     GridRequest data; // the file, what to read of it and how to prepare it
-    ViewSettings view; // every figure's view before its own factor
+    FigureSettings view; // every figure's view before its own factor
     Layout layout = Layout::None;
     bool writes = false; // the button with "Write" checked
     std::string outputStem; // the Output File Name; each file adds its extension

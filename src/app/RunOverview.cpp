@@ -3,7 +3,7 @@
 
 #include "app/FigureTargets.h"
 #include "app/GridLoading.h"
-#include "app/ViewFigures.h"
+#include "app/WireframeAndMap.h"
 #include "export/AtomicFile.h"
 #include "export/PlotDataFile.h"
 #include "export/PlotterParameterFile.h"
@@ -12,7 +12,7 @@
 #include "model/FigureWindows.h"
 #include "text/NumberText.h"
 #include "view3d/ComputeVisibility.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 #include <initializer_list>
 #include <memory>
@@ -83,9 +83,9 @@ private:
     [[nodiscard]] bool writes() const { return m_request.writes; }
 
     const OverviewRequest& m_request;
-    const ViewSettings& m_settings;
+    const FigureSettings& m_settings;
     const ValueGrid& m_grid;
-    ViewProjection m_view;
+    GridProjection m_view;
     Visibility m_visibility;
     FigureWindows& m_windows;
     bool m_contour2D;

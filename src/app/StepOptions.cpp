@@ -11,7 +11,7 @@ GridOptions gridOptions(const ParameterSet& p)
         p.DataX, p.DataY, p.StepX, p.StepY, p.LowerCutoff, p.Contour, p.Normalization, p.DBTransformation};
 }
 
-ViewOptions viewOptions(const ParameterSet& p)
+ProjectionOptions projectionOptions(const ParameterSet& p)
 {
     return {p.Azimuthal, p.Elevation, p.HeightFactor};
 }

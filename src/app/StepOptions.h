@@ -3,13 +3,13 @@
 #pragma once
 
 #include "grid/PrepareGrid.h"
-#include "view3d/ViewOptions.h"
+#include "view3d/ProjectionOptions.h"
 
 namespace kvx {
 
 struct ParameterSet;
 
 [[nodiscard]] GridOptions gridOptions(const ParameterSet& p);
-[[nodiscard]] ViewOptions viewOptions(const ParameterSet& p);
+[[nodiscard]] ProjectionOptions projectionOptions(const ParameterSet& p);
 
 } // namespace kvx

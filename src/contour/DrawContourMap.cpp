@@ -4,14 +4,14 @@
 #include "contour/ContourLevels.h"
 #include "contour/TraceContours.h"
 #include "grid/ValueGrid.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 namespace kvx {
 namespace {
 
 // Draws the segment's ground-plane places on the target and hands them to
 // its sink `copies` times.
-void drawSegment(const FigureTarget& target, const ViewProjection& view, const GridSegment& segment,
+void drawSegment(const FigureTarget& target, const GridProjection& view, const GridSegment& segment,
     Rgb colour, int copies)
 {
     const ProjectedPoint from = ProjectPoint(view, segment.from.x, segment.from.y, view.BaseLevel);
@@ -29,7 +29,7 @@ void drawSegment(const FigureTarget& target, const ViewProjection& view, const G
 
 // Edges A–B, C–D, A–C, B–D around the sampled grid, A at the origin and D
 // at the last sampled column and row.
-void drawFrame(const ContourMapOptions& options, const ValueGrid& grid, const ViewProjection& view)
+void drawFrame(const ContourMapOptions& options, const ValueGrid& grid, const GridProjection& view)
 {
     const double xTop = (grid.DataX - 1) - static_cast<double>(grid.RemainderX);
     const double yTop = (grid.DataY - 1) - static_cast<double>(grid.RemainderY);
@@ -55,7 +55,7 @@ Rgb levelColour(double level)
 
 } // namespace
 
-void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const ViewProjection& view)
+void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const GridProjection& view)
 {
     const double tieOffset = TieOffset(grid);
     if (options.target.surface == nullptr) {

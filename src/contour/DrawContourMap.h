@@ -8,7 +8,7 @@
 namespace kvx {
 
 struct ValueGrid;
-struct ViewProjection;
+struct GridProjection;
 
 struct ContourMapOptions {
     FigureTarget target; // no surface draws nothing
@@ -21,6 +21,6 @@ struct ContourMapOptions {
 // its last sampled column and row, then the contour lines at every level on
 // the ground plane of the view. The run has checked the grid's values, the
 // step sizes and the number of levels.
-void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const ViewProjection& view);
+void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, const GridProjection& view);
 
 } // namespace kvx

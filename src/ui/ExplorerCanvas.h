@@ -3,7 +3,7 @@
 // wheel to scale the heights, hover to probe, click to pin.
 #pragma once
 
-#include "app/ExplorerView.h"
+#include "app/ExplorerPicture.h"
 #include "model/FigureSurface.h"
 #include "model/FigureTarget.h"
 #include "render/ExplorerRenderer.h"

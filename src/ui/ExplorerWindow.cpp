@@ -191,7 +191,7 @@ void ExplorerWindow::refresh()
         return;
     }
     // The mouse moves the view from where the fields put it.
-    m_view = viewOptions(m_form.model().parameters());
+    m_view = projectionOptions(m_form.model().parameters());
     ExplorerJob job;
     job.fields = std::make_shared<ExplorerFields>(m_form.model());
     job.coarseness = m_dragging ? m_dragSampling.every() : 1;

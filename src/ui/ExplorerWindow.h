@@ -114,7 +114,7 @@ private:
     bool m_dragging = false;
     bool m_placed = false;
     // The view drawn: read from the fields as they change, moved by the mouse.
-    ViewOptions m_view;
+    ProjectionOptions m_view;
     ViewAngles m_dragStart;
     std::optional<TextField> m_showing; // the field being written from the view
     std::optional<GridPoint> m_pin;

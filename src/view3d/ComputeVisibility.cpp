@@ -3,11 +3,11 @@
 #include "view3d/ComputeVisibility.h"
 
 #include "grid/ValueGrid.h"
+#include "view3d/GridProjection.h"
 #include "view3d/ParallelColumns.h"
+#include "view3d/ProjectionOptions.h"
 #include "view3d/SightWalk.h"
 #include "view3d/TestVisibility.h"
-#include "view3d/ViewOptions.h"
-#include "view3d/ViewProjection.h"
 
 #include <cstddef>
 #include <optional>
@@ -42,7 +42,7 @@ Visibility computeVisibilityWith(const ValueGrid& grid, const SightWalk& walk)
 } // namespace
 
 Visibility computeVisibilityPointByPoint(
-    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
+    const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing)
 {
     Visibility visibility = emptyVisibility(grid);
     forEachColumn(grid.CountX, [&](std::int64_t i) {
@@ -57,7 +57,7 @@ Visibility computeVisibilityPointByPoint(
 }
 
 HiddenLineAnswers ComputeVisibility(
-    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
+    const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing)
 {
     HiddenLineAnswers answers;
     answers.walk = SightWalk::build(grid, view, viewing);

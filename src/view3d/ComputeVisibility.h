@@ -9,9 +9,9 @@
 
 namespace kvx {
 
-struct ViewOptions;
+struct ProjectionOptions;
 struct ValueGrid;
-struct ViewProjection;
+struct GridProjection;
 
 // kVisible (+1) or kHidden (−1) for each sampled point (i, j),
 // 1 <= i <= CountX, 1 <= j <= CountY; shaped like the value grid's arrays,
@@ -30,10 +30,10 @@ struct HiddenLineAnswers {
 // found without following every sight line to the grid's edge where a walk
 // can be built, and point by point where it cannot.
 [[nodiscard]] HiddenLineAnswers ComputeVisibility(
-    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
+    const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing);
 
 // The same record, asking TestVisibility point by point.
 [[nodiscard]] Visibility computeVisibilityPointByPoint(
-    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
+    const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing);
 
 } // namespace kvx

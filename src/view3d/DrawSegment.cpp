@@ -1,9 +1,9 @@
 // One wireframe segment under hidden-line removal.
 #include "view3d/DrawSegment.h"
 
+#include "view3d/GridProjection.h"
 #include "view3d/SightWalk.h"
 #include "view3d/TestVisibility.h"
-#include "view3d/ViewProjection.h"
 #include "view3d/WireframePen.h"
 
 #include <cmath>

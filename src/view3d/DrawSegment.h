@@ -9,9 +9,9 @@ namespace kvx {
 
 class SightWalk;
 class WireframePen;
-struct ViewOptions;
+struct ProjectionOptions;
 struct ValueGrid;
-struct ViewProjection;
+struct GridProjection;
 
 // The segment from grid point (i, j) to its neighbour: "writej" reaches
 // (i, j + 1), "writei" reaches (i + 1, j).
@@ -27,8 +27,8 @@ struct SurfacePoint {
 // What the hidden-line drawing reads.
 struct HiddenLineScene {
     const ValueGrid& grid;
-    const ViewOptions& viewing; // the height factor in force
-    const ViewProjection& view;
+    const ProjectionOptions& viewing; // the height factor in force
+    const GridProjection& view;
     const Visibility& visibility; // for the same height factor
     int BisectionSteps = 1; // halvings that place the end of a partly hidden segment
     // TestVisibility's answers, found faster; TestVisibility itself when null.

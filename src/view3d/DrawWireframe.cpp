@@ -3,9 +3,9 @@
 
 #include "grid/ValueGrid.h"
 #include "view3d/DrawSegment.h"
+#include "view3d/GridProjection.h"
+#include "view3d/ProjectionOptions.h"
 #include "view3d/SightWalk.h"
-#include "view3d/ViewOptions.h"
-#include "view3d/ViewProjection.h"
 #include "view3d/WireframePen.h"
 
 #include <cassert>
@@ -18,8 +18,8 @@ namespace {
 
 struct WireframeScene {
     const ValueGrid& grid;
-    const ViewOptions& viewing;
-    const ViewProjection& view;
+    const ProjectionOptions& viewing;
+    const GridProjection& view;
     const Visibility& visibility;
     bool hiddenLine;
     int bisectionSteps;
@@ -93,8 +93,8 @@ void drawGridSegment(const WireframeScene& scene, std::int64_t i, std::int64_t j
 
 } // namespace
 
-void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const ViewOptions& viewing,
-    const ViewProjection& view, const Visibility& visibility)
+void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const ProjectionOptions& viewing,
+    const GridProjection& view, const Visibility& visibility)
 {
     WireframePen pen(options.target);
     if (!pen.draws()) {

@@ -7,9 +7,9 @@
 namespace kvx {
 
 class SightWalk;
-struct ViewOptions;
+struct ProjectionOptions;
 struct ValueGrid;
-struct ViewProjection;
+struct GridProjection;
 
 // The segments drawn: all, or those of one direction only, for drawing the
 // two on two cores.
@@ -31,7 +31,7 @@ struct WireframeOptions {
 // them each segment is drawn in its visible part only, judged by
 // `visibility` (computed for viewing.heightFactor) and bisectionSteps
 // halvings.
-void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const ViewOptions& viewing,
-    const ViewProjection& view, const Visibility& visibility);
+void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const ProjectionOptions& viewing,
+    const GridProjection& view, const Visibility& visibility);
 
 } // namespace kvx

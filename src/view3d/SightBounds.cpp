@@ -2,9 +2,9 @@
 #include "view3d/SightBounds.h"
 
 #include "grid/ValueGrid.h"
+#include "view3d/GridProjection.h"
+#include "view3d/ProjectionOptions.h"
 #include "view3d/TestVisibility.h"
-#include "view3d/ViewOptions.h"
-#include "view3d/ViewProjection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +123,7 @@ struct HeightRange {
 
 // HeightScale(Z(i, j)) of every sampled point into `heights`, `stride` per
 // column, and the lowest and highest of them; nothing when one is not finite.
-std::optional<HeightRange> scaleHeights(const ValueGrid& grid, const ViewProjection& view,
+std::optional<HeightRange> scaleHeights(const ValueGrid& grid, const GridProjection& view,
     double heightFactor, std::size_t stride, double* heights)
 {
     std::fill_n(heights, stride, 0.0); // column 0, never read
@@ -152,7 +152,7 @@ std::optional<HeightRange> scaleHeights(const ValueGrid& grid, const ViewProject
 } // namespace
 
 std::optional<SightBounds> SightBounds::build(
-    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
+    const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing)
 {
     const double stepX = grid.StepX;
     const double stepY = grid.StepY;

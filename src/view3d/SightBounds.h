@@ -10,9 +10,9 @@
 
 namespace kvx {
 
-struct ViewOptions;
+struct ProjectionOptions;
 struct ValueGrid;
-struct ViewProjection;
+struct GridProjection;
 
 class SightBounds {
 public:
@@ -22,7 +22,7 @@ public:
     // that the interpolation could overflow, direction components so small
     // that crossing coordinates could underflow.
     [[nodiscard]] static std::optional<SightBounds> build(
-        const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
+        const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing);
 
     // HeightScale(Z(i, j)) at i × stride() + j.
     [[nodiscard]] const double* heights() const { return m_heights.data(); }

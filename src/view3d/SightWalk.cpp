@@ -3,8 +3,8 @@
 #include "view3d/SightWalk.h"
 
 #include "grid/ValueGrid.h"
-#include "view3d/ViewOptions.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
+#include "view3d/ProjectionOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +72,7 @@ std::int64_t firstLine(const LineFamily& family, double pos)
 } // namespace
 
 std::optional<SightWalk> SightWalk::build(
-    const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
+    const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing)
 {
     std::optional<SightBounds> bounds = SightBounds::build(grid, view, viewing);
     if (!bounds) {
@@ -82,7 +82,7 @@ std::optional<SightWalk> SightWalk::build(
 }
 
 SightWalk::SightWalk(
-    SightBounds bounds, const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing)
+    SightBounds bounds, const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing)
     : m_bounds(std::move(bounds))
     , m_tolerance(sightTolerance(grid, viewing.heightFactor))
     , m_dz(view.DZ)

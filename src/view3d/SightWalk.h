@@ -11,9 +11,9 @@
 
 namespace kvx {
 
-struct ViewOptions;
+struct ProjectionOptions;
 struct ValueGrid;
-struct ViewProjection;
+struct GridProjection;
 
 // One family of grid lines, the columns or the rows, as sight lines cross
 // them: the lines lie across the direction `toward`, and the surface between
@@ -42,7 +42,7 @@ public:
     // Nothing when the bounds cannot vouch for the grid or view (see
     // SightBounds::build); TestVisibility answers then.
     [[nodiscard]] static std::optional<SightWalk> build(
-        const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
+        const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing);
 
     // The answer for grid point (i, j) at its scaled height.
     [[nodiscard]] int gridPoint(std::int64_t i, std::int64_t j) const;
@@ -50,8 +50,8 @@ public:
     [[nodiscard]] int point(double xp, double yp, double hp) const;
 
 private:
-    SightWalk(
-        SightBounds bounds, const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing);
+    SightWalk(SightBounds bounds, const ValueGrid& grid, const GridProjection& view,
+        const ProjectionOptions& viewing);
 
     bool walk(LineFamily family, std::int64_t first, double pos, double across, double hp,
         SightCrossings& crossings) const;

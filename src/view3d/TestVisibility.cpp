@@ -2,8 +2,8 @@
 #include "view3d/TestVisibility.h"
 
 #include "grid/ValueGrid.h"
-#include "view3d/ViewOptions.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
+#include "view3d/ProjectionOptions.h"
 
 #include <cmath>
 #include <cstddef>
@@ -32,12 +32,12 @@ SightTolerance sightTolerance(const ValueGrid& grid, double heightFactor)
 namespace {
 
 double scaledHeight(
-    const ValueGrid& grid, const ViewProjection& view, double heightFactor, std::int64_t i, std::int64_t j)
+    const ValueGrid& grid, const GridProjection& view, double heightFactor, std::int64_t i, std::int64_t j)
 {
     return HeightScale(view, heightFactor, grid.Z(static_cast<std::size_t>(i), static_cast<std::size_t>(j)));
 }
 
-void crossColumnLines(const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing,
+void crossColumnLines(const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing,
     double xp, double yp, double hp, SightCrossings& crossings)
 {
     const double heightFactor = viewing.heightFactor;
@@ -58,8 +58,8 @@ void crossColumnLines(const ValueGrid& grid, const ViewProjection& view, const V
     }
 }
 
-void crossRowLines(const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing, double xp,
-    double yp, double hp, SightCrossings& crossings)
+void crossRowLines(const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing,
+    double xp, double yp, double hp, SightCrossings& crossings)
 {
     const double heightFactor = viewing.heightFactor;
     const double stepX = grid.StepX;
@@ -82,8 +82,8 @@ void crossRowLines(const ValueGrid& grid, const ViewProjection& view, const View
 
 } // namespace
 
-int TestVisibility(const ValueGrid& grid, const ViewProjection& view, const ViewOptions& viewing, double xp,
-    double yp, double hp)
+int TestVisibility(const ValueGrid& grid, const GridProjection& view, const ProjectionOptions& viewing,
+    double xp, double yp, double hp)
 {
     const SightTolerance tolerance = sightTolerance(grid, viewing.heightFactor);
     SightCrossings crossings;

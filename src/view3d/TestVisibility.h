@@ -5,9 +5,9 @@
 
 namespace kvx {
 
-struct ViewOptions;
+struct ProjectionOptions;
 struct ValueGrid;
-struct ViewProjection;
+struct GridProjection;
 
 inline constexpr int kVisible = 1;
 inline constexpr int kHidden = -1;
@@ -54,7 +54,7 @@ struct SightCrossings {
 // the sight line towards the viewer across the grid's column and row lines.
 // Reads the grid's steps, the height factor of the viewing and the view's
 // direction and base level.
-[[nodiscard]] int TestVisibility(const ValueGrid& grid, const ViewProjection& view,
-    const ViewOptions& viewing, double xp, double yp, double hp);
+[[nodiscard]] int TestVisibility(const ValueGrid& grid, const GridProjection& view,
+    const ProjectionOptions& viewing, double xp, double yp, double hp);
 
 } // namespace kvx

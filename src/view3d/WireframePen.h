@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/FigureTarget.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 namespace kvx {
 

@@ -13,7 +13,7 @@
 #include "support/Grids.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -264,7 +264,7 @@ protected:
         parameters.Elevation = 90;
         parameters.HeightFactor = 1;
         grid = gridOf(columns, contour, stepX, stepY, parameters.DataX, parameters.DataY);
-        view = ComputeProjection(grid, viewOptions(parameters));
+        view = ComputeProjection(grid, projectionOptions(parameters));
         spacing = contour;
     }
 
@@ -314,7 +314,7 @@ protected:
     double spacing = 0.0;
     ParameterSet parameters;
     ValueGrid grid;
-    ViewProjection view;
+    GridProjection view;
     TestRun run;
     RecordingWindows windows;
 

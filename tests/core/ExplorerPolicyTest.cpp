@@ -43,7 +43,7 @@ std::vector<float> pointsOf(const DisplayList& list)
     return points;
 }
 
-bool sameView(const std::optional<ViewOptions>& a, const std::optional<ViewOptions>& b)
+bool sameView(const std::optional<ProjectionOptions>& a, const std::optional<ProjectionOptions>& b)
 {
     return a.has_value() == b.has_value()
         && (!a
@@ -57,8 +57,8 @@ TEST(ExplorerJobTest, ANewerJobReplacesAWaitingOneAndKeepsTheFieldsItCarried)
     const FormModel form(status);
     const auto a = std::make_shared<ExplorerFields>(form);
     const auto b = std::make_shared<ExplorerFields>(form);
-    const ViewOptions v1{10, 20, 3};
-    const ViewOptions v2{30, 40, 5};
+    const ProjectionOptions v1{10, 20, 3};
+    const ProjectionOptions v2{30, 40, 5};
     const struct {
         const char* name;
         ExplorerJob waiting;
@@ -112,7 +112,7 @@ TEST_F(ExplorerDrawerTest, TheMousesViewIsDrawnAsTheFieldsShowingItWouldDrawIt)
     ASSERT_TRUE(first.ok) << first.message;
     EXPECT_EQ(first.picture->settings.viewing.azimuthal, 225);
 
-    const ViewOptions view{205.5, 35, 12.5};
+    const ProjectionOptions view{205.5, 35, 12.5};
     const ExplorerDrawn turned = drawer.serve({nullptr, view, 1});
     ASSERT_TRUE(turned.ok);
     EXPECT_EQ(loads, 1);
@@ -137,7 +137,7 @@ TEST_F(ExplorerDrawerTest, TheMousesViewIsDrawnAsTheFieldsShowingItWouldDrawIt)
     // Fields and a newer view in one job: the view wins.
     form.setChecked(CheckBox::HiddenLine, false);
     ExplorerJob both = fieldsJob();
-    both.view = ViewOptions{100, 20, 1};
+    both.view = ProjectionOptions{100, 20, 1};
     const ExplorerDrawn mixed = drawer.serve(both);
     EXPECT_EQ(mixed.picture->settings.viewing.azimuthal, 100);
     EXPECT_FALSE(mixed.picture->settings.hiddenLine);
@@ -171,7 +171,7 @@ TEST_F(ExplorerDrawerTest, ARefusalHoldsForItsDataAndALoadThatThrewIsTriedAgain)
     EXPECT_TRUE(refused.message.starts_with("Cannot open data file")) << refused.message;
     // Neither the mouse nor new sizes bring a picture back; the same data is
     // not tried again.
-    EXPECT_EQ(drawer.serve({nullptr, ViewOptions{10, 20, 3}, 1}).message, refused.message);
+    EXPECT_EQ(drawer.serve({nullptr, ProjectionOptions{10, 20, 3}, 1}).message, refused.message);
     const ExplorerDrawn resized = drawer.serve({});
     EXPECT_FALSE(resized.ok);
     EXPECT_TRUE(resized.message.empty());
@@ -201,7 +201,7 @@ TEST_F(ExplorerDrawerTest, ACoarseViewKeepsTheFullScaleAndNewSizesShowTheLastPic
     form.setText(TextField::DataX, "41");
     const ExplorerDrawn full = drawer.serve(fieldsJob());
     ASSERT_TRUE(full.ok) << full.message;
-    const ViewOptions view{200, 30, 10};
+    const ProjectionOptions view{200, 30, 10};
     const ExplorerDrawn rough = drawer.serve({nullptr, view, 4});
     EXPECT_EQ(rough.picture->coarseness, 4);
     EXPECT_EQ(rough.picture->wireframe->list().coordinates(), full.picture->wireframe->list().coordinates());

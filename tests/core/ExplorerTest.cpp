@@ -4,14 +4,14 @@
 // data settings change.
 #include "app/ExplorerControls.h"
 #include "app/ExplorerData.h"
+#include "app/ExplorerPicture.h"
 #include "app/ExplorerProbe.h"
-#include "app/ExplorerView.h"
 #include "app/FormCommands.h"
 #include "app/FormRequest.h"
 #include "app/GridLoading.h"
 #include "app/RunOverview.h"
 #include "app/StepOptions.h"
-#include "app/ViewFigures.h"
+#include "app/WireframeAndMap.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/RecordingFigures.h"
@@ -100,8 +100,8 @@ protected:
 
     ExplorerPicture draw(const ExplorerData& data)
     {
-        const ViewSettings settings = request().view;
-        return drawExplorerView(
+        const FigureSettings settings = request().view;
+        return drawExplorerPicture(
             data.grid, settings, explorerCoordinates(data.grid, settings.viewing.heightFactor));
     }
 
@@ -352,10 +352,10 @@ TEST_F(ExplorerTest, ACoarsePictureSamplesEveryKthPointAtTheSameScale)
         EXPECT_EQ(g.DataY - 1 - static_cast<double>(g.RemainderY), g.YLast) << every;
     }
 
-    const ViewSettings settings = request().view;
+    const FigureSettings settings = request().view;
     const UserCoordinates frame = explorerCoordinates(data->grid, settings.viewing.heightFactor);
-    const ExplorerPicture fine = drawExplorerView(data->grid, settings, frame);
-    const ExplorerPicture rough = drawExplorerView(coarse, settings, frame);
+    const ExplorerPicture fine = drawExplorerPicture(data->grid, settings, frame);
+    const ExplorerPicture rough = drawExplorerPicture(coarse, settings, frame);
     EXPECT_EQ(rough.wireframe->list().coordinates(), fine.wireframe->list().coordinates());
     EXPECT_LT(rough.wireframe->list().lineCount() * 10, fine.wireframe->list().lineCount());
     EXPECT_GT(rough.wireframe->list().lineCount(), 100u);

@@ -15,8 +15,8 @@
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
 #include "view3d/ComputeVisibility.h"
+#include "view3d/GridProjection.h"
 #include "view3d/TestVisibility.h"
-#include "view3d/ViewProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +158,7 @@ public:
         , m_p(p)
     {
         m_grid = prepare(dataPath);
-        m_view = ComputeProjection(m_grid, viewOptions(m_p));
+        m_view = ComputeProjection(m_grid, projectionOptions(m_p));
     }
 
     [[nodiscard]] const ValueGrid& grid() const { return m_grid; }
@@ -297,7 +297,7 @@ private:
         }
         const std::array<double, 3> visibleEnd = p1;
         const std::array<double, 3> middle{(p1[0] + p2[0]) / 2, (p1[1] + p2[1]) / 2, (p1[2] + p2[2]) / 2};
-        if (TestVisibility(m_grid, m_view, viewOptions(m_p), middle[0], middle[1], middle[2]) > 0) {
+        if (TestVisibility(m_grid, m_view, projectionOptions(m_p), middle[0], middle[1], middle[2]) > 0) {
             p1 = middle;
         }
         p2 = visibleEnd;
@@ -307,7 +307,7 @@ private:
     std::string wireframeRecords() const
     {
         const Visibility visibility = m_case.hiddenLine
-            ? computeVisibilityPointByPoint(m_grid, m_view, viewOptions(m_p))
+            ? computeVisibilityPointByPoint(m_grid, m_view, projectionOptions(m_p))
             : Visibility();
         const double extentLow = static_cast<double>(m_grid.ExtentLow);
         std::string text;
@@ -343,7 +343,7 @@ private:
     RunCase m_case;
     ParameterSet m_p;
     ValueGrid m_grid;
-    ViewProjection m_view;
+    GridProjection m_view;
 };
 
 TEST(OverviewOutputTest, PlotDataFilesEqualThoseOfAStraightforwardRun)

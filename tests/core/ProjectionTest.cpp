@@ -1,5 +1,5 @@
 // The view projection: angles, coefficients, height scaling and the projected grid.
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 #include "app/StepOptions.h"
 #include "support/Grids.h"
@@ -23,7 +23,7 @@ ValueGrid hillGrid()
 TEST(ProjectionTest, PlanViewFromAzimuth180IsExactAndIgnoresHeights)
 {
     const ValueGrid grid = hillGrid();
-    const ViewProjection view = ComputeProjection(grid, viewOptions(viewParameters(180, 90, 3)));
+    const GridProjection view = ComputeProjection(grid, projectionOptions(viewParameters(180, 90, 3)));
     EXPECT_EQ(view.SinA, 0.0);
     EXPECT_EQ(view.CosA, -1.0);
     EXPECT_EQ(view.SinE, 1.0);
@@ -42,7 +42,8 @@ TEST(ProjectionTest, OtherPlanViewAzimuthsTakeTheGeneralPath)
 {
     const ValueGrid grid = hillGrid();
     for (const double azimuthal : {-180.0, 540.0}) {
-        const ViewProjection view = ComputeProjection(grid, viewOptions(viewParameters(azimuthal, 90, 3)));
+        const GridProjection view
+            = ComputeProjection(grid, projectionOptions(viewParameters(azimuthal, 90, 3)));
         EXPECT_EQ(view.SinA, std::sin(azimuthal * kDegreesToRadians)) << azimuthal;
         EXPECT_EQ(view.CosE, std::cos(90 * kDegreesToRadians));
         EXPECT_NE(view.CosE, 0.0) << "the degree factor is not pi / 180 to full precision";
@@ -57,7 +58,7 @@ TEST(ProjectionTest, OtherPlanViewAzimuthsTakeTheGeneralPath)
 TEST(ProjectionTest, SideViewFromAzimuth0ShowsHeightsUnscaledByTheView)
 {
     const ValueGrid grid = hillGrid();
-    const ViewProjection view = ComputeProjection(grid, viewOptions(viewParameters(0, 0, 2)));
+    const GridProjection view = ComputeProjection(grid, projectionOptions(viewParameters(0, 0, 2)));
     for (std::size_t i = 1; i <= 3; ++i) {
         for (std::size_t j = 1; j <= 4; ++j) {
             EXPECT_EQ(view.PX(i, j), -(grid.X[i] - 2.0));
@@ -68,7 +69,7 @@ TEST(ProjectionTest, SideViewFromAzimuth0ShowsHeightsUnscaledByTheView)
 
 TEST(ProjectionTest, StartUpViewCoefficientsFormAnOrthonormalFrame)
 {
-    const ViewProjection view = ComputeProjection(hillGrid(), viewOptions(viewParameters(225, 45, 1)));
+    const GridProjection view = ComputeProjection(hillGrid(), projectionOptions(viewParameters(225, 45, 1)));
     EXPECT_NEAR(view.UX, 0.70710678, 1e-8);
     EXPECT_NEAR(view.UY, -0.70710678, 1e-8);
     EXPECT_NEAR(view.VX, 0.5, 1e-8);
@@ -89,7 +90,7 @@ TEST(ProjectionTest, StartUpViewCoefficientsFormAnOrthonormalFrame)
 
 TEST(ProjectionTest, VerticalCoordinateAddsTheHeightTermLast)
 {
-    ViewProjection view;
+    GridProjection view;
     view.VX = 1;
     view.VY = 1;
     view.VZ = 1;
@@ -102,7 +103,7 @@ TEST(ProjectionTest, VerticalCoordinateAddsTheHeightTermLast)
 
 TEST(ProjectionTest, HeightScaleScalesAboutTheBaseLevel)
 {
-    ViewProjection view;
+    GridProjection view;
     EXPECT_EQ(HeightScale(view, 10, 0.25), 2.5);
     EXPECT_EQ(HeightScale(view, -5, 2), -10);
     view.BaseLevel = 1;
@@ -112,7 +113,7 @@ TEST(ProjectionTest, HeightScaleScalesAboutTheBaseLevel)
 TEST(ProjectionTest, ProjectedGridHasTheValueGridsShapeAndLeavesTheRestZero)
 {
     const ValueGrid grid = hillGrid();
-    const ViewProjection view = ComputeProjection(grid, viewOptions(viewParameters(30, 20, 1)));
+    const GridProjection view = ComputeProjection(grid, projectionOptions(viewParameters(30, 20, 1)));
     EXPECT_EQ(view.PX.maxI(), grid.Z.maxI());
     EXPECT_EQ(view.PY.maxJ(), grid.Z.maxJ());
     EXPECT_EQ(view.PX(0, 1), 0.0);

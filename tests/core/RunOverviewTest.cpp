@@ -13,7 +13,7 @@
 #include "model/StatusReporter.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The hidden-line test of single points, and the Visibility record of a grid
 // compared with the point-by-point test.
 #include "view3d/ComputeVisibility.h"
+#include "view3d/GridProjection.h"
 #include "view3d/SightBounds.h"
 #include "view3d/SightWalk.h"
 #include "view3d/TestVisibility.h"
-#include "view3d/ViewProjection.h"
 
 #include "app/StepOptions.h"
 #include "support/Grids.h"
@@ -30,9 +30,9 @@ using testing::viewParameters;
 
 int testGridPoint(const ValueGrid& grid, const ParameterSet& parameters, std::size_t i, std::size_t j)
 {
-    const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
+    const GridProjection view = ComputeProjection(grid, projectionOptions(parameters));
     const double h = HeightScale(view, parameters.HeightFactor, grid.Z(i, j));
-    return TestVisibility(grid, view, viewOptions(parameters), grid.X[i], grid.Y[j], h);
+    return TestVisibility(grid, view, projectionOptions(parameters), grid.X[i], grid.Y[j], h);
 }
 
 // Rows of the record from the far edge down, '+' visible, '-' hidden.
@@ -58,9 +58,9 @@ TEST(VisibilityTest, FlatGridHidesPointsThatMeetTheirOwnLinesInside)
     // lines only on the edges, so all its crossings lie above.
     const ValueGrid grid = makeGrid(4, 4, 1, 1, [](auto, auto) { return 2.0; });
     const ParameterSet parameters = viewParameters(225, 45, 10);
-    const Visibility visibility
-        = ComputeVisibility(grid, ComputeProjection(grid, viewOptions(parameters)), viewOptions(parameters))
-              .visibility;
+    const Visibility visibility = ComputeVisibility(
+        grid, ComputeProjection(grid, projectionOptions(parameters)), projectionOptions(parameters))
+                                      .visibility;
     EXPECT_EQ(picture(grid, visibility),
         "+--+\n"
         "+---\n"
@@ -69,8 +69,8 @@ TEST(VisibilityTest, FlatGridHidesPointsThatMeetTheirOwnLinesInside)
     EXPECT_EQ(visibility(0, 0), 0) << "cells outside the sampled grid stay 0";
     EXPECT_EQ(picture(grid, visibility),
         picture(grid,
-            computeVisibilityPointByPoint(
-                grid, ComputeProjection(grid, viewOptions(parameters)), viewOptions(parameters))));
+            computeVisibilityPointByPoint(grid, ComputeProjection(grid, projectionOptions(parameters)),
+                projectionOptions(parameters))));
 }
 
 TEST(VisibilityTest, StraightDownEveryPointIsVisible)
@@ -81,7 +81,7 @@ TEST(VisibilityTest, StraightDownEveryPointIsVisible)
     for (const double azimuthal : {180.0, 225.0, 0.0}) {
         const ParameterSet parameters = viewParameters(azimuthal, 90, 10);
         const Visibility visibility = ComputeVisibility(
-            grid, ComputeProjection(grid, viewOptions(parameters)), viewOptions(parameters))
+            grid, ComputeProjection(grid, projectionOptions(parameters)), projectionOptions(parameters))
                                           .visibility;
         EXPECT_EQ(picture(grid, visibility), "++++++\n++++++\n++++++\n++++++\n++++++\n") << azimuthal;
     }
@@ -136,9 +136,9 @@ TEST(VisibilityTest, CoordinateJustBelowALineTakesTheSurfaceBeyondIt)
     const ValueGrid grid
         = makeGrid(3, 6, 1, 1, [](auto i, auto j) { return i <= 2 && j == 3 ? 10000.0 : 0.0; });
     const ParameterSet parameters = viewParameters(225, 45, 1);
-    const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
-    EXPECT_EQ(TestVisibility(grid, view, viewOptions(parameters), 1, 2.9999999, 1), kHidden);
-    EXPECT_EQ(TestVisibility(grid, view, viewOptions(parameters), 1, 2.9999999, 0.999), kVisible);
+    const GridProjection view = ComputeProjection(grid, projectionOptions(parameters));
+    EXPECT_EQ(TestVisibility(grid, view, projectionOptions(parameters), 1, 2.9999999, 1), kHidden);
+    EXPECT_EQ(TestVisibility(grid, view, projectionOptions(parameters), 1, 2.9999999, 0.999), kVisible);
     EXPECT_EQ(crossingLowerLine(2.9999999, 1, 6), 4);
     EXPECT_EQ(crossingLowerLine(2.9999, 1, 6), 3);
     EXPECT_EQ(crossingLowerLine(4.5, 1, 6), 5);
@@ -155,7 +155,7 @@ TEST(VisibilityTest, SightLineLeavingThroughAnEdgeMeetsNothingThere)
             = makeGrid(countX, countY, 1, 1, [](auto i, auto j) { return static_cast<double>(i * 3 - j); });
         const ParameterSet parameters = viewParameters(225, 45, 10);
         const Visibility visibility = ComputeVisibility(
-            grid, ComputeProjection(grid, viewOptions(parameters)), viewOptions(parameters))
+            grid, ComputeProjection(grid, projectionOptions(parameters)), projectionOptions(parameters))
                                           .visibility;
         for (std::size_t i = 1; i <= static_cast<std::size_t>(countX); ++i) {
             for (std::size_t j = 1; j <= static_cast<std::size_t>(countY); ++j) {
@@ -170,18 +170,18 @@ TEST(VisibilityTest, BoundsCoverTheGridsTheLoaderMakes)
     const auto ramp = [](auto i, auto j) { return static_cast<double>(i * j); };
     const ParameterSet parameters = viewParameters(225, 45, 10);
     const ValueGrid grid = makeGrid(7, 11, 3, 1.1, ramp);
-    EXPECT_TRUE(
-        SightBounds::build(grid, ComputeProjection(grid, viewOptions(parameters)), viewOptions(parameters))
-            .has_value());
+    EXPECT_TRUE(SightBounds::build(
+        grid, ComputeProjection(grid, projectionOptions(parameters)), projectionOptions(parameters))
+                    .has_value());
 
     ValueGrid bent = grid;
     bent.X[4] += 0.5;
-    EXPECT_FALSE(
-        SightBounds::build(bent, ComputeProjection(bent, viewOptions(parameters)), viewOptions(parameters))
-            .has_value());
-    const ViewProjection view = ComputeProjection(bent, viewOptions(parameters));
-    EXPECT_EQ(picture(bent, ComputeVisibility(bent, view, viewOptions(parameters)).visibility),
-        picture(bent, computeVisibilityPointByPoint(bent, view, viewOptions(parameters))));
+    EXPECT_FALSE(SightBounds::build(
+        bent, ComputeProjection(bent, projectionOptions(parameters)), projectionOptions(parameters))
+                     .has_value());
+    const GridProjection view = ComputeProjection(bent, projectionOptions(parameters));
+    EXPECT_EQ(picture(bent, ComputeVisibility(bent, view, projectionOptions(parameters)).visibility),
+        picture(bent, computeVisibilityPointByPoint(bent, view, projectionOptions(parameters))));
 }
 
 // Nearly straight up (DX just above 1e-9, DY far below it), the line from
@@ -193,14 +193,14 @@ TEST(VisibilityTest, SightLineClearingTheSurfaceAtOnceStaysVisible)
     const ValueGrid grid
         = makeGrid(6, 3, 3, 1, [](auto i, auto j) { return i == 1 && j == 1 ? 10000.0 : 0.0; });
     const ParameterSet parameters = viewParameters(90, 89.99999993, 1e9);
-    const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
+    const GridProjection view = ComputeProjection(grid, projectionOptions(parameters));
     ASSERT_GE(view.DX, 1e-9);
     ASSERT_LT(std::fabs(view.DY), 1e-9);
     EXPECT_EQ(testGridPoint(grid, parameters, 2, 3), kVisible);
-    const Visibility visibility = ComputeVisibility(grid, view, viewOptions(parameters)).visibility;
+    const Visibility visibility = ComputeVisibility(grid, view, projectionOptions(parameters)).visibility;
     EXPECT_EQ(visibility(2, 3), kVisible);
     EXPECT_EQ(picture(grid, visibility),
-        picture(grid, computeVisibilityPointByPoint(grid, view, viewOptions(parameters))));
+        picture(grid, computeVisibilityPointByPoint(grid, view, projectionOptions(parameters))));
 }
 
 // Random grids and views: the walk must give exactly the point-by-point answers.
@@ -268,12 +268,12 @@ TEST(VisibilityTest, NegativeHeightFactorSeesTheMirroredSurface)
     for (const double elevation : {45.0, 20.0, -30.0}) {
         const ParameterSet down = viewParameters(225, elevation, -10);
         const ParameterSet up = viewParameters(225, elevation, 10);
-        const Visibility flipped
-            = ComputeVisibility(grid, ComputeProjection(grid, viewOptions(down)), viewOptions(down))
-                  .visibility;
-        const Visibility reference
-            = ComputeVisibility(mirrored, ComputeProjection(mirrored, viewOptions(up)), viewOptions(up))
-                  .visibility;
+        const Visibility flipped = ComputeVisibility(
+            grid, ComputeProjection(grid, projectionOptions(down)), projectionOptions(down))
+                                       .visibility;
+        const Visibility reference = ComputeVisibility(
+            mirrored, ComputeProjection(mirrored, projectionOptions(up)), projectionOptions(up))
+                                         .visibility;
         int hidden = 0;
         for (std::size_t i = 1; i <= 12; ++i) {
             for (std::size_t j = 1; j <= 9; ++j) {
@@ -291,9 +291,10 @@ TEST(VisibilityTest, WalkAgreesWithPointByPointOnRandomGridsAndViews)
     int hiddenPoints = 0;
     for (int round = 0; round < 4000; ++round) {
         const RandomCase c = randomCase(random, round);
-        const ViewProjection view = ComputeProjection(c.grid, viewOptions(c.parameters));
-        const Visibility fast = ComputeVisibility(c.grid, view, viewOptions(c.parameters)).visibility;
-        const Visibility reference = computeVisibilityPointByPoint(c.grid, view, viewOptions(c.parameters));
+        const GridProjection view = ComputeProjection(c.grid, projectionOptions(c.parameters));
+        const Visibility fast = ComputeVisibility(c.grid, view, projectionOptions(c.parameters)).visibility;
+        const Visibility reference
+            = computeVisibilityPointByPoint(c.grid, view, projectionOptions(c.parameters));
         ASSERT_EQ(picture(c.grid, fast), picture(c.grid, reference)) << c.description;
         for (std::size_t i = 1; i <= reference.maxI(); ++i) {
             for (std::size_t j = 1; j <= reference.maxJ(); ++j) {
@@ -314,13 +315,13 @@ TEST(VisibilityTest, WalkAnswersForAnyPointAsTestVisibility)
     int hidden = 0;
     for (int round = 0; round < 1500; ++round) {
         const RandomCase c = randomCase(random, round);
-        const ViewProjection view = ComputeProjection(c.grid, viewOptions(c.parameters));
-        const std::optional<SightWalk> walk = SightWalk::build(c.grid, view, viewOptions(c.parameters));
+        const GridProjection view = ComputeProjection(c.grid, projectionOptions(c.parameters));
+        const std::optional<SightWalk> walk = SightWalk::build(c.grid, view, projectionOptions(c.parameters));
         if (!walk) {
             continue;
         }
         const auto check = [&](double x, double y, double h, const char* what) {
-            const int expected = TestVisibility(c.grid, view, viewOptions(c.parameters), x, y, h);
+            const int expected = TestVisibility(c.grid, view, projectionOptions(c.parameters), x, y, h);
             ASSERT_EQ(walk->point(x, y, h), expected)
                 << c.description << ", " << what << " " << x << " " << y;
             hidden += expected == kHidden ? 1 : 0;
@@ -336,7 +337,7 @@ TEST(VisibilityTest, WalkAnswersForAnyPointAsTestVisibility)
             for (std::int64_t j = 1; j <= c.grid.CountY; ++j) {
                 const auto a = point(i, j);
                 ASSERT_EQ(walk->gridPoint(i, j),
-                    TestVisibility(c.grid, view, viewOptions(c.parameters), a[0], a[1], a[2]))
+                    TestVisibility(c.grid, view, projectionOptions(c.parameters), a[0], a[1], a[2]))
                     << c.description << ", grid point " << i << " " << j;
                 for (const auto& [ni, nj] : {std::pair{i + 1, j}, std::pair{i, j + 1}}) {
                     if (ni > c.grid.CountX || nj > c.grid.CountY) {

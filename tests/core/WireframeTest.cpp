@@ -4,7 +4,7 @@
 #include "app/StepOptions.h"
 #include "view3d/DrawSegment.h"
 #include "view3d/DrawWireframe.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 #include "view3d/WireframePen.h"
 
 #include "export/PlotDataFile.h"
@@ -106,10 +106,12 @@ protected:
     }
     void draw(const ValueGrid& grid, const ParameterSet& parameters, Layout layout, bool hiddenLine)
     {
-        const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
-        const Visibility visibility
-            = hiddenLine ? ComputeVisibility(grid, view, viewOptions(parameters)).visibility : Visibility();
-        DrawWireframe({target(layout, grid), hiddenLine}, grid, viewOptions(parameters), view, visibility);
+        const GridProjection view = ComputeProjection(grid, projectionOptions(parameters));
+        const Visibility visibility = hiddenLine
+            ? ComputeVisibility(grid, view, projectionOptions(parameters)).visibility
+            : Visibility();
+        DrawWireframe(
+            {target(layout, grid), hiddenLine}, grid, projectionOptions(parameters), view, visibility);
     }
     const std::vector<RecordedLine>& lines(FigureWindow window, int picture = 1)
     {
@@ -235,11 +237,12 @@ TEST_F(WireframeTest, HiddenLineWireframeOfASmallGrid)
     openPlotData();
     const ValueGrid grid = ridgeGrid();
     const ParameterSet parameters = viewParameters(0, 0, 1);
-    const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
-    const Visibility visibility = ComputeVisibility(grid, view, viewOptions(parameters)).visibility;
+    const GridProjection view = ComputeProjection(grid, projectionOptions(parameters));
+    const Visibility visibility = ComputeVisibility(grid, view, projectionOptions(parameters)).visibility;
     EXPECT_EQ(visibility(2, 1), -1);
     EXPECT_EQ(visibility(2, 2), 1);
-    DrawWireframe({target(Layout::TwoFigures, grid), true}, grid, viewOptions(parameters), view, visibility);
+    DrawWireframe(
+        {target(Layout::TwoFigures, grid), true}, grid, projectionOptions(parameters), view, visibility);
 
     const std::vector<WrittenSegment> expected = {
         // along j, column 1, 2, 3
@@ -313,7 +316,7 @@ TEST_F(WireframeTest, HalvingMovesTowardsTheHiddenEndFromEitherSide)
 {
     const ValueGrid grid = makeGrid(2, 2, 1, 1, [](auto, auto) { return 0.0; });
     const ParameterSet parameters = viewParameters(180, 90, 1);
-    const ViewProjection view = ComputeProjection(grid, viewOptions(parameters));
+    const GridProjection view = ComputeProjection(grid, projectionOptions(parameters));
     const SurfacePoint a{0, 0, 0};
     const SurfacePoint b{0, 1, 0};
     const struct {
@@ -329,7 +332,7 @@ TEST_F(WireframeTest, HalvingMovesTowardsTheHiddenEndFromEitherSide)
             m_windows = RecordingWindows();
             const FigureTarget onTheRight = target(Layout::TwoFigures, grid);
             WireframePen pen(onTheRight);
-            const ViewOptions viewing = viewOptions(parameters);
+            const ProjectionOptions viewing = projectionOptions(parameters);
             const HiddenLineScene scene{grid, viewing, view, visibility, c.steps};
             // The segment from (1, 1) to (1, 2); when its visible end is
             // (1, 2), hand the ends over the other way round so that the
@@ -352,8 +355,8 @@ TEST(WireframeParts, AlongJThenAlongIMakeTheWholeWireframe)
         return std::sin(static_cast<double>(i) * 0.9) * std::cos(static_cast<double>(j) * 0.7)
             + 0.1 * static_cast<double>(j);
     });
-    const ViewOptions viewing = viewOptions(viewParameters(225, 30, 2));
-    const ViewProjection view = ComputeProjection(grid, viewing);
+    const ProjectionOptions viewing = projectionOptions(viewParameters(225, 30, 2));
+    const GridProjection view = ComputeProjection(grid, viewing);
     const HiddenLineAnswers answers = ComputeVisibility(grid, view, viewing);
     int hidden = 0;
     for (std::size_t i = 1; i <= 9; ++i) {

@@ -1,19 +1,19 @@
-// The view projection: rotation coefficients of the view, the projected
-// grid, height scaling and the projection of any point.
+// The grid projected for a view: rotation coefficients of the view, the
+// projected grid points, height scaling and the projection of any point.
 #pragma once
 
 #include "grid/GridArray.h"
 
 namespace kvx {
 
-struct ViewOptions;
+struct ProjectionOptions;
 struct ValueGrid;
 
 // Degrees to radians with pi rounded to 3.141592654: plot files written with
 // this value stay byte for byte the same as the ones users already keep.
 inline constexpr double kDegreesToRadians = 0.017453292522222223;
 
-struct ViewProjection {
+struct GridProjection {
     double SinA = 0.0;
     double CosA = 0.0;
     double SinE = 0.0;
@@ -41,14 +41,14 @@ struct ProjectedPoint {
 // Both are inline: the figures call them for every point they draw.
 
 // BaseLevel + (z − BaseLevel) × heightFactor.
-[[nodiscard]] inline double HeightScale(const ViewProjection& view, double heightFactor, double z)
+[[nodiscard]] inline double HeightScale(const GridProjection& view, double heightFactor, double z)
 {
     return view.BaseLevel + (z - view.BaseLevel) * heightFactor;
 }
 
 // u = (x − XCentre) × UX + (y − YCentre) × UY;
 // v = (h − BaseLevel) × VZ + ((x − XCentre) × VX + (y − YCentre) × VY).
-[[nodiscard]] inline ProjectedPoint ProjectPoint(const ViewProjection& view, double x, double y, double h)
+[[nodiscard]] inline ProjectedPoint ProjectPoint(const GridProjection& view, double x, double y, double h)
 {
     const double dx = x - view.XCentre;
     const double dy = y - view.YCentre;
@@ -60,6 +60,6 @@ struct ProjectedPoint {
 }
 
 // Reads Azimuthal, Elevation and HeightFactor; projects every sampled point.
-[[nodiscard]] ViewProjection ComputeProjection(const ValueGrid& grid, const ViewOptions& viewing);
+[[nodiscard]] GridProjection ComputeProjection(const ValueGrid& grid, const ProjectionOptions& viewing);
 
 } // namespace kvx

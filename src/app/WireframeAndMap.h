@@ -5,24 +5,24 @@
 #include "app/FigureTargets.h"
 #include "contour/DrawContourMap.h"
 #include "view3d/ComputeVisibility.h"
-#include "view3d/ViewOptions.h"
+#include "view3d/ProjectionOptions.h"
 
 namespace kvx {
 
 struct ValueGrid;
-struct ViewProjection;
+struct GridProjection;
 
 // What drawing the figures of a view reads of the window, read once as the
 // request is made.
-struct ViewSettings {
-    ViewOptions viewing; // the height factor the user typed
+struct FigureSettings {
+    ProjectionOptions viewing; // the height factor the user typed
     bool hiddenLine = false;
     double spacing = 0.0; // between contour levels, before a figure's multiplier
     Dimension dimension = Dimension::None;
 };
 
 // The projection of the grid for the user's height factor, as a run starts.
-[[nodiscard]] ViewProjection startProjection(const ValueGrid& grid, const ViewSettings& settings);
+[[nodiscard]] GridProjection startProjection(const ValueGrid& grid, const FigureSettings& settings);
 
 // The wireframe at `factor` times the height factor. With hidden lines the
 // visibility is computed for that height against `view` and left in
@@ -30,13 +30,13 @@ struct ViewSettings {
 // Given `alongI`, the segments along i go there instead, drawn on another
 // core while those along j are drawn on `target`: the figure is the lines
 // of `target` followed by those of `alongI`. Neither may have a sink then.
-void drawWireframeFigure(const ValueGrid& grid, const ViewSettings& settings, double factor,
-    const FigureTarget& target, ViewProjection& view, Visibility& visibility,
+void drawWireframeFigure(const ValueGrid& grid, const FigureSettings& settings, double factor,
+    const FigureTarget& target, GridProjection& view, Visibility& visibility,
     const FigureTarget* alongI = nullptr);
 
 // The contour map with `multiplier` times the spacing; `options` says
 // where it goes, the settings fill in the spacing.
-void drawContourFigure(const ValueGrid& grid, const ViewSettings& settings, double multiplier,
-    ContourMapOptions options, const ViewProjection& view);
+void drawContourFigure(const ValueGrid& grid, const FigureSettings& settings, double multiplier,
+    ContourMapOptions options, const GridProjection& view);
 
 } // namespace kvx

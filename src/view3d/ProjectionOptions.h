@@ -1,9 +1,9 @@
-// What the 3-D view of the grid reads of the window's settings.
+// The view angles and the height factor with which the grid is projected.
 #pragma once
 
 namespace kvx {
 
-struct ViewOptions {
+struct ProjectionOptions {
     double azimuthal = 0.0; // degrees
     double elevation = 0.0; // degrees
     double heightFactor = 0.0; // the one in force for the figure

@@ -3,9 +3,9 @@
 // display lists for the window to show at any size.
 #pragma once
 
-#include "app/ViewFigures.h"
+#include "app/WireframeAndMap.h"
 #include "figures/ListedFigureWindows.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 #include <memory>
 #include <string>
@@ -20,8 +20,8 @@ struct ExplorerPicture {
     // Both in the plot coordinates of the grid's extent, y pointing down.
     std::unique_ptr<ListedSurface> wireframe;
     std::unique_ptr<ListedSurface> contourMap;
-    ViewProjection view; // the projection the wireframe was drawn from
-    ViewSettings settings;
+    GridProjection view; // the projection the wireframe was drawn from
+    FigureSettings settings;
     int coarseness = 1; // 1: every sampled point; k: every k-th, while dragging
 };
 
@@ -32,8 +32,8 @@ struct ExplorerPicture {
 
 // The contour map, then the wireframe, at the height factor typed, drawn
 // to nothing but the picture's lists, both in `coordinates`.
-[[nodiscard]] ExplorerPicture drawExplorerView(
-    const ValueGrid& grid, const ViewSettings& settings, const UserCoordinates& coordinates);
+[[nodiscard]] ExplorerPicture drawExplorerPicture(
+    const ValueGrid& grid, const FigureSettings& settings, const UserCoordinates& coordinates);
 
 // Every `every`-th sampled point along i and j of a prepared grid: a grid
 // sampled `every` times as coarsely, with its steps and remainders to match,

@@ -1,5 +1,5 @@
 // One picture of the Explorer.
-#include "app/ExplorerView.h"
+#include "app/ExplorerPicture.h"
 
 #include "app/ExplorerData.h"
 #include "grid/PrepareGrid.h"
@@ -49,8 +49,8 @@ UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor)
     return {-e, -e, e, e};
 }
 
-ExplorerPicture drawExplorerView(
-    const ValueGrid& grid, const ViewSettings& settings, const UserCoordinates& coordinates)
+ExplorerPicture drawExplorerPicture(
+    const ValueGrid& grid, const FigureSettings& settings, const UserCoordinates& coordinates)
 {
     ExplorerPicture picture;
     picture.wireframe = std::make_unique<ListedSurface>(coordinates, KeptLines::All);
@@ -80,7 +80,7 @@ ExplorerPicture drawExplorerView(
     } else {
         // Without them the wireframe projects the grid again, into a view
         // of its own until the map no longer reads the first one.
-        ViewProjection projected;
+        GridProjection projected;
         drawWireframeFigure(grid, settings, 1, wireframe, projected, visibility, &alongITarget);
         picture.wireframe->append(alongI);
         mapDrawn.get();
@@ -140,7 +140,7 @@ std::vector<std::string> explorerCaption(const ExplorerData& data, const Explore
     if (data.decibel) {
         quantity += ", dB";
     }
-    const ViewOptions& view = picture.settings.viewing;
+    const ProjectionOptions& view = picture.settings.viewing;
     const ValueGrid& grid = data.grid;
     const char* const gap = "   ";
     std::string line = quantity;

@@ -1,8 +1,8 @@
 // The Explorer's picture of a view: the same lists, line for line and
 // polyline for polyline, as the Overview's steps drawing the map and then
 // the wireframe one after the other, whichever core drew which part.
-#include "app/ExplorerView.h"
-#include "app/ViewFigures.h"
+#include "app/ExplorerPicture.h"
+#include "app/WireframeAndMap.h"
 #include "figures/DisplayList.h"
 #include "grid/PrepareGrid.h"
 
@@ -36,9 +36,9 @@ ValueGrid preparedField(std::size_t side)
     return std::move(prepared.grid);
 }
 
-ViewSettings settingsFor(double azimuthal, double elevation, bool hiddenLine)
+FigureSettings settingsFor(double azimuthal, double elevation, bool hiddenLine)
 {
-    ViewSettings settings;
+    FigureSettings settings;
     settings.viewing = {azimuthal, elevation, 10};
     settings.hiddenLine = hiddenLine;
     settings.spacing = 0.1;
@@ -73,12 +73,12 @@ TEST_P(ExplorerViewCases, DrawsWhatTheOverviewStepsDrawInTurn)
 {
     const ValueGrid grid = preparedField(41);
     const ViewCase& c = GetParam();
-    const ViewSettings settings = settingsFor(c.azimuthal, c.elevation, c.hiddenLine);
+    const FigureSettings settings = settingsFor(c.azimuthal, c.elevation, c.hiddenLine);
 
     const UserCoordinates coordinates = explorerCoordinates(grid, settings.viewing.heightFactor);
     ListedSurface mapSurface(coordinates, KeptLines::All);
     ListedSurface wireSurface(coordinates, KeptLines::All);
-    ViewProjection view = startProjection(grid, settings);
+    GridProjection view = startProjection(grid, settings);
     ContourMapOptions map;
     map.target.surface = &mapSurface;
     drawContourFigure(grid, settings, 1, map, view);
@@ -87,7 +87,7 @@ TEST_P(ExplorerViewCases, DrawsWhatTheOverviewStepsDrawInTurn)
     Visibility visibility;
     drawWireframeFigure(grid, settings, 1, wireframe, view, visibility);
 
-    const ExplorerPicture picture = drawExplorerView(grid, settings, coordinates);
+    const ExplorerPicture picture = drawExplorerPicture(grid, settings, coordinates);
     ASSERT_GT(mapSurface.list().lineCount(), 100U);
     ASSERT_GT(wireSurface.list().lineCount(), 1000U);
     // Polylines and all: the window draws them as they are.

@@ -1,9 +1,9 @@
 // The two figures of one view of a prepared grid.
-#include "app/ViewFigures.h"
+#include "app/WireframeAndMap.h"
 
 #include "grid/ValueGrid.h"
 #include "view3d/DrawWireframe.h"
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 #include <cassert>
 #include <future>
@@ -17,15 +17,15 @@ constexpr int kBisectionSteps = 1;
 
 } // namespace
 
-ViewProjection startProjection(const ValueGrid& grid, const ViewSettings& settings)
+GridProjection startProjection(const ValueGrid& grid, const FigureSettings& settings)
 {
     return ComputeProjection(grid, settings.viewing);
 }
 
-void drawWireframeFigure(const ValueGrid& grid, const ViewSettings& settings, double factor,
-    const FigureTarget& target, ViewProjection& view, Visibility& visibility, const FigureTarget* alongI)
+void drawWireframeFigure(const ValueGrid& grid, const FigureSettings& settings, double factor,
+    const FigureTarget& target, GridProjection& view, Visibility& visibility, const FigureTarget* alongI)
 {
-    ViewOptions viewing = settings.viewing;
+    ProjectionOptions viewing = settings.viewing;
     viewing.heightFactor = settings.viewing.heightFactor * factor;
     // One bounded walk answers for the grid points and the halving points.
     HiddenLineAnswers answers;
@@ -53,8 +53,8 @@ void drawWireframeFigure(const ValueGrid& grid, const ViewSettings& settings, do
     secondDrawn.get();
 }
 
-void drawContourFigure(const ValueGrid& grid, const ViewSettings& settings, double multiplier,
-    ContourMapOptions options, const ViewProjection& view)
+void drawContourFigure(const ValueGrid& grid, const FigureSettings& settings, double multiplier,
+    ContourMapOptions options, const GridProjection& view)
 {
     options.spacing = settings.spacing * multiplier;
     DrawContourMap(options, grid, view);

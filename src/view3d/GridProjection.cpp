@@ -1,10 +1,10 @@
-// The view projection: rotation coefficients, height scaling and the
+// The grid projected for a view: rotation coefficients, height scaling and the
 // projected grid.
-#include "view3d/ViewProjection.h"
+#include "view3d/GridProjection.h"
 
 #include "grid/ValueGrid.h"
 #include "view3d/ParallelColumns.h"
-#include "view3d/ViewOptions.h"
+#include "view3d/ProjectionOptions.h"
 
 #include <algorithm>
 #include <cassert>
@@ -16,7 +16,7 @@ namespace kvx {
 
 namespace {
 
-void setAngles(ViewProjection& view, double azimuthal, double elevation)
+void setAngles(GridProjection& view, double azimuthal, double elevation)
 {
     // Looking straight down from azimuth 180 is the plan view; its exact
     // values keep heights out of v altogether.
@@ -33,7 +33,7 @@ void setAngles(ViewProjection& view, double azimuthal, double elevation)
     view.CosE = std::cos(elevation * kDegreesToRadians);
 }
 
-void setCoefficients(ViewProjection& view)
+void setCoefficients(GridProjection& view)
 {
     view.UX = -view.CosA;
     view.UY = view.SinA;
@@ -47,9 +47,9 @@ void setCoefficients(ViewProjection& view)
 
 } // namespace
 
-ViewProjection ComputeProjection(const ValueGrid& grid, const ViewOptions& viewing)
+GridProjection ComputeProjection(const ValueGrid& grid, const ProjectionOptions& viewing)
 {
-    ViewProjection view;
+    GridProjection view;
     view.XCentre = grid.XLast / 2;
     view.YCentre = grid.YLast / 2;
     view.BaseLevel = 0.0;
