@@ -41,10 +41,9 @@ struct ArraySelection {
 
 // Asks only when there is a choice: several candidates, or one that needs a
 // slice. The dataset is named when the file holds several.
-std::optional<ArraySelection> chooseArrayOf(
-    const std::string& path, DataKind kind, const ArrayListing& listing, FileChooser& chooser)
+std::optional<ArraySelection> chooseArrayOf(const std::string& path, DataKind kind,
+    const std::vector<ArrayCandidate>& candidates, FileChooser& chooser)
 {
-    const std::vector<ArrayCandidate>& candidates = listing.candidates;
     ArrayChoice choice;
     if (candidates.size() > 1 || candidates.front().info.shape.size() > 2) {
         const std::optional<ArrayChoice> chosen = chooser.chooseArray({path, candidates});
@@ -57,15 +56,15 @@ std::optional<ArraySelection> chooseArrayOf(
     const bool named = kind == DataKind::Hdf5 && candidates.size() > 1;
     const std::string name = named ? path + ":" + candidate.name : path;
     ArraySelection selection{name + sliceText(choice.slice), 0, 0, {}};
-    const PlaneResolution plane
+    const Result<ArrayPlane> plane
         = resolvePlane(choice.slice.empty() ? std::nullopt : std::optional<SliceSpec>(choice.slice),
             candidate.info.shape, name);
-    if (!plane.ok) {
-        selection.message = plane.message;
+    if (!plane) {
+        selection.message = plane.error();
         return selection;
     }
-    selection.countI = plane.plane.countI;
-    selection.countJ = plane.plane.countJ;
+    selection.countI = plane->countI;
+    selection.countJ = plane->countJ;
     return selection;
 }
 
@@ -109,11 +108,11 @@ FileCommandOutcome FindDataFile(FormModel& form, FileChooser& chooser, Extension
     if (kind != DataKind::Text) {
         // The array and its slice are chosen before any field changes, so
         // that a refusal or a cancel leaves the form as it was.
-        const ArrayListing listing = listArrays(path, kind);
-        if (!listing.ok) {
-            return {FileCommandStatus::Failed, listing.message};
+        const Result<std::vector<ArrayCandidate>> candidates = listArrays(path, kind);
+        if (!candidates) {
+            return {FileCommandStatus::Failed, candidates.error()};
         }
-        array = chooseArrayOf(path, kind, listing, chooser);
+        array = chooseArrayOf(path, kind, *candidates, chooser);
         if (!array) {
             return {FileCommandStatus::Cancelled, {}};
         }

@@ -318,13 +318,13 @@ void setLabels(const std::string& fileName, const ValueGrid& grid, Layout layout
 OverviewOutcome RunOverview(const OverviewRequest& request, FigureWindows& windows, BusyIndicator* busy)
 {
     BusyScope busyScope(busy);
-    GridOutcome loaded = loadGrid(request.data);
-    if (!loaded.ok) {
+    Result<ValueGrid> loaded = loadGrid(request.data);
+    if (!loaded) {
         OverviewOutcome refused;
-        refused.message = std::move(loaded.message);
+        refused.message = std::move(loaded.error());
         return refused;
     }
-    const ValueGrid& grid = loaded.grid;
+    const ValueGrid& grid = *loaded;
     OverviewOutcome result;
     {
         OverviewRunner runner(request, grid, windows);

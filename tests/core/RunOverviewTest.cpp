@@ -229,12 +229,12 @@ TEST_F(RunOverviewTest, SixFiguresScaleTheirSpacingsAndNeverTouchTheForm)
         = [this](RecordingWindows& drawn, LayoutFigure at, FigureWindow window, int picture, double spacing) {
               const RequestOutcome same = overviewRequest(form, OverviewMode::OverviewWithOutput);
               ASSERT_TRUE(same.ok);
-              const GridOutcome loaded = loadGrid(same.request.data);
-              ASSERT_TRUE(loaded.ok);
+              const Result<ValueGrid> loaded = loadGrid(same.request.data);
+              ASSERT_TRUE(loaded.has_value());
               RecordingWindows alone;
-              ContourMapOptions options = contourMapOptions(at, alone, loaded.grid, nullptr);
+              ContourMapOptions options = contourMapOptions(at, alone, *loaded, nullptr);
               options.spacing = spacing;
-              DrawContourMap(options, loaded.grid, startProjection(loaded.grid, same.request.view));
+              DrawContourMap(options, *loaded, startProjection(*loaded, same.request.view));
               EXPECT_EQ(drawn.recorded(window, picture)->lines(), alone.recorded(window, picture)->lines())
                   << "spacing " << spacing;
           };
@@ -351,8 +351,8 @@ TEST_F(RunOverviewTest, RemaindersTakeTheDividendsSign)
     form.setText(TextField::StepX, "3");
     ASSERT_TRUE(run().ok);
     const auto remainders = [&] {
-        const GridOutcome loaded = loadGrid(asked.request.data);
-        return std::pair{loaded.grid.RemainderX, loaded.grid.RemainderY};
+        const Result<ValueGrid> loaded = loadGrid(asked.request.data);
+        return std::pair{loaded->RemainderX, loaded->RemainderY};
     };
     EXPECT_EQ(remainders().first, 1);
     useGrid(10, 4);
