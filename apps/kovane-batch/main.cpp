@@ -156,13 +156,13 @@ int run(const batch::BatchOptions& options)
     const OverviewMode mode
         = options.drawOnly ? OverviewMode::OverviewDrawOnly : OverviewMode::OverviewWithOutput;
     const RequestOutcome asked = overviewRequest(form, mode);
-    if (!asked.ok) {
-        std::cerr << asked.message << '\n';
+    if (!asked) {
+        std::cerr << asked.error() << '\n';
         return kFailure;
     }
     const std::unique_ptr<QGuiApplication> drawing = startImageDrawing(options);
     ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
-    const OverviewOutcome outcome = RunOverview(asked.request, windows, nullptr);
+    const OverviewOutcome outcome = RunOverview(*asked, windows, nullptr);
     if (!outcome.ok) {
         std::cerr << outcome.message << '\n';
         return kFailure;

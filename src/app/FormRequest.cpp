@@ -89,13 +89,11 @@ ParameterSet runParameters(const FormModel& form)
 
 RequestOutcome overviewRequest(const FormModel& form, OverviewMode mode)
 {
-    RequestOutcome outcome;
     if (auto message = checkRunFields(form)) {
-        outcome.message = std::move(*message);
-        return outcome;
+        return failure(std::move(*message));
     }
     const ParameterSet p = runParameters(form);
-    OverviewRequest& request = outcome.request;
+    OverviewRequest request;
     request.mode = mode;
     request.data = {{p.InputFileName, p.DataX, p.DataY, selectedQuantity(form)}, gridOptions(p)};
     request.view = viewSettings(form, p);
@@ -107,8 +105,7 @@ RequestOutcome overviewRequest(const FormModel& form, OverviewMode mode)
     request.legendY = p.LegendY;
     request.plotLegendX = p.PlotLegendX;
     request.plotLegendY = p.PlotLegendY;
-    outcome.ok = true;
-    return outcome;
+    return request;
 }
 
 } // namespace kvx

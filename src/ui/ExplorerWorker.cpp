@@ -100,12 +100,12 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
             m_lastPicture.reset();
             m_dataKey.clear();
             m_refusal.clear();
-            if (asked.ok) {
-                ExplorerLoad load = m_loader(asked.request);
+            if (asked) {
+                ExplorerLoad load = m_loader(*asked);
                 m_data = std::move(load.data);
                 m_refusal = std::move(load.message);
             } else {
-                m_refusal = asked.message;
+                m_refusal = asked.error();
             }
             if (m_data || !m_refusal.empty()) {
                 m_dataKey = request.dataKey;
@@ -113,8 +113,8 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
         }
         // The key holds every field the checks read: a refused request
         // never finds data held for its key.
-        if (!m_data || !asked.ok) {
-            result.message = asked.ok ? m_refusal : asked.message;
+        if (!m_data || !asked) {
+            result.message = asked ? m_refusal : asked.error();
             return result;
         }
         picture = draw(request, result.drawMilliseconds);
@@ -153,7 +153,7 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
 std::shared_ptr<const ExplorerPicture> ExplorerWorker::draw(
     const ExplorerRequest& request, double& milliseconds)
 {
-    const ViewSettings& settings = request.asked->request.view;
+    const ViewSettings& settings = (*request.asked)->view;
     // A coarse picture keeps the scale of the full one.
     const UserCoordinates coordinates = explorerCoordinates(m_data->grid, settings.viewing.heightFactor);
     if (request.coarseness > 1 && (m_coarseEvery != request.coarseness || !m_coarseGrid)) {

@@ -25,10 +25,10 @@ using testing::TempFolder;
 Result<ValueGrid> loadFromForm(const FormModel& form)
 {
     RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewDrawOnly);
-    if (!asked.ok) {
-        return failure(std::move(asked.message));
+    if (!asked.has_value()) {
+        return failure(asked.error());
     }
-    return loadGrid(asked.request.data);
+    return loadGrid(asked->data);
 }
 
 class GridLoadingTest : public ::testing::Test {
@@ -75,8 +75,8 @@ TEST_F(GridLoadingTest, TheRequestRereadsTheFieldsAndLeavesTheFormAlone)
     const ParameterSet stale = p;
 
     const RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewDrawOnly);
-    ASSERT_TRUE(asked.ok) << asked.message;
-    const GridRequest& data = asked.request.data;
+    ASSERT_TRUE(asked.has_value()) << failureOf(asked);
+    const GridRequest& data = asked->data;
     EXPECT_EQ(data.source.path, folder.file("run1.dat"));
     EXPECT_EQ(data.source.dataY, 2.0);
     EXPECT_EQ(data.options.stepX, 1);

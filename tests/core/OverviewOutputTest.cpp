@@ -378,9 +378,9 @@ TEST(OverviewOutputTest, PlotDataFilesEqualThoseOfAStraightforwardRun)
         form.setText(TextField::OutputFileName, folder.file("out"));
 
         const RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewWithOutput);
-        ASSERT_TRUE(asked.ok) << c.description << ": " << asked.message;
+        ASSERT_TRUE(asked.has_value()) << c.description << ": " << failureOf(asked);
         RecordingWindows windows;
-        const OverviewOutcome outcome = RunOverview(asked.request, windows, nullptr);
+        const OverviewOutcome outcome = RunOverview(*asked, windows, nullptr);
         ASSERT_TRUE(outcome.ok) << c.description << ": " << outcome.message;
         ASSERT_FALSE(outcome.writeFailed) << c.description << ": " << outcome.message;
 
