@@ -187,24 +187,24 @@ int main(int argc, char* argv[])
     // An interrupted run leaves no half-written temporary file behind.
     kvx::removeTemporaryFilesOnTermination();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const batch::ParsedOptions parsed = batch::parseBatchOptions(arguments);
-    if (!parsed.ok) {
-        std::cerr << "kovane-batch: " << parsed.error << "\n\n" << batch::batchUsage();
+    const Result<batch::BatchOptions> parsed = batch::parseBatchOptions(arguments);
+    if (!parsed) {
+        std::cerr << "kovane-batch: " << parsed.error() << "\n\n" << batch::batchUsage();
         return kUsageError;
     }
-    if (parsed.options.help) {
+    if (parsed->help) {
         std::cout << batch::batchUsage();
         return 0;
     }
     // Before the run, which may take long and write plot files.
-    for (const std::string& path : parsed.options.images) {
+    for (const std::string& path : parsed->images) {
         if (const auto unknown = render::unknownImageType(path)) {
             std::cerr << "kovane-batch: " << *unknown << "\n\n" << batch::batchUsage();
             return kUsageError;
         }
     }
     try {
-        return run(parsed.options);
+        return run(*parsed);
     } catch (const std::bad_alloc&) {
         std::cerr << "Not enough memory for this run; try a smaller grid or larger steps\n";
     } catch (const std::exception& error) {

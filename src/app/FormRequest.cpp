@@ -80,9 +80,8 @@ ParameterSet runParameters(const FormModel& form)
 {
     ParameterSet p = form.parameters();
     readFields(form, ReadOnRun, p);
-    const StepXReading step = readStepX(form.text(TextField::StepX));
-    if (step.ok) {
-        p.StepX = step.value;
+    if (const Result<std::int16_t> step = readStepX(form.text(TextField::StepX))) {
+        p.StepX = *step;
     }
     return p;
 }

@@ -236,13 +236,13 @@ FileCommandOutcome SaveParameterFile(FormModel& form)
     if (path.empty()) {
         return {FileCommandStatus::Failed, "Cannot save the parameters: the Parameter File Name is empty"};
     }
-    const StepXReading stepX = readStepX(form.text(TextField::StepX));
-    if (!stepX.ok) {
-        return {FileCommandStatus::Failed, stepX.message};
+    const Result<std::int16_t> stepX = readStepX(form.text(TextField::StepX));
+    if (!stepX) {
+        return {FileCommandStatus::Failed, stepX.error()};
     }
     // The parameter set takes the window's values only once they are saved.
     ParameterSet saved = form.parameters();
-    copyWindow(form, saved, stepX.value);
+    copyWindow(form, saved, *stepX);
     const ParameterFileBytes encoded = parameterFileBytes(saved);
     AtomicFile file;
     if (!file.open(path)) {
