@@ -173,8 +173,8 @@ Result<RawValues> LoadFieldData(const FieldSource& source)
     const std::string& name = source.path;
 
     FieldDataReader reader;
-    if (!reader.open(source.path, name)) {
-        return failure(reader.message());
+    if (Result<void> opened = reader.open(source.path, name); !opened) {
+        return failure(std::move(opened.error()));
     }
     const Quantity quantity = source.quantity;
     const int perRecord = numbersPerRecord(quantity);
