@@ -52,9 +52,9 @@ void BM_ExplorerRedraw(benchmark::State& state)
     const std::int64_t side = state.range(0);
     const auto data = static_cast<double>(side);
     GridOptions options{data, data, 1, 1.0, -40, 0.1, 1, 0};
-    PrepareOutcome prepared = PrepareGrid(scatteredWave(side), options, "field");
-    if (!prepared.ok) {
-        state.SkipWithError(prepared.message.c_str());
+    Result<ValueGrid> prepared = PrepareGrid(scatteredWave(side), options, "field");
+    if (!prepared) {
+        state.SkipWithError(prepared.error().c_str());
         return;
     }
     FigureSettings settings;
@@ -70,7 +70,7 @@ void BM_ExplorerRedraw(benchmark::State& state)
         settings.viewing.elevation = 45 - (turn % 7) * 1.5;
         ++turn;
         const ExplorerPicture picture = drawExplorerPicture(
-            prepared.grid, settings, explorerCoordinates(prepared.grid, settings.viewing.heightFactor));
+            *prepared, settings, explorerCoordinates(*prepared, settings.viewing.heightFactor));
         lines = picture.wireframe->list().lineCount() + picture.contourMap->list().lineCount();
         benchmark::DoNotOptimize(lines);
     }
@@ -84,10 +84,10 @@ void BM_ExplorerProbe(benchmark::State& state)
 {
     const std::int64_t side = state.range(0);
     const auto size = static_cast<double>(side);
-    PrepareOutcome prepared
+    Result<ValueGrid> prepared
         = PrepareGrid(scatteredWave(side), GridOptions{size, size, 1, 1.0, -40, 0.1, 1, 0}, "field");
     ExplorerData data;
-    data.grid = std::move(prepared.grid);
+    data.grid = std::move(*prepared);
     FigureSettings settings;
     settings.viewing = {225, 45, 10};
     settings.hiddenLine = true;

@@ -68,10 +68,12 @@ void BM_Hdf5ReadPlane(benchmark::State& state, const char* selector)
         std::copy(im.begin(), im.end(), imaginary.begin() + static_cast<std::ptrdiff_t>(i * kSide));
     };
     for (auto _ : state) {
-        std::string message;
-        const std::unique_ptr<kvx::Hdf5Array> array = kvx::Hdf5Array::open(path, selector, "bench", message);
-        if (!array || !array->readPlane(plane, sink, message)) {
-            state.SkipWithError(message.c_str());
+        const kvx::Result<std::unique_ptr<kvx::Hdf5Array>> array
+            = kvx::Hdf5Array::open(path, selector, "bench");
+        const kvx::Result<void> read
+            = array ? (*array)->readPlane(plane, sink) : kvx::Result<void>(kvx::failure(array.error()));
+        if (!read) {
+            state.SkipWithError(read.error().c_str());
             return;
         }
         benchmark::DoNotOptimize(real.data());

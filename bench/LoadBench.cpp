@@ -73,11 +73,11 @@ void BM_PrepareGrid(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const kvx::ParameterSet p = kvx::runParameters(form);
-        kvx::LoadOutcome loaded
+        kvx::Result<kvx::RawValues> loaded
             = kvx::LoadFieldData({complexFieldFile(), kSide, kSide, kvx::Quantity::Amplitude});
         state.ResumeTiming();
-        kvx::PrepareOutcome prepared = kvx::PrepareGrid(std::move(loaded.raw), gridOptions(p), "bench");
-        benchmark::DoNotOptimize(prepared.grid.MaxValue);
+        kvx::Result<kvx::ValueGrid> prepared = kvx::PrepareGrid(std::move(*loaded), gridOptions(p), "bench");
+        benchmark::DoNotOptimize(prepared->MaxValue);
     }
 }
 BENCHMARK(BM_PrepareGrid)->Unit(benchmark::kMillisecond);

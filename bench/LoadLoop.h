@@ -13,12 +13,12 @@ namespace kvx::bench {
 inline void timeLoads(benchmark::State& state, const FieldSource& source, std::int64_t bytesPerLoad)
 {
     for (auto _ : state) {
-        LoadOutcome loaded = LoadFieldData(source);
-        if (!loaded.ok) {
-            state.SkipWithError(loaded.message.c_str());
+        Result<RawValues> loaded = LoadFieldData(source);
+        if (!loaded) {
+            state.SkipWithError(loaded.error().c_str());
             return;
         }
-        benchmark::DoNotOptimize(loaded.raw(loaded.raw.maxI(), loaded.raw.maxJ()));
+        benchmark::DoNotOptimize((*loaded)(loaded->maxI(), loaded->maxJ()));
     }
     state.SetBytesProcessed(state.iterations() * bytesPerLoad);
 }

@@ -22,17 +22,17 @@ void BM_WriteSegmentRecords(benchmark::State& state)
     const auto records = static_cast<int>(state.range(0));
     std::int64_t bytes = 0;
     for (auto _ : state) {
-        OpenedPlotDataFile opened = PlotDataFile::open(path, header, "", "");
-        if (!opened.outcome.ok) {
+        Result<OpenedPlotDataFile> opened = PlotDataFile::open(path, header, "", "");
+        if (!opened) {
             state.SkipWithError("cannot open the plot data file");
             return;
         }
         for (int n = 0; n < records; ++n) {
             const double u = (n % 1001) * 0.7071067811865476 - 353.5;
             const double v = (n / 1001) * 0.35355339059327373 + (n % 7) * 0.1;
-            opened.file->segment(u, v, u + 0.7071067811865476, -v / 3.0);
+            opened->file->segment(u, v, u + 0.7071067811865476, -v / 3.0);
         }
-        if (!opened.file->close().ok) {
+        if (!opened->file->close()) {
             state.SkipWithError("cannot close the plot data file");
             return;
         }

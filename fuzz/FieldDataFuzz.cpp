@@ -70,15 +70,15 @@ void checkHeader(const std::string& path)
 bool checkLoad(kvx::FormModel& form)
 {
     const kvx::ParameterSet fields = kvx::runParameters(form);
-    const kvx::LoadOutcome loaded
+    const kvx::Result<kvx::RawValues> loaded
         = kvx::LoadFieldData({fields.InputFileName, fields.DataX, fields.DataY, kvx::selectedQuantity(form)});
-    require(loaded.ok == loaded.message.empty(), "a load fails with a message, and only then");
-    if (loaded.ok) {
-        require(loaded.raw.maxI() == static_cast<std::size_t>(fields.DataX)
-                && loaded.raw.maxJ() == static_cast<std::size_t>(fields.DataY),
+    require(loaded || !loaded.error().empty(), "a load fails with a message");
+    if (loaded) {
+        require(loaded->maxI() == static_cast<std::size_t>(fields.DataX)
+                && loaded->maxJ() == static_cast<std::size_t>(fields.DataY),
             "a loaded grid has Data X by Data Y points");
     }
-    return loaded.ok;
+    return loaded.has_value();
 }
 
 void checkOverview(kvx::FormModel& form)

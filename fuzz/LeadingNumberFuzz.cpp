@@ -128,10 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         compareFieldItem(text);
     }
 
-    const kvx::StepXReading step = kvx::readStepX(text);
+    const kvx::Result<std::int16_t> step = kvx::readStepX(text);
     const double whole = kvx::roundHalfEven(value);
-    require(step.ok == (whole >= -32768 && whole <= 32767), "Step X takes exactly the 16-bit range");
-    require(!step.ok || step.value == whole, "Step X is the rounded number");
-    require(step.ok == step.message.empty(), "a refused Step X says why");
+    require(step.has_value() == (whole >= -32768 && whole <= 32767), "Step X takes exactly the 16-bit range");
+    require(!step || *step == whole, "Step X is the rounded number");
+    require(step || !step.error().empty(), "a refused Step X says why");
     return 0;
 }

@@ -10,12 +10,12 @@ using kvx::fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes = kvx::fuzz::bytesOf(data, size);
-    const kvx::NpyHeaderParse parsed = kvx::parseNpyHeader(bytes);
-    if (!parsed.ok) {
-        require(!parsed.message.empty(), "a refused header says why");
+    const kvx::Result<kvx::NpyHeader> parsed = kvx::parseNpyHeader(bytes);
+    if (!parsed) {
+        require(!parsed.error().empty(), "a refused header says why");
         return 0;
     }
-    const kvx::NpyHeader& header = parsed.header;
+    const kvx::NpyHeader& header = *parsed;
     require(header.dataOffset <= bytes.size(), "the data starts within the bytes read");
     require(header.version >= 1 && header.version <= 3, "a known version");
     require(header.itemSize == 1 || header.itemSize == 2 || header.itemSize == 4 || header.itemSize == 8

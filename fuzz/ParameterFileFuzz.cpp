@@ -34,14 +34,14 @@ bool sameTexts(const kvx::ParameterSet& a, const kvx::ParameterSet& b)
 void checkRoundTrip(const kvx::ParameterSet& values)
 {
     const std::string written = kvx::parameterFileBytes(values).bytes;
-    const kvx::ParameterFileReading reread = kvx::readParameterFile(written, "saved.kvx");
-    if (!reread.values) {
-        std::fprintf(stderr, "%s\n", reread.message.c_str());
+    const kvx::Result<kvx::ParameterSet> reread = kvx::readParameterFile(written, "saved.kvx");
+    if (!reread) {
+        std::fprintf(stderr, "%s\n", reread.error().c_str());
     }
-    require(reread.values.has_value(), "a saved file opens again");
-    require(sameTexts(values, *reread.values), "Save and Open keep every text");
+    require(reread.has_value(), "a saved file opens again");
+    require(sameTexts(values, *reread), "Save and Open keep every text");
     // Numbers keep 15 digits: after one round trip the file is stable.
-    require(kvx::parameterFileBytes(*reread.values).bytes == written, "a second round trip changes nothing");
+    require(kvx::parameterFileBytes(*reread).bytes == written, "a second round trip changes nothing");
 }
 
 void checkOpen(std::string_view bytes, const kvx::ParameterSet& values)
@@ -65,12 +65,12 @@ void checkOpen(std::string_view bytes, const kvx::ParameterSet& values)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes = kvx::fuzz::bytesOf(data, size);
-    const kvx::ParameterFileReading reading = kvx::readParameterFile(bytes, "fuzz.kvx");
-    require(reading.values.has_value() == reading.message.empty(), "a refusal says why, and only then");
-    if (!reading.values) {
+    const kvx::Result<kvx::ParameterSet> reading = kvx::readParameterFile(bytes, "fuzz.kvx");
+    require(reading || !reading.error().empty(), "a refusal says why");
+    if (!reading) {
         return 0;
     }
-    checkRoundTrip(*reading.values);
-    checkOpen(bytes, *reading.values);
+    checkRoundTrip(*reading);
+    checkOpen(bytes, *reading);
     return 0;
 }

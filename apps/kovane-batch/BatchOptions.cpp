@@ -78,10 +78,9 @@ with 2.
 )" + controlList();
 }
 
-ParsedOptions parseBatchOptions(const std::vector<std::string>& arguments)
+Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments)
 {
-    ParsedOptions parsed;
-    BatchOptions& options = parsed.options;
+    BatchOptions options;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string& argument = arguments[k];
         const bool hasValue = k + 1 < arguments.size();
@@ -91,19 +90,16 @@ ParsedOptions parseBatchOptions(const std::vector<std::string>& arguments)
             options.drawOnly = true;
         } else if (argument == "--image-scale") {
             if (!hasValue) {
-                parsed.error = argument + " needs a value";
-                return parsed;
+                return failure(argument + " needs a value");
             }
             const std::string& value = arguments[++k];
             if (value.size() != 1 || value[0] < '1' || value[0] > '8') {
-                parsed.error = "--image-scale takes a whole number from 1 to 8, not \"" + value + "\"";
-                return parsed;
+                return failure("--image-scale takes a whole number from 1 to 8, not \"" + value + "\"");
             }
             options.imageScale = value[0] - '0';
         } else if (argument == "--image" || argument == "--set") {
             if (!hasValue) {
-                parsed.error = argument + " needs a value";
-                return parsed;
+                return failure(argument + " needs a value");
             }
             const std::string& value = arguments[++k];
             if (argument == "--image") {
@@ -112,26 +108,21 @@ ParsedOptions parseBatchOptions(const std::vector<std::string>& arguments)
             }
             const std::size_t equals = value.find('=');
             if (equals == std::string::npos || equals == 0) {
-                parsed.error = "--set takes NAME=TEXT, not \"" + value + "\"";
-                return parsed;
+                return failure("--set takes NAME=TEXT, not \"" + value + "\"");
             }
             options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
         } else if (argument.size() > 1 && argument[0] == '-') {
-            parsed.error = "unknown option " + argument;
-            return parsed;
+            return failure("unknown option " + argument);
         } else if (!options.parameterFile.empty()) {
-            parsed.error = "only one parameter file, not also " + argument;
-            return parsed;
+            return failure("only one parameter file, not also " + argument);
         } else {
             options.parameterFile = argument;
         }
     }
     if (!options.help && options.parameterFile.empty()) {
-        parsed.error = "a parameter file is needed";
-        return parsed;
+        return failure("a parameter file is needed");
     }
-    parsed.ok = true;
-    return parsed;
+    return options;
 }
 
 } // namespace kvx::batch

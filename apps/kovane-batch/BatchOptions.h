@@ -1,6 +1,8 @@
 // The batch tool's command line.
 #pragma once
 
+#include "text/Result.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,13 +18,8 @@ struct BatchOptions {
     std::string parameterFile;
 };
 
-struct ParsedOptions {
-    bool ok = false;
-    std::string error; // a usage error in one line
-    BatchOptions options;
-};
-
-[[nodiscard]] ParsedOptions parseBatchOptions(const std::vector<std::string>& arguments);
+// The options, or a usage error in one line.
+[[nodiscard]] Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments);
 
 // The usage text, ending with every name --set takes and its caption.
 [[nodiscard]] std::string batchUsage();

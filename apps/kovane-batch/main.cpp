@@ -156,13 +156,13 @@ int run(const batch::BatchOptions& options)
     const OverviewMode mode
         = options.drawOnly ? OverviewMode::OverviewDrawOnly : OverviewMode::OverviewWithOutput;
     const RequestOutcome asked = overviewRequest(form, mode);
-    if (!asked.ok) {
-        std::cerr << asked.message << '\n';
+    if (!asked) {
+        std::cerr << asked.error() << '\n';
         return kFailure;
     }
     const std::unique_ptr<QGuiApplication> drawing = startImageDrawing(options);
     ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
-    const OverviewOutcome outcome = RunOverview(asked.request, windows, nullptr);
+    const OverviewOutcome outcome = RunOverview(*asked, windows, nullptr);
     if (!outcome.ok) {
         std::cerr << outcome.message << '\n';
         return kFailure;
@@ -187,24 +187,24 @@ int main(int argc, char* argv[])
     // An interrupted run leaves no half-written temporary file behind.
     kvx::removeTemporaryFilesOnTermination();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const batch::ParsedOptions parsed = batch::parseBatchOptions(arguments);
-    if (!parsed.ok) {
-        std::cerr << "kovane-batch: " << parsed.error << "\n\n" << batch::batchUsage();
+    const Result<batch::BatchOptions> parsed = batch::parseBatchOptions(arguments);
+    if (!parsed) {
+        std::cerr << "kovane-batch: " << parsed.error() << "\n\n" << batch::batchUsage();
         return kUsageError;
     }
-    if (parsed.options.help) {
+    if (parsed->help) {
         std::cout << batch::batchUsage();
         return 0;
     }
     // Before the run, which may take long and write plot files.
-    for (const std::string& path : parsed.options.images) {
+    for (const std::string& path : parsed->images) {
         if (const auto unknown = render::unknownImageType(path)) {
             std::cerr << "kovane-batch: " << *unknown << "\n\n" << batch::batchUsage();
             return kUsageError;
         }
     }
     try {
-        return run(parsed.options);
+        return run(*parsed);
     } catch (const std::bad_alloc&) {
         std::cerr << "Not enough memory for this run; try a smaller grid or larger steps\n";
     } catch (const std::exception& error) {

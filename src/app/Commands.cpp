@@ -32,14 +32,14 @@ OverviewOutcome OverviewCommand(
     OverviewMode mode, FormModel& form, FigureWindows& windows, BusyIndicator* busy)
 {
     RequestOutcome asked = overviewRequest(form, mode);
-    if (!asked.ok) {
+    if (!asked) {
         OverviewOutcome refused;
-        refused.message = std::move(asked.message);
+        refused.message = std::move(asked.error());
         return refused;
     }
     // The fields the run reads stay in the parameter set, as every run leaves them.
     form.parameters() = runParameters(form);
-    return RunOverview(asked.request, windows, busy);
+    return RunOverview(*asked, windows, busy);
 }
 
 } // namespace kvx

@@ -51,13 +51,13 @@ std::string fileStamp(const std::string& inputText)
 ExplorerLoad loadExplorerData(const OverviewRequest& request)
 {
     ExplorerLoad load;
-    GridOutcome prepared = loadGrid(request.data);
-    if (!prepared.ok) {
-        load.message = std::move(prepared.message);
+    Result<ValueGrid> prepared = loadGrid(request.data);
+    if (!prepared) {
+        load.message = std::move(prepared.error());
         return load;
     }
     auto data = std::make_shared<ExplorerData>();
-    data->grid = std::move(prepared.grid);
+    data->grid = std::move(*prepared);
     const Quantity quantity = request.data.source.quantity;
     data->inputText = request.inputText;
     data->quantity = quantity;
@@ -72,12 +72,12 @@ ExplorerLoad loadExplorerData(const OverviewRequest& request)
                  std::pair{Quantity::ImaginaryPart, &data->imaginary}}) {
             FieldSource source = request.data.source;
             source.quantity = part;
-            const LoadOutcome loaded = LoadFieldData(source);
-            if (!loaded.ok) {
-                load.message = loaded.message;
+            const Result<RawValues> loaded = LoadFieldData(source);
+            if (!loaded) {
+                load.message = loaded.error();
                 return load;
             }
-            *into = sampledAt(loaded.raw, data->grid);
+            *into = sampledAt(*loaded, data->grid);
         }
     }
     load.ok = true;

@@ -42,12 +42,12 @@ void ExplorerDrawer::takeFields(const FormModel& form)
     m_lastPicture.reset();
     m_dataKey.clear();
     m_refusal.clear();
-    if (m_asked.ok) {
-        ExplorerLoad load = m_loader(m_asked.request);
+    if (m_asked) {
+        ExplorerLoad load = m_loader(*m_asked);
         m_data = std::move(load.data);
         m_refusal = std::move(load.message);
     } else {
-        m_refusal = m_asked.message;
+        m_refusal = m_asked.error();
     }
     if (m_data || !m_refusal.empty()) {
         m_dataKey = std::move(key);
@@ -70,12 +70,12 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
     }
     // The key holds the fields the data step reads, not every field the
     // request checks: a refused request draws nothing, whatever is held.
-    if (!m_asked.ok || !m_data) {
-        drawn.message = m_asked.ok ? m_refusal : m_asked.message;
+    if (!m_asked || !m_data) {
+        drawn.message = m_asked ? m_refusal : m_asked.error();
         return drawn;
     }
     if (job.fields) {
-        m_settings = m_asked.request.view;
+        m_settings = m_asked->view;
     }
     if (job.view) {
         m_settings.viewing = *job.view;

@@ -30,12 +30,12 @@ std::optional<std::string> checkRunFields(const FormModel& form)
     if (auto message = checkGridSize(form, TextField::DataY, "Data Y")) {
         return message;
     }
-    const StepXReading stepX = readStepX(form.text(TextField::StepX));
-    if (!stepX.ok) {
-        return stepX.message;
+    const Result<std::int16_t> stepX = readStepX(form.text(TextField::StepX));
+    if (!stepX) {
+        return stepX.error();
     }
-    if (stepX.value < 1) {
-        return "Step X must be at least 1, not " + numberText(stepX.value);
+    if (*stepX < 1) {
+        return "Step X must be at least 1, not " + numberText(*stepX);
     }
     const double stepY = LeadingNumber(form.text(TextField::StepY));
     if (!(stepY >= 1.0)) {

@@ -36,37 +36,33 @@ struct ArraySelection {
     std::string inputText;
     std::uint64_t countI = 0;
     std::uint64_t countJ = 0;
-    std::string message; // why the choice cannot be a grid
 };
 
 // Asks only when there is a choice: several candidates, or one that needs a
-// slice. The dataset is named when the file holds several.
-std::optional<ArraySelection> chooseArrayOf(
-    const std::string& path, DataKind kind, const ArrayListing& listing, FileChooser& chooser)
+// slice. The dataset is named when the file holds several. Nothing when the
+// user cancels; the failure says why the choice cannot be a grid.
+Result<std::optional<ArraySelection>> chooseArrayOf(const std::string& path, DataKind kind,
+    const std::vector<ArrayCandidate>& candidates, FileChooser& chooser)
 {
-    const std::vector<ArrayCandidate>& candidates = listing.candidates;
     ArrayChoice choice;
     if (candidates.size() > 1 || candidates.front().info.shape.size() > 2) {
         const std::optional<ArrayChoice> chosen = chooser.chooseArray({path, candidates});
         if (!chosen) {
-            return std::nullopt;
+            return std::optional<ArraySelection>();
         }
         choice = *chosen;
     }
     const ArrayCandidate& candidate = candidates.at(choice.candidate);
     const bool named = kind == DataKind::Hdf5 && candidates.size() > 1;
     const std::string name = named ? path + ":" + candidate.name : path;
-    ArraySelection selection{name + sliceText(choice.slice), 0, 0, {}};
-    const PlaneResolution plane
+    const Result<ArrayPlane> plane
         = resolvePlane(choice.slice.empty() ? std::nullopt : std::optional<SliceSpec>(choice.slice),
             candidate.info.shape, name);
-    if (!plane.ok) {
-        selection.message = plane.message;
-        return selection;
+    if (!plane) {
+        return failure(plane.error());
     }
-    selection.countI = plane.plane.countI;
-    selection.countJ = plane.plane.countJ;
-    return selection;
+    return std::optional<ArraySelection>(
+        ArraySelection{name + sliceText(choice.slice), plane->countI, plane->countJ});
 }
 
 } // namespace
@@ -109,17 +105,18 @@ FileCommandOutcome FindDataFile(FormModel& form, FileChooser& chooser, Extension
     if (kind != DataKind::Text) {
         // The array and its slice are chosen before any field changes, so
         // that a refusal or a cancel leaves the form as it was.
-        const ArrayListing listing = listArrays(path, kind);
-        if (!listing.ok) {
-            return {FileCommandStatus::Failed, listing.message};
+        const Result<std::vector<ArrayCandidate>> candidates = listArrays(path, kind);
+        if (!candidates) {
+            return {FileCommandStatus::Failed, candidates.error()};
         }
-        array = chooseArrayOf(path, kind, listing, chooser);
-        if (!array) {
+        Result<std::optional<ArraySelection>> selected = chooseArrayOf(path, kind, *candidates, chooser);
+        if (!selected) {
+            return {FileCommandStatus::Failed, selected.error()};
+        }
+        if (!*selected) {
             return {FileCommandStatus::Cancelled, {}};
         }
-        if (!array->message.empty()) {
-            return {FileCommandStatus::Failed, array->message};
-        }
+        array = std::move(*selected);
     }
     form.setText(TextField::InputFileName, array ? array->inputText : path);
     const std::optional<std::string> outputName = outputNameOf(path, letters);

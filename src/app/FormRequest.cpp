@@ -80,22 +80,19 @@ ParameterSet runParameters(const FormModel& form)
 {
     ParameterSet p = form.parameters();
     readFields(form, ReadOnRun, p);
-    const StepXReading step = readStepX(form.text(TextField::StepX));
-    if (step.ok) {
-        p.StepX = step.value;
+    if (const Result<std::int16_t> step = readStepX(form.text(TextField::StepX))) {
+        p.StepX = *step;
     }
     return p;
 }
 
 RequestOutcome overviewRequest(const FormModel& form, OverviewMode mode)
 {
-    RequestOutcome outcome;
     if (auto message = checkRunFields(form)) {
-        outcome.message = std::move(*message);
-        return outcome;
+        return failure(std::move(*message));
     }
     const ParameterSet p = runParameters(form);
-    OverviewRequest& request = outcome.request;
+    OverviewRequest request;
     request.mode = mode;
     request.data = {{p.InputFileName, p.DataX, p.DataY, selectedQuantity(form)}, gridOptions(p)};
     request.view = figureSettings(form, p);
@@ -107,8 +104,7 @@ RequestOutcome overviewRequest(const FormModel& form, OverviewMode mode)
     request.legendY = p.LegendY;
     request.plotLegendX = p.PlotLegendX;
     request.plotLegendY = p.PlotLegendY;
-    outcome.ok = true;
-    return outcome;
+    return request;
 }
 
 } // namespace kvx

@@ -5,6 +5,7 @@
 #include "app/OverviewRequest.h"
 #include "data/LoadFieldData.h"
 #include "form/ParameterSet.h"
+#include "text/Result.h"
 
 #include <string>
 
@@ -12,11 +13,8 @@ namespace kvx {
 
 class FormModel;
 
-struct [[nodiscard]] RequestOutcome {
-    bool ok = false;
-    std::string message; // when !ok: the first field check that failed
-    OverviewRequest request;
-};
+// The request, or the message of the first field check that failed.
+using RequestOutcome = Result<OverviewRequest>;
 
 // The quantity of the View option selected, tested in the order Intensity,
 // Amplitude, Real part, Real value, Imaginary part.
@@ -33,6 +31,6 @@ struct [[nodiscard]] RequestOutcome {
 // Refused with the message of the first field that fails its check (Data X
 // and Data Y, the steps, Contour Interval, Lower Cutoff); otherwise the run
 // of `mode` on the fields as they are now.
-RequestOutcome overviewRequest(const FormModel& form, OverviewMode mode);
+[[nodiscard]] RequestOutcome overviewRequest(const FormModel& form, OverviewMode mode);
 
 } // namespace kvx

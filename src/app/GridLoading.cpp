@@ -7,26 +7,20 @@
 
 namespace kvx {
 
-GridOutcome loadGrid(const GridRequest& request)
+Result<ValueGrid> loadGrid(const GridRequest& request)
 {
-    GridOutcome outcome;
-    LoadOutcome loaded = LoadFieldData(request.source);
-    if (!loaded.ok) {
-        outcome.message = std::move(loaded.message);
-        return outcome;
+    Result<RawValues> loaded = LoadFieldData(request.source);
+    if (!loaded) {
+        return failure(std::move(loaded.error()));
     }
-    PrepareOutcome prepared = PrepareGrid(std::move(loaded.raw), request.options, request.source.path);
-    if (!prepared.ok) {
-        outcome.message = std::move(prepared.message);
-        return outcome;
+    Result<ValueGrid> prepared = PrepareGrid(std::move(*loaded), request.options, request.source.path);
+    if (!prepared) {
+        return prepared;
     }
-    if (auto message = checkPreparedGrid(prepared.grid, request.options.contour)) {
-        outcome.message = std::move(*message);
-        return outcome;
+    if (auto message = checkPreparedGrid(*prepared, request.options.contour)) {
+        return failure(std::move(*message));
     }
-    outcome.grid = std::move(prepared.grid);
-    outcome.ok = true;
-    return outcome;
+    return prepared;
 }
 
 } // namespace kvx

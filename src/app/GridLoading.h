@@ -5,6 +5,7 @@
 #include "data/LoadFieldData.h"
 #include "grid/PrepareGrid.h"
 #include "grid/ValueGrid.h"
+#include "text/Result.h"
 
 #include <string>
 
@@ -16,13 +17,7 @@ struct GridRequest {
     GridOptions options;
 };
 
-struct [[nodiscard]] GridOutcome {
-    bool ok = false;
-    std::string message; // when !ok
-    ValueGrid grid;
-};
-
 // The fields' limits were checked as the request was made.
-GridOutcome loadGrid(const GridRequest& request);
+[[nodiscard]] Result<ValueGrid> loadGrid(const GridRequest& request);
 
 } // namespace kvx

@@ -182,15 +182,10 @@ void applyValues(FormModel& form, const ParameterSet& v)
     p.WriteOutput = v.WriteOutput;
 }
 
-struct FileBytes {
-    std::string bytes;
-    std::string message; // set when the file could not be read
-};
-
-FileBytes readWholeFile(const std::string& path)
+Result<std::string> readWholeFile(const std::string& path)
 {
     const auto cannot = [&path](const char* what, const std::string& reason) {
-        return FileBytes{{}, std::string("Cannot ") + what + " parameter file " + path + ": " + reason};
+        return failure(std::string("Cannot ") + what + " parameter file " + path + ": " + reason);
     };
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
@@ -203,14 +198,13 @@ FileBytes readWholeFile(const std::string& path)
     if (static_cast<long long>(info.st_size) > kMaxFileBytes) {
         return cannot("open", "at " + std::to_string(info.st_size) + " bytes it is too large");
     }
-    FileBytes result;
-    result.bytes.resize(static_cast<std::size_t>(info.st_size));
-    const std::size_t read = std::fread(result.bytes.data(), 1, result.bytes.size(), file.get());
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
     if (std::ferror(file.get()) != 0) {
         return cannot("read", std::strerror(errno));
     }
-    result.bytes.resize(read);
-    return result;
+    bytes.resize(read);
+    return bytes;
 }
 
 } // namespace
@@ -236,13 +230,13 @@ FileCommandOutcome SaveParameterFile(FormModel& form)
     if (path.empty()) {
         return {FileCommandStatus::Failed, "Cannot save the parameters: the Parameter File Name is empty"};
     }
-    const StepXReading stepX = readStepX(form.text(TextField::StepX));
-    if (!stepX.ok) {
-        return {FileCommandStatus::Failed, stepX.message};
+    const Result<std::int16_t> stepX = readStepX(form.text(TextField::StepX));
+    if (!stepX) {
+        return {FileCommandStatus::Failed, stepX.error()};
     }
     // The parameter set takes the window's values only once they are saved.
     ParameterSet saved = form.parameters();
-    copyWindow(form, saved, stepX.value);
+    copyWindow(form, saved, *stepX);
     const ParameterFileBytes encoded = parameterFileBytes(saved);
     AtomicFile file;
     if (!file.open(path)) {
@@ -264,15 +258,15 @@ FileCommandOutcome OpenParameterFile(FormModel& form, FileChooser& chooser)
         return {FileCommandStatus::Cancelled, {}};
     }
     const std::string& path = *chosen;
-    const FileBytes file = readWholeFile(path);
-    if (!file.message.empty()) {
-        return {FileCommandStatus::Failed, file.message};
+    const Result<std::string> bytes = readWholeFile(path);
+    if (!bytes) {
+        return {FileCommandStatus::Failed, bytes.error()};
     }
-    const ParameterFileReading reading = readParameterFile(file.bytes, path);
-    if (!reading.values) {
-        return {FileCommandStatus::Failed, reading.message};
+    const Result<ParameterSet> values = readParameterFile(*bytes, path);
+    if (!values) {
+        return {FileCommandStatus::Failed, values.error()};
     }
-    applyValues(form, *reading.values);
+    applyValues(form, *values);
     return {FileCommandStatus::Done, "Opened parameter file " + path};
 }
 

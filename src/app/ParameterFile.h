@@ -5,9 +5,9 @@
 #include "app/FileChooser.h"
 #include "app/FileCommandOutcome.h"
 #include "form/ParameterSet.h"
+#include "text/Result.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,14 +44,10 @@ struct ParameterFileBytes {
 // The file's one line of items from the parameter set, CR LF ended.
 [[nodiscard]] ParameterFileBytes parameterFileBytes(const ParameterSet& parameters);
 
-struct ParameterFileReading {
-    // The 33 items' values in their parameter set fields; the fields the file
-    // does not hold are left at their defaults. Nothing on failure.
-    std::optional<ParameterSet> values;
-    std::string message; // why not, naming the file as fileName
-};
-
-// Decodes a parameter file's bytes and checks each item against its field.
-[[nodiscard]] ParameterFileReading readParameterFile(std::string_view bytes, const std::string& fileName);
+// Decodes a parameter file's bytes and checks each item against its field:
+// the 33 items' values in their parameter set fields, the fields the file
+// does not hold left at their defaults; the failure names the file as
+// fileName.
+[[nodiscard]] Result<ParameterSet> readParameterFile(std::string_view bytes, const std::string& fileName);
 
 } // namespace kvx

@@ -16,29 +16,24 @@ namespace {
 
 constexpr std::size_t kShownItemLength = 40;
 
-struct DecodedText {
-    std::optional<std::string> text;
-    std::string message;
-};
-
 // A byte-order mark means UTF-8; otherwise Shift-JIS, the form every older
 // file has, and UTF-8 only for bytes that are not Shift-JIS.
-DecodedText decodeFile(std::string_view bytes, const std::string& name)
+Result<std::string> decodeFile(std::string_view bytes, const std::string& name)
 {
     if (bytes.starts_with(kUtf8ByteOrderMark)) {
         const std::string_view body = bytes.substr(kUtf8ByteOrderMark.size());
         if (!isValidUtf8(body)) {
-            return {std::nullopt, name + " begins with a UTF-8 byte-order mark but is not valid UTF-8"};
+            return failure(name + " begins with a UTF-8 byte-order mark but is not valid UTF-8");
         }
-        return {std::string(body), {}};
+        return std::string(body);
     }
     if (std::optional<std::string> decoded = decodeShiftJis(bytes)) {
-        return {std::move(decoded), {}};
+        return std::move(*decoded);
     }
     if (isValidUtf8(bytes)) {
-        return {std::string(bytes), {}};
+        return std::string(bytes);
     }
-    return {std::nullopt, name + " is neither Shift-JIS nor UTF-8 text"};
+    return failure(name + " is neither Shift-JIS nor UTF-8 text");
 }
 
 struct RawItem {
@@ -102,17 +97,12 @@ bool readItem(Cursor& at, RawItem& item)
     }
 }
 
-struct ItemSplit {
-    std::vector<RawItem> items;
-    std::string message; // set when the text is not 33 items
-};
-
 // Items are separated by one comma or one line end, with blanks around them.
 // Only the first 33 are read: a newer or hand-made file may carry more, or
 // end item 33 with a comma.
-ItemSplit splitItems(std::string_view text, const std::string& name)
+Result<std::vector<RawItem>> splitItems(std::string_view text, const std::string& name)
 {
-    ItemSplit split;
+    std::vector<RawItem> items;
     Cursor at{text};
     bool afterComma = false;
     while (true) {
@@ -120,13 +110,12 @@ ItemSplit splitItems(std::string_view text, const std::string& name)
         if (at.atEnd() && !afterComma) {
             break;
         }
-        const std::string number = std::to_string(split.items.size() + 1);
-        if (!readItem(at, split.items.emplace_back())) {
-            split.message = name + ": item " + number + " has no closing double quote";
-            return split;
+        const std::string number = std::to_string(items.size() + 1);
+        if (!readItem(at, items.emplace_back())) {
+            return failure(name + ": item " + number + " has no closing double quote");
         }
-        if (split.items.size() == kParameterItemCount) {
-            return split;
+        if (items.size() == kParameterItemCount) {
+            return items;
         }
         at.skipBlanks();
         afterComma = false;
@@ -142,12 +131,10 @@ ItemSplit splitItems(std::string_view text, const std::string& name)
                 break;
             }
         } else {
-            split.message = name + ": item " + number + " has more after its closing double quote";
-            return split;
+            return failure(name + ": item " + number + " has more after its closing double quote");
         }
     }
-    split.message = name + " holds " + std::to_string(split.items.size()) + " items, not 33";
-    return split;
+    return failure(name + " holds " + std::to_string(items.size()) + " items, not 33");
 }
 
 std::size_t skipDigits(std::string_view text, std::size_t pos)
@@ -352,18 +339,18 @@ private:
 
 } // namespace
 
-ParameterFileReading readParameterFile(std::string_view bytes, const std::string& fileName)
+Result<ParameterSet> readParameterFile(std::string_view bytes, const std::string& fileName)
 {
-    const DecodedText decoded = decodeFile(bytes, fileName);
-    if (!decoded.text) {
-        return {std::nullopt, decoded.message};
+    Result<std::string> decoded = decodeFile(bytes, fileName);
+    if (!decoded) {
+        return failure(std::move(decoded.error()));
     }
-    const ItemSplit split = splitItems(*decoded.text, fileName);
-    if (!split.message.empty()) {
-        return {std::nullopt, split.message};
+    Result<std::vector<RawItem>> items = splitItems(*decoded, fileName);
+    if (!items) {
+        return failure(std::move(items.error()));
     }
     ParameterSet v;
-    ItemReader read(split.items, fileName);
+    ItemReader read(*items, fileName);
     for (int* option :
         {&v.TwoFigures, &v.SixFigures, &v.Amplitude, &v.RealPart, &v.ImaginaryPart, &v.Intensity}) {
         read.option(*option);
@@ -391,9 +378,9 @@ ParameterFileReading readParameterFile(std::string_view bytes, const std::string
     }
     read.checkState(v.WriteOutput);
     if (read.failed()) {
-        return {std::nullopt, read.message()};
+        return failure(read.message());
     }
-    return {v, {}};
+    return v;
 }
 
 } // namespace kvx

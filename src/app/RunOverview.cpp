@@ -175,14 +175,14 @@ void OverviewRunner::startGroup(
         return;
     }
     const std::string path = m_request.outputStem + extension;
-    OpenedPlotDataFile opened = PlotDataFile::open(
+    Result<OpenedPlotDataFile> opened = PlotDataFile::open(
         path, plotDataHeaderLine(m_grid.ExtentLowText, m_grid.ExtentHighText), secondLine, thirdLine);
-    if (!opened.outcome.ok) {
-        fail(opened.outcome.message);
+    if (!opened) {
+        fail(opened.error());
         return;
     }
-    warn(opened.outcome.warning);
-    m_plotData = std::move(opened.file);
+    warn(opened->warning);
+    m_plotData = std::move(opened->file);
 }
 
 // The plot data file and its parameter file replace the old pair only when
@@ -193,30 +193,28 @@ void OverviewRunner::endGroup(const char* extension)
         return;
     }
     const std::unique_ptr<PlotDataFile> file = std::move(m_plotData);
-    const WriteOutcome finished = file->finish();
-    if (!finished.ok) {
-        fail(finished.message);
+    if (const Result<void> finished = file->finish(); !finished) {
+        fail(finished.error());
         return;
     }
     const std::string path = m_request.outputStem + extension;
-    PreparedPlotterParameterFile parameters = preparePlotterParameterFile(
+    Result<PreparedPlotterParameterFile> parameters = preparePlotterParameterFile(
         path, {file->path(), file->lineCount(), m_request.legendX, m_request.legendY}, m_grid);
-    if (!parameters.outcome.ok) {
-        fail(parameters.outcome.message);
+    if (!parameters) {
+        fail(parameters.error());
         return;
     }
-    const WriteOutcome placed = file->replace();
-    if (!placed.ok) {
-        fail(placed.message);
+    if (const Result<void> placed = file->replace(); !placed) {
+        fail(placed.error());
         return;
     }
     m_written.push_back(file->path());
     m_lineCounts.push_back(file->lineCount());
-    if (!parameters.file.replace()) {
-        fail(parameters.file.error());
+    if (!parameters->file.replace()) {
+        fail(parameters->file.error());
         return;
     }
-    warn(parameters.outcome.warning);
+    warn(parameters->warning);
     m_written.push_back(path);
 }
 
@@ -318,13 +316,13 @@ void setLabels(const std::string& fileName, const ValueGrid& grid, Layout layout
 OverviewOutcome RunOverview(const OverviewRequest& request, FigureWindows& windows, BusyIndicator* busy)
 {
     BusyScope busyScope(busy);
-    GridOutcome loaded = loadGrid(request.data);
-    if (!loaded.ok) {
+    Result<ValueGrid> loaded = loadGrid(request.data);
+    if (!loaded) {
         OverviewOutcome refused;
-        refused.message = std::move(loaded.message);
+        refused.message = std::move(loaded.error());
         return refused;
     }
-    const ValueGrid& grid = loaded.grid;
+    const ValueGrid& grid = *loaded;
     OverviewOutcome result;
     {
         OverviewRunner runner(request, grid, windows);

@@ -41,38 +41,35 @@ std::string shapeText(const std::vector<std::uint64_t>& shape)
     return text.empty() ? "a single value" : text;
 }
 
-SliceParse parseSlice(std::string_view text)
+Result<SliceSpec> parseSlice(std::string_view text)
 {
-    SliceParse parsed;
+    SliceSpec slice;
     text = trimmed(text);
     if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
-        parsed.message = "a slice is written in brackets, like [:,:,0]";
-        return parsed;
+        return failure("a slice is written in brackets, like [:,:,0]");
     }
     text = text.substr(1, text.size() - 2);
     for (;;) {
         const std::size_t comma = text.find(',');
         const std::string_view entry = trimmed(text.substr(0, comma));
         if (entry == ":") {
-            parsed.slice.emplace_back(std::nullopt);
+            slice.emplace_back(std::nullopt);
         } else {
             std::int64_t index = 0;
             const char* end = entry.data() + entry.size();
             const char* start = entry.data() + (!entry.empty() && entry.front() == '+' ? 1 : 0);
             const auto [ptr, error] = std::from_chars(start, end, index);
             if (entry.empty() || error != std::errc() || ptr != end) {
-                parsed.message = "\"" + std::string(entry) + "\" in a slice is neither : nor a whole number";
-                return parsed;
+                return failure("\"" + std::string(entry) + "\" in a slice is neither : nor a whole number");
             }
-            parsed.slice.emplace_back(index);
+            slice.emplace_back(index);
         }
         if (comma == std::string_view::npos) {
             break;
         }
         text.remove_prefix(comma + 1);
     }
-    parsed.ok = true;
-    return parsed;
+    return slice;
 }
 
 std::string sliceText(const SliceSpec& slice)
@@ -90,30 +87,25 @@ std::string sliceText(const SliceSpec& slice)
     return text + "]";
 }
 
-PlaneResolution resolvePlane(
+Result<ArrayPlane> resolvePlane(
     const std::optional<SliceSpec>& slice, const std::vector<std::uint64_t>& shape, const std::string& name)
 {
-    PlaneResolution resolved;
     const std::size_t rank = shape.size();
     if (!slice) {
         if (rank != 2) {
             const std::string axes = std::to_string(rank) + (rank == 1 ? " axis" : " axes");
-            resolved.message = rank < 2 ? name + " has " + axes + "; a grid needs two"
-                                        : name + " has " + axes + " (" + shapeText(shape)
-                    + "); give a slice that keeps two, as " + sliceExample(name, rank);
-            return resolved;
+            return failure(rank < 2 ? name + " has " + axes + "; a grid needs two"
+                                    : name + " has " + axes + " (" + shapeText(shape)
+                        + "); give a slice that keeps two, as " + sliceExample(name, rank));
         }
-        resolved.plane = {0, 1, {0, 0}, shape[0], shape[1]};
-        resolved.ok = true;
-        return resolved;
+        return ArrayPlane{0, 1, {0, 0}, shape[0], shape[1]};
     }
     if (slice->size() != rank) {
-        resolved.message = "The slice gives " + std::to_string(slice->size()) + " axes, but " + name + " has "
-            + std::to_string(rank) + " (" + shapeText(shape) + ")";
-        return resolved;
+        return failure("The slice gives " + std::to_string(slice->size()) + " axes, but " + name + " has "
+            + std::to_string(rank) + " (" + shapeText(shape) + ")");
     }
     std::vector<std::size_t> kept;
-    ArrayPlane& plane = resolved.plane;
+    ArrayPlane plane;
     plane.index.assign(rank, 0);
     for (std::size_t axis = 0; axis < rank; ++axis) {
         const std::optional<std::int64_t>& entry = (*slice)[axis];
@@ -126,23 +118,21 @@ PlaneResolution resolvePlane(
         const std::uint64_t magnitude
             = *entry < 0 ? 0 - static_cast<std::uint64_t>(*entry) : static_cast<std::uint64_t>(*entry);
         if (*entry < 0 ? magnitude > length : magnitude >= length) {
-            resolved.message = "Index " + std::to_string(*entry) + " is out of range for axis "
-                + std::to_string(axis) + " of " + name + ", which has " + std::to_string(length) + " entries";
-            return resolved;
+            return failure("Index " + std::to_string(*entry) + " is out of range for axis "
+                + std::to_string(axis) + " of " + name + ", which has " + std::to_string(length)
+                + " entries");
         }
         plane.index[axis] = *entry < 0 ? length - magnitude : magnitude;
     }
     if (kept.size() != 2) {
-        resolved.message = "The slice keeps " + std::to_string(kept.size())
-            + (kept.size() == 1 ? " axis" : " axes") + " of " + name + "; a grid needs exactly two (:)";
-        return resolved;
+        return failure("The slice keeps " + std::to_string(kept.size())
+            + (kept.size() == 1 ? " axis" : " axes") + " of " + name + "; a grid needs exactly two (:)");
     }
     plane.axisI = kept[0];
     plane.axisJ = kept[1];
     plane.countI = shape[plane.axisI];
     plane.countJ = shape[plane.axisJ];
-    resolved.ok = true;
-    return resolved;
+    return plane;
 }
 
 } // namespace kvx

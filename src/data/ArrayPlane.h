@@ -2,6 +2,8 @@
 // complex values, and the plane of two axes a NumPy-style slice keeps.
 #pragma once
 
+#include "text/Result.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,14 +27,9 @@ struct ArrayInfo {
 // counts from the end when negative.
 using SliceSpec = std::vector<std::optional<std::int64_t>>;
 
-struct SliceParse {
-    bool ok = false;
-    std::string message; // why the text is not a slice
-    SliceSpec slice;
-};
-
-// The text between and including the brackets: "[:,:,40]", "[ -1 , :, : ]".
-[[nodiscard]] SliceParse parseSlice(std::string_view text);
+// The text between and including the brackets: "[:,:,40]", "[ -1 , :, : ]";
+// the failure says why the text is not a slice.
+[[nodiscard]] Result<SliceSpec> parseSlice(std::string_view text);
 
 // The slice as written after a file name: "[:,:,40]"; empty for none.
 [[nodiscard]] std::string sliceText(const SliceSpec& slice);
@@ -47,15 +44,9 @@ struct ArrayPlane {
     std::uint64_t countJ = 0; // shape[axisJ]
 };
 
-struct PlaneResolution {
-    bool ok = false;
-    std::string message; // one line, naming the array by `name`
-    ArrayPlane plane;
-};
-
 // The plane `slice` keeps of an array of `shape`; without a slice the array
-// must have two axes.
-[[nodiscard]] PlaneResolution resolvePlane(
+// must have two axes. The failure names the array by `name`.
+[[nodiscard]] Result<ArrayPlane> resolvePlane(
     const std::optional<SliceSpec>& slice, const std::vector<std::uint64_t>& shape, const std::string& name);
 
 // Receives a plane row by row, i = 0, 1, … in order: the values along j,

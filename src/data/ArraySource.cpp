@@ -14,10 +14,9 @@ public:
     {
     }
     [[nodiscard]] const ArrayInfo& info() const override { return m_array->info(); }
-    [[nodiscard]] bool readPlane(
-        const ArrayPlane& plane, const PlaneRowSink& sink, std::string& message) override
+    [[nodiscard]] Result<void> readPlane(const ArrayPlane& plane, const PlaneRowSink& sink) override
     {
-        return m_array->readPlane(plane, sink, message);
+        return m_array->readPlane(plane, sink);
     }
 
 private:
@@ -26,48 +25,45 @@ private:
 
 } // namespace
 
-ArrayOpening openArraySource(const InputText& input, DataKind kind)
+Result<OpenedArray> openArraySource(const InputText& input, DataKind kind)
 {
-    ArrayOpening opening;
     if (kind == DataKind::NumPy) {
-        opening.name = input.path;
         if (!input.dataset.empty()) {
-            opening.message
-                = input.path + " is a NumPy file of one array; it has no dataset " + input.dataset;
-            return opening;
+            return failure(input.path + " is a NumPy file of one array; it has no dataset " + input.dataset);
         }
-        opening.source = NpyArray::open(input.path, input.path, opening.message);
-        return opening;
+        Result<std::unique_ptr<NpyArray>> array = NpyArray::open(input.path, input.path);
+        if (!array) {
+            return failure(std::move(array.error()));
+        }
+        return OpenedArray{std::move(*array), input.path};
     }
-    std::unique_ptr<Hdf5Array> array
-        = Hdf5Array::open(input.path, input.dataset, input.path, opening.message);
-    if (array == nullptr) {
-        opening.name = input.path;
-        return opening;
+    Result<std::unique_ptr<Hdf5Array>> array = Hdf5Array::open(input.path, input.dataset, input.path);
+    if (!array) {
+        return failure(std::move(array.error()));
     }
-    opening.name = input.path + ":" + array->name();
-    opening.source = std::make_unique<Hdf5ArraySource>(std::move(array));
-    return opening;
+    std::string name = input.path + ":" + (*array)->name();
+    return OpenedArray{std::make_unique<Hdf5ArraySource>(std::move(*array)), std::move(name)};
 }
 
-ArrayListing listArrays(const std::string& path, DataKind kind)
+Result<std::vector<ArrayCandidate>> listArrays(const std::string& path, DataKind kind)
 {
-    ArrayListing listing;
+    std::vector<ArrayCandidate> candidates;
     if (kind == DataKind::NumPy) {
-        const std::unique_ptr<NpyArray> array = NpyArray::open(path, path, listing.message);
-        if (array != nullptr) {
-            listing.candidates.push_back({{}, array->info()});
-            listing.ok = true;
+        const Result<std::unique_ptr<NpyArray>> array = NpyArray::open(path, path);
+        if (!array) {
+            return failure(array.error());
         }
-        return listing;
+        candidates.push_back({{}, (*array)->info()});
+        return candidates;
     }
-    Hdf5Listing found = listHdf5Candidates(path, path);
-    listing.ok = found.ok;
-    listing.message = std::move(found.message);
-    for (Hdf5Candidate& candidate : found.candidates) {
-        listing.candidates.push_back({std::move(candidate.name), std::move(candidate.info)});
+    Result<std::vector<Hdf5Candidate>> found = listHdf5Candidates(path, path);
+    if (!found) {
+        return failure(std::move(found.error()));
     }
-    return listing;
+    for (Hdf5Candidate& candidate : *found) {
+        candidates.push_back({std::move(candidate.name), std::move(candidate.info)});
+    }
+    return candidates;
 }
 
 } // namespace kvx

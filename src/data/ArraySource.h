@@ -4,6 +4,7 @@
 
 #include "data/ArrayPlane.h"
 #include "data/InputText.h"
+#include "text/Result.h"
 
 #include <memory>
 #include <string>
@@ -15,21 +16,18 @@ class ArraySource {
 public:
     virtual ~ArraySource() = default;
     [[nodiscard]] virtual const ArrayInfo& info() const = 0;
-    // The plane's rows in i order, converted to double; false with a
-    // one-line message when the file cannot be read.
-    [[nodiscard]] virtual bool readPlane(
-        const ArrayPlane& plane, const PlaneRowSink& sink, std::string& message)
-        = 0;
+    // The plane's rows in i order, converted to double; fails when the file
+    // cannot be read.
+    [[nodiscard]] virtual Result<void> readPlane(const ArrayPlane& plane, const PlaneRowSink& sink) = 0;
 };
 
-struct ArrayOpening {
-    std::unique_ptr<ArraySource> source; // nothing when it cannot be opened
+struct OpenedArray {
+    std::unique_ptr<ArraySource> source;
     std::string name; // how messages name the array: "run.h5:ez", "run.npy"
-    std::string message;
 };
 
 // The array the input text names in a file of `kind` (HDF5 or NumPy).
-[[nodiscard]] ArrayOpening openArraySource(const InputText& input, DataKind kind);
+[[nodiscard]] Result<OpenedArray> openArraySource(const InputText& input, DataKind kind);
 
 // One array a file offers, for choosing among them.
 struct ArrayCandidate {
@@ -37,13 +35,7 @@ struct ArrayCandidate {
     ArrayInfo info;
 };
 
-struct ArrayListing {
-    bool ok = false;
-    std::string message;
-    std::vector<ArrayCandidate> candidates;
-};
-
 // Every array of an HDF5 or NumPy file that can be loaded as a grid.
-[[nodiscard]] ArrayListing listArrays(const std::string& path, DataKind kind);
+[[nodiscard]] Result<std::vector<ArrayCandidate>> listArrays(const std::string& path, DataKind kind);
 
 } // namespace kvx

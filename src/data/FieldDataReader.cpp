@@ -184,25 +184,23 @@ FieldDataReader::~FieldDataReader()
     }
 }
 
-bool FieldDataReader::open(const std::string& path, const std::string& displayName)
+Result<void> FieldDataReader::open(const std::string& path, const std::string& displayName)
 {
     m_name = displayName;
     m_file = std::fopen(path.c_str(), "rb");
     if (m_file == nullptr) {
-        m_message = "Cannot open data file " + m_name + ": " + std::strerror(errno);
-        return false;
+        return failure("Cannot open data file " + m_name + ": " + std::strerror(errno));
     }
     struct stat info { };
     if (::fstat(::fileno(m_file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_message = "Cannot open data file " + m_name + ": it is not a regular file";
-        return false;
+        return failure("Cannot open data file " + m_name + ": it is not a regular file");
     }
     m_fileSize = static_cast<std::uint64_t>(info.st_size);
     // A small file gets a small buffer: room for the whole file, and never
     // less than two of the longest items, which a refill must keep whole.
     m_buffer.resize(
         static_cast<std::size_t>(std::clamp<std::uint64_t>(m_fileSize + 1, 2 * kMaxItemLength, kBufferSize)));
-    return true;
+    return {};
 }
 
 bool FieldDataReader::refill()
@@ -398,8 +396,8 @@ DataHeader readDataHeader(const std::string& path, const std::string& displayNam
 {
     DataHeader header;
     FieldDataReader reader;
-    if (!reader.open(path, displayName)) {
-        header.message = reader.message();
+    if (Result<void> opened = reader.open(path, displayName); !opened) {
+        header.message = std::move(opened.error());
         return header;
     }
     for (std::optional<double>* item : {&header.first, &header.second}) {

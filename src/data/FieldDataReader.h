@@ -2,6 +2,8 @@
 // numbers separated by blanks, tabs, line ends and at most one comma.
 #pragma once
 
+#include "text/Result.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -18,9 +20,8 @@ public:
     FieldDataReader(const FieldDataReader&) = delete;
     FieldDataReader& operator=(const FieldDataReader&) = delete;
 
-    // Opens a regular file; false with message() set when it cannot.
-    // displayName names the file in messages.
-    [[nodiscard]] bool open(const std::string& path, const std::string& displayName);
+    // Opens a regular file; displayName names the file in messages.
+    [[nodiscard]] Result<void> open(const std::string& path, const std::string& displayName);
 
     enum class Status { Item, End, Error };
     // The next item's value; End when the file has no more items, Error

@@ -178,27 +178,28 @@ std::string hdf5ErrorReason()
     return reason.empty() ? "the HDF5 library gives no reason" : reason;
 }
 
-bool hdf5Failed(std::string& reason)
+tl::unexpected<std::string> hdf5Failure()
 {
-    reason = hdf5ErrorReason();
-    return false;
+    return failure(hdf5ErrorReason());
 }
 
-bool describeHdf5Dataset(hid_t dataset, Hdf5DatasetFacts& facts, std::string& reason)
+Result<Hdf5DatasetFacts> describeHdf5Dataset(hid_t dataset, std::string path)
 {
     const Hdf5Handle space(H5Dget_space(dataset));
     const Hdf5Handle type(H5Dget_type(dataset));
     const int rank = space.valid() ? H5Sget_simple_extent_ndims(space.get()) : -1;
     if (!type.valid() || rank < 0) {
-        return hdf5Failed(reason);
+        return hdf5Failure();
     }
     std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
     if (H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr) < 0) {
-        return hdf5Failed(reason);
+        return hdf5Failure();
     }
+    Hdf5DatasetFacts facts;
+    facts.path = std::move(path);
     facts.shape.assign(dims.begin(), dims.end());
     describeType(type.get(), facts);
-    return true;
+    return facts;
 }
 
 bool holdsHdf5Numbers(const Hdf5DatasetFacts& facts)
@@ -228,7 +229,7 @@ std::optional<std::vector<hsize_t>> hdf5ChunkShape(hid_t dataset)
     return chunk;
 }
 
-bool hdf5ShapeFits(hid_t dataset, std::uint64_t fileBytes, std::string& reason)
+Result<void> hdf5ShapeFits(hid_t dataset, std::uint64_t fileBytes)
 {
     const Hdf5Handle space(H5Dget_space(dataset));
     const Hdf5Handle type(H5Dget_type(dataset));
@@ -237,7 +238,7 @@ bool hdf5ShapeFits(hid_t dataset, std::uint64_t fileBytes, std::string& reason)
     std::vector<hsize_t> dims(static_cast<std::size_t>(std::max(rank, 0)));
     if (!type.valid() || !creation.valid() || rank < 0
         || H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr) < 0) {
-        return hdf5Failed(reason);
+        return hdf5Failure();
     }
     const std::uint64_t valueBytes = H5Tget_size(type.get());
     const std::vector<std::uint64_t> shape(dims.begin(), dims.end());
@@ -246,32 +247,29 @@ bool hdf5ShapeFits(hid_t dataset, std::uint64_t fileBytes, std::string& reason)
     std::uint64_t bytes = empty ? 0 : valueBytes;
     for (const std::uint64_t length : shape) {
         if (!empty && bytes > kMaxDatasetBytes / length) {
-            reason = "its shape is too large (" + values + ")";
-            return false;
+            return failure("its shape is too large (" + values + ")");
         }
         bytes *= length;
     }
     const H5D_layout_t layout = H5Pget_layout(creation.get());
     if (layout != H5D_CONTIGUOUS && layout != H5D_COMPACT) {
-        return true;
+        return {};
     }
     // Values never written (offset undefined) read as the fill value.
     const haddr_t offset = layout == H5D_CONTIGUOUS ? H5Dget_offset(dataset) : 0;
     if (offset == HADDR_UNDEF) {
-        return true;
+        return {};
     }
     if (layout == H5D_CONTIGUOUS && (offset > fileBytes || fileBytes - offset < bytes)) {
-        reason = "its shape is too large (" + values + ", but the file has " + std::to_string(fileBytes)
-            + " bytes)";
-        return false;
+        return failure("its shape is too large (" + values + ", but the file has " + std::to_string(fileBytes)
+            + " bytes)");
     }
     const std::uint64_t stored = H5Dget_storage_size(dataset);
     if (stored < bytes) {
-        reason
-            = "its shape is too large (" + values + ", but " + std::to_string(stored) + " bytes are stored)";
-        return false;
+        return failure(
+            "its shape is too large (" + values + ", but " + std::to_string(stored) + " bytes are stored)");
     }
-    return true;
+    return {};
 }
 
 std::optional<std::string> missingHdf5Filter(hid_t dataset)

@@ -2,6 +2,8 @@
 // its values are, and whether the library can read them without harm.
 #pragma once
 
+#include "text/Result.h"
+
 #include <hdf5.h>
 
 #include <cstdint>
@@ -16,9 +18,9 @@ void silenceHdf5Errors();
 // The first description on the library's error stack, where the failure was
 // found and which says most about it, as one line.
 [[nodiscard]] std::string hdf5ErrorReason();
-// Sets `reason` from the error stack and returns false. Call it at once:
-// any later call into the library, even closing a handle, empties the stack.
-bool hdf5Failed(std::string& reason);
+// The failure the error stack gives. Call it at once: any later call into
+// the library, even closing a handle, empties the stack.
+[[nodiscard]] tl::unexpected<std::string> hdf5Failure();
 
 // How a dataset's values would be read; Damaged numbers are refused.
 enum class Hdf5Values { Integer, Floating, Complex, Other, Damaged };
@@ -33,8 +35,8 @@ struct Hdf5DatasetFacts {
     std::string imaginaryMember;
 };
 
-// Fills in all but the path; false with the library's reason when it fails.
-[[nodiscard]] bool describeHdf5Dataset(hid_t dataset, Hdf5DatasetFacts& facts, std::string& reason);
+// The facts of the dataset found at `path`; the library's reason when it fails.
+[[nodiscard]] Result<Hdf5DatasetFacts> describeHdf5Dataset(hid_t dataset, std::string path);
 [[nodiscard]] bool holdsHdf5Numbers(const Hdf5DatasetFacts& facts);
 
 // The chunk's extent along each axis; empty when the values lie in one piece.
@@ -45,11 +47,11 @@ struct Hdf5DatasetFacts {
 
 // Whether the values the dataset's shape claims can be read: their bytes
 // must fit 63 bits, and values stored in one piece must lie inside the
-// bytes stored for them and inside the file, of `fileBytes`. False with
-// the reason otherwise: the library would index past its buffers, wrap
+// bytes stored for them and inside the file, of `fileBytes`. The failure
+// says why not: the library would index past its buffers, wrap
 // its offsets or run for hours. A chunk never written reads as the fill
 // value, so a chunked dataset may well be larger than its file.
-[[nodiscard]] bool hdf5ShapeFits(hid_t dataset, std::uint64_t fileBytes, std::string& reason);
+[[nodiscard]] Result<void> hdf5ShapeFits(hid_t dataset, std::uint64_t fileBytes);
 
 // A filter the data needs that this build of the library lacks, such as a
 // compression added by a plug-in; nothing when every one is at hand.

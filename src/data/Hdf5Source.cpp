@@ -67,12 +67,12 @@ herr_t surveyLink(hid_t root, const char* name, const H5L_info_t* link, void* da
         if (H5Iget_type(object.get()) != H5I_DATASET) {
             return 0; // groups, and types stored by name
         }
-        Hdf5DatasetFacts facts;
-        facts.path = name;
-        if (!describeHdf5Dataset(object.get(), facts, survey.failure)) {
+        Result<Hdf5DatasetFacts> facts = describeHdf5Dataset(object.get(), name);
+        if (!facts) {
+            survey.failure = std::move(facts.error());
             return -1;
         }
-        survey.datasets.push_back(std::move(facts));
+        survey.datasets.push_back(std::move(*facts));
         return 0;
     } catch (...) {
         return -1; // nothing may unwind through the library
@@ -187,22 +187,20 @@ std::string openFailure(const std::string& reason)
 }
 
 // The file read only, and its size in bytes.
-Hdf5Handle openFile(
-    const std::string& path, const std::string& displayName, std::string& message, std::uint64_t& bytes)
+Result<Hdf5Handle> openFile(const std::string& path, const std::string& displayName, std::uint64_t& bytes)
 {
     struct stat status { };
     std::FILE* probe = std::fopen(path.c_str(), "rb");
     if (probe == nullptr || ::stat(path.c_str(), &status) != 0) {
-        message = "Cannot open data file " + displayName + ": " + std::strerror(errno);
+        std::string message = "Cannot open data file " + displayName + ": " + std::strerror(errno);
         if (probe != nullptr) {
             std::fclose(probe);
         }
-        return {};
+        return failure(std::move(message));
     }
     std::fclose(probe);
     if (!S_ISREG(status.st_mode)) {
-        message = "Cannot open data file " + displayName + ": it is not a regular file";
-        return {};
+        return failure("Cannot open data file " + displayName + ": it is not a regular file");
     }
     bytes = static_cast<std::uint64_t>(status.st_size);
     const Hdf5Handle access(H5Pcreate(H5P_FILE_ACCESS));
@@ -211,18 +209,17 @@ Hdf5Handle openFile(
         file = Hdf5Handle(H5Fopen(path.c_str(), H5F_ACC_RDONLY, access.get()));
     }
     if (!file.valid()) {
-        message = "Cannot read " + displayName + ": " + openFailure(hdf5ErrorReason());
+        return failure("Cannot read " + displayName + ": " + openFailure(hdf5ErrorReason()));
     }
     return file;
 }
 
-std::optional<Survey> surveyFile(hid_t file, const std::string& displayName, std::string& message)
+Result<Survey> surveyFile(hid_t file, const std::string& displayName)
 {
     Survey survey;
     if (H5Lvisit(file, H5_INDEX_NAME, H5_ITER_INC, surveyLink, &survey) < 0) {
         const std::string reason = survey.failure.empty() ? hdf5ErrorReason() : survey.failure;
-        message = "Cannot read " + displayName + ": its list of datasets is damaged (" + reason + ")";
-        return std::nullopt;
+        return failure("Cannot read " + displayName + ": its list of datasets is damaged (" + reason + ")");
     }
     return survey;
 }
@@ -254,59 +251,52 @@ std::optional<std::string> refusal(const Hdf5DatasetFacts& facts, const std::str
 
 // The object `name` leads to, when it is not a candidate: a dataset of a
 // pair or behind a soft link, or something to explain.
-std::optional<Source> otherObject(hid_t file, const std::string& name, const std::string& displayName,
-    const std::vector<Source>& sources, std::string& message)
+Result<Source> otherObject(
+    hid_t file, const std::string& name, const std::string& displayName, const std::vector<Source>& sources)
 {
     const std::string selected = displayName + ":" + name;
     const Hdf5Handle object(H5Oopen(file, name.c_str(), H5P_DEFAULT));
     const H5I_type_t kind = object.valid() ? H5Iget_type(object.get()) : H5I_BADID;
     if (kind == H5I_DATASET) {
-        Hdf5DatasetFacts facts;
-        facts.path = name;
-        std::string reason;
-        if (!describeHdf5Dataset(object.get(), facts, reason)) {
-            message = "Cannot read " + selected + ": " + reason;
-            return std::nullopt;
+        const Result<Hdf5DatasetFacts> facts = describeHdf5Dataset(object.get(), name);
+        if (!facts) {
+            return failure("Cannot read " + selected + ": " + facts.error());
         }
-        if (std::optional<std::string> refused = refusal(facts, selected)) {
-            message = *refused;
-            return std::nullopt;
+        if (std::optional<std::string> refused = refusal(*facts, selected)) {
+            return failure(std::move(*refused));
         }
-        return singleSource(facts, name);
+        return singleSource(*facts, name);
     }
     if (kind == H5I_GROUP) {
         const auto inside = std::find_if(sources.begin(), sources.end(),
             [&](const Source& source) { return source.candidate.name.starts_with(name + "/"); });
-        message = inside == sources.end()
-            ? selected + " is a group, and holds no dataset of numbers with two or more axes"
-            : selected + " is a group; name a dataset in it, as " + displayName + ":"
-                + inside->candidate.name;
-        return std::nullopt;
+        return failure(inside == sources.end()
+                ? selected + " is a group, and holds no dataset of numbers with two or more axes"
+                : selected + " is a group; name a dataset in it, as " + displayName + ":"
+                    + inside->candidate.name);
     }
-    message = displayName + " has no dataset " + name + "; it holds "
-        + (sources.empty() ? "no dataset of numbers with two or more axes" : namesText(sources));
-    return std::nullopt;
+    return failure(displayName + " has no dataset " + name + "; it holds "
+        + (sources.empty() ? "no dataset of numbers with two or more axes" : namesText(sources)));
 }
 
-std::optional<Source> chooseSource(hid_t file, const std::string& selector, const std::string& displayName,
-    const std::vector<Source>& sources, std::string& message)
+Result<Source> chooseSource(hid_t file, const std::string& selector, const std::string& displayName,
+    const std::vector<Source>& sources)
 {
     const std::string name = withoutOuterSlashes(selector);
     if (name.empty()) {
         if (sources.size() == 1) {
             return sources.front();
         }
-        message = sources.empty() ? noneMessage(displayName)
-                                  : displayName + " holds several datasets (" + namesText(sources)
-                + "); name one, as " + displayName + ":" + sources.front().candidate.name;
-        return std::nullopt;
+        return failure(sources.empty() ? noneMessage(displayName)
+                                       : displayName + " holds several datasets (" + namesText(sources)
+                    + "); name one, as " + displayName + ":" + sources.front().candidate.name);
     }
     const auto found = std::find_if(
         sources.begin(), sources.end(), [&](const Source& source) { return source.candidate.name == name; });
     if (found != sources.end()) {
         return *found;
     }
-    return otherObject(file, name, displayName, sources, message);
+    return otherObject(file, name, displayName, sources);
 }
 
 bool selectRows(hid_t space, const ArrayPlane& plane, std::uint64_t first, std::uint64_t rows)
@@ -322,17 +312,17 @@ bool selectRows(hid_t space, const ArrayPlane& plane, std::uint64_t first, std::
 
 // Rows [first, first + rows) of the plane into `into`, converted by the
 // library to `memoryType`.
-bool readBlock(hid_t dataset, hid_t memoryType, const ArrayPlane& plane, std::uint64_t first,
-    std::uint64_t rows, void* into, std::string& reason)
+Result<void> readBlock(hid_t dataset, hid_t memoryType, const ArrayPlane& plane, std::uint64_t first,
+    std::uint64_t rows, void* into)
 {
     const Hdf5Handle fileSpace(H5Dget_space(dataset));
     const hsize_t values = rows * plane.countJ;
     const Hdf5Handle memorySpace(H5Screate_simple(1, &values, nullptr));
     if (!fileSpace.valid() || !memorySpace.valid() || !selectRows(fileSpace.get(), plane, first, rows)
         || H5Dread(dataset, memoryType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, into) < 0) {
-        return hdf5Failed(reason);
+        return hdf5Failure();
     }
-    return true;
+    return {};
 }
 
 // Rows to read at a time into buffers of `bytesPerValue` for each value;
@@ -376,19 +366,19 @@ struct Hdf5Array::Handles {
     std::uint64_t fileBytes = 0;
     std::vector<hsize_t> chunk; // of the real dataset; empty when not chunked
 
-    bool openDatasets(const Source& source, std::string& reason);
+    Result<void> openDatasets(const Source& source);
 };
 
-bool Hdf5Array::Handles::openDatasets(const Source& source, std::string& reason)
+Result<void> Hdf5Array::Handles::openDatasets(const Source& source)
 {
     real = Hdf5Handle(H5Dopen2(file.get(), source.dataset.c_str(), H5P_DEFAULT));
     if (!real.valid()) {
-        return hdf5Failed(reason);
+        return hdf5Failure();
     }
     if (!source.imaginaryDataset.empty()) {
         imaginary = Hdf5Handle(H5Dopen2(file.get(), source.imaginaryDataset.c_str(), H5P_DEFAULT));
         if (!imaginary.valid()) {
-            return hdf5Failed(reason);
+            return hdf5Failure();
         }
     }
     if (!source.realMember.empty()) {
@@ -398,7 +388,7 @@ bool Hdf5Array::Handles::openDatasets(const Source& source, std::string& reason)
             || H5Tinsert(complexType.get(), source.realMember.c_str(), 0, H5T_NATIVE_DOUBLE) < 0
             || H5Tinsert(complexType.get(), source.imaginaryMember.c_str(), sizeof(double), H5T_NATIVE_DOUBLE)
                 < 0) {
-            return hdf5Failed(reason);
+            return hdf5Failure();
         }
     }
     for (const Hdf5Handle* dataset : {&real, &imaginary}) {
@@ -407,42 +397,39 @@ bool Hdf5Array::Handles::openDatasets(const Source& source, std::string& reason)
         }
         const std::optional<std::vector<hsize_t>> chunkExtent = hdf5ChunkShape(dataset->get());
         if (!chunkExtent) {
-            reason = "the data is damaged (its chunks do not fit the dataset)";
-            return false;
+            return failure("the data is damaged (its chunks do not fit the dataset)");
         }
         if (const std::optional<std::string> filter = missingHdf5Filter(dataset->get())) {
-            reason = "its data is packed with " + *filter + ", which this program cannot unpack";
-            return false;
+            return failure("its data is packed with " + *filter + ", which this program cannot unpack");
         }
-        if (!hdf5ShapeFits(dataset->get(), fileBytes, reason)) {
-            return false;
+        if (Result<void> fitting = hdf5ShapeFits(dataset->get(), fileBytes); !fitting) {
+            return fitting;
         }
         if (dataset == &real) {
             chunk = *chunkExtent;
         }
     }
-    return true;
+    return {};
 }
 
-Hdf5Listing listHdf5Candidates(const std::string& path, const std::string& displayName)
+Result<std::vector<Hdf5Candidate>> listHdf5Candidates(const std::string& path, const std::string& displayName)
 {
     const Hdf5Lock lock;
     silenceHdf5Errors();
-    Hdf5Listing listing;
     std::uint64_t fileBytes = 0;
-    const Hdf5Handle file = openFile(path, displayName, listing.message, fileBytes);
-    if (!file.valid()) {
-        return listing;
+    const Result<Hdf5Handle> file = openFile(path, displayName, fileBytes);
+    if (!file) {
+        return failure(file.error());
     }
-    const std::optional<Survey> survey = surveyFile(file.get(), displayName, listing.message);
+    Result<Survey> survey = surveyFile(file->get(), displayName);
     if (!survey) {
-        return listing;
+        return failure(std::move(survey.error()));
     }
+    std::vector<Hdf5Candidate> candidates;
     for (Source& source : sourcesOf(survey->datasets)) {
-        listing.candidates.push_back(std::move(source.candidate));
+        candidates.push_back(std::move(source.candidate));
     }
-    listing.ok = true;
-    return listing;
+    return candidates;
 }
 
 Hdf5Array::Hdf5Array(
@@ -460,80 +447,78 @@ Hdf5Array::~Hdf5Array()
     m_handles.reset();
 }
 
-std::unique_ptr<Hdf5Array> Hdf5Array::open(const std::string& path, const std::string& selector,
-    const std::string& displayName, std::string& message)
+Result<std::unique_ptr<Hdf5Array>> Hdf5Array::open(
+    const std::string& path, const std::string& selector, const std::string& displayName)
 {
     const Hdf5Lock lock;
     silenceHdf5Errors();
     auto handles = std::make_unique<Handles>();
-    handles->file = openFile(path, displayName, message, handles->fileBytes);
-    if (!handles->file.valid()) {
-        return nullptr;
+    Result<Hdf5Handle> opened = openFile(path, displayName, handles->fileBytes);
+    if (!opened) {
+        return failure(std::move(opened.error()));
     }
+    handles->file = std::move(*opened);
     const hid_t file = handles->file.get();
-    const std::optional<Survey> survey = surveyFile(file, displayName, message);
+    Result<Survey> survey = surveyFile(file, displayName);
     if (!survey) {
-        return nullptr;
+        return failure(std::move(survey.error()));
     }
-    const std::optional<Source> source
-        = chooseSource(file, selector, displayName, sourcesOf(survey->datasets), message);
+    Result<Source> source = chooseSource(file, selector, displayName, sourcesOf(survey->datasets));
     if (!source) {
-        return nullptr;
+        return failure(std::move(source.error()));
     }
     const std::string selected = displayName + ":" + source->candidate.name;
-    std::string reason;
-    if (!handles->openDatasets(*source, reason)) {
-        message = "Cannot read " + selected + ": " + reason;
-        return nullptr;
+    if (const Result<void> datasets = handles->openDatasets(*source); !datasets) {
+        return failure("Cannot read " + selected + ": " + datasets.error());
     }
     return std::unique_ptr<Hdf5Array>(
         new Hdf5Array(std::move(handles), source->candidate.info, source->candidate.name, displayName));
 }
 
-std::string Hdf5Array::failure(const std::string& reason) const
+std::string Hdf5Array::readFailure(const std::string& reason) const
 {
     return "Cannot read " + m_displayName + ":" + m_name + ": " + reason;
 }
 
-bool Hdf5Array::readRows(const ArrayPlane& plane, std::uint64_t first, std::uint64_t rows,
-    std::vector<double>& real, std::vector<double>& imaginary, std::string& reason)
+Result<void> Hdf5Array::readRows(const ArrayPlane& plane, std::uint64_t first, std::uint64_t rows,
+    std::vector<double>& real, std::vector<double>& imaginary)
 {
     const Handles& handles = *m_handles;
     if (handles.complexType.valid()) {
         // Both parts arrive side by side and are then parted.
-        if (!readBlock(handles.real.get(), handles.complexType.get(), plane, first, rows, imaginary.data(),
-                reason)) {
-            return false;
+        Result<void> read
+            = readBlock(handles.real.get(), handles.complexType.get(), plane, first, rows, imaginary.data());
+        if (!read) {
+            return read;
         }
         const std::size_t values = static_cast<std::size_t>(rows * plane.countJ);
         for (std::size_t k = 0; k < values; ++k) {
             real[k] = imaginary[2 * k];
             imaginary[k] = imaginary[2 * k + 1];
         }
-        return true;
+        return {};
     }
-    if (!readBlock(handles.real.get(), H5T_NATIVE_DOUBLE, plane, first, rows, real.data(), reason)) {
-        return false;
+    Result<void> read = readBlock(handles.real.get(), H5T_NATIVE_DOUBLE, plane, first, rows, real.data());
+    if (!read || !handles.imaginary.valid()) {
+        return read;
     }
-    return !handles.imaginary.valid()
-        || readBlock(
-            handles.imaginary.get(), H5T_NATIVE_DOUBLE, plane, first, rows, imaginary.data(), reason);
+    return readBlock(handles.imaginary.get(), H5T_NATIVE_DOUBLE, plane, first, rows, imaginary.data());
 }
 
-bool Hdf5Array::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std::string& message)
+Result<void> Hdf5Array::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink)
 {
     const Hdf5Lock lock;
     silenceHdf5Errors();
     if (!fits(plane, m_info.shape)) {
-        message = failure("the plane asked for does not fit its shape (" + shapeText(m_info.shape) + ")");
-        return false;
+        return failure(
+            readFailure("the plane asked for does not fit its shape (" + shapeText(m_info.shape) + ")"));
     }
     if (plane.countI == 0 || plane.countJ == 0) {
-        return true;
+        return {};
     }
     if (plane.countJ > kMaxRowValues) {
-        message = failure("its rows of " + std::to_string(plane.countJ) + " values are too long to read");
-        return false;
+        return failure(
+            readFailure("its rows of " + std::to_string(plane.countJ) + " values are too long to read"));
     }
     const bool compound = m_handles->complexType.valid();
     // A compound arrives as pairs of doubles and is parted into a third buffer.
@@ -545,10 +530,8 @@ bool Hdf5Array::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std
     const auto rowLength = static_cast<std::size_t>(plane.countJ);
     for (std::uint64_t first = 0; first < plane.countI; first += rows) {
         const std::uint64_t count = std::min(rows, plane.countI - first);
-        std::string reason;
-        if (!readRows(plane, first, count, real, imaginary, reason)) {
-            message = failure("the data is damaged (" + reason + ")");
-            return false;
+        if (const Result<void> read = readRows(plane, first, count, real, imaginary); !read) {
+            return failure(readFailure("the data is damaged (" + read.error() + ")"));
         }
         for (std::size_t row = 0; row < count; ++row) {
             const std::span<const double> rowReal(real.data() + row * rowLength, rowLength);
@@ -558,7 +541,7 @@ bool Hdf5Array::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std
             sink(first + row, rowReal, rowImaginary);
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace kvx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/ArrayPlane.h"
+#include "text/Result.h"
 
 #include <memory>
 #include <string>
@@ -21,14 +22,9 @@ struct Hdf5Candidate {
     ArrayInfo info;
 };
 
-struct Hdf5Listing {
-    bool ok = false;
-    std::string message; // one line, when the file cannot be read
-    std::vector<Hdf5Candidate> candidates; // in name order
-};
-
-// displayName names the file in messages.
-[[nodiscard]] Hdf5Listing listHdf5Candidates(const std::string& path, const std::string& displayName);
+// The candidates in name order; displayName names the file in messages.
+[[nodiscard]] Result<std::vector<Hdf5Candidate>> listHdf5Candidates(
+    const std::string& path, const std::string& displayName);
 
 // One candidate of an HDF5 file, open for reading; the file stays open
 // until the array is destroyed.
@@ -40,26 +36,26 @@ public:
 
     // The candidate `selector` names, with or without a '/' before or after; an
     // empty selector takes the file's only candidate. A selector may also
-    // name one dataset of a pair, or a dataset through a soft link. Nothing,
-    // with a one-line message, when there is no such candidate.
-    [[nodiscard]] static std::unique_ptr<Hdf5Array> open(const std::string& path, const std::string& selector,
-        const std::string& displayName, std::string& message);
+    // name one dataset of a pair, or a dataset through a soft link. Fails
+    // when there is no such candidate.
+    [[nodiscard]] static Result<std::unique_ptr<Hdf5Array>> open(
+        const std::string& path, const std::string& selector, const std::string& displayName);
 
     [[nodiscard]] const ArrayInfo& info() const { return m_info; }
     [[nodiscard]] const std::string& name() const { return m_name; }
 
     // Reads only the plane, a block of rows at a time, and hands it to
-    // `sink` row by row, as doubles. False with a one-line message when the
-    // file cannot give the values; the rows before that were handed over.
-    [[nodiscard]] bool readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std::string& message);
+    // `sink` row by row, as doubles. Fails when the file cannot give the
+    // values; the rows before that were handed over.
+    [[nodiscard]] Result<void> readPlane(const ArrayPlane& plane, const PlaneRowSink& sink);
 
 private:
     struct Handles;
     Hdf5Array(std::unique_ptr<Handles> handles, ArrayInfo info, std::string name, std::string displayName);
 
-    [[nodiscard]] std::string failure(const std::string& reason) const;
-    [[nodiscard]] bool readRows(const ArrayPlane& plane, std::uint64_t first, std::uint64_t rows,
-        std::vector<double>& real, std::vector<double>& imaginary, std::string& reason);
+    [[nodiscard]] std::string readFailure(const std::string& reason) const;
+    [[nodiscard]] Result<void> readRows(const ArrayPlane& plane, std::uint64_t first, std::uint64_t rows,
+        std::vector<double>& real, std::vector<double>& imaginary);
 
     std::unique_ptr<Handles> m_handles;
     ArrayInfo m_info;

@@ -90,69 +90,58 @@ bool readRecord(FieldDataReader& reader, Quantity quantity, double& value)
 
 // The grid from an array of an HDF5 or NumPy file: the plane the slice keeps
 // must have Data X by Data Y points, and the complex views need complex data.
-LoadOutcome loadArray(const FieldSource& source, const InputText& input, DataKind kind)
+Result<RawValues> loadArray(const FieldSource& source, const InputText& input, DataKind kind)
 {
-    LoadOutcome outcome;
-    const ArrayOpening opened = openArraySource(input, kind);
-    if (opened.source == nullptr) {
-        outcome.message = opened.message;
-        return outcome;
+    Result<OpenedArray> opened = openArraySource(input, kind);
+    if (!opened) {
+        return failure(std::move(opened.error()));
     }
-    ArraySource& array = *opened.source;
+    ArraySource& array = *opened->source;
+    const std::string& name = opened->name;
     std::optional<SliceSpec> slice;
     if (!input.slice.empty()) {
-        SliceParse parsed = parseSlice(input.slice);
-        if (!parsed.ok) {
-            outcome.message = opened.name + input.slice + ": " + parsed.message;
-            return outcome;
+        Result<SliceSpec> parsed = parseSlice(input.slice);
+        if (!parsed) {
+            return failure(name + input.slice + ": " + parsed.error());
         }
-        slice = std::move(parsed.slice);
+        slice = std::move(*parsed);
     }
-    const PlaneResolution resolved = resolvePlane(slice, array.info().shape, opened.name);
-    if (!resolved.ok) {
-        outcome.message = resolved.message;
-        return outcome;
+    Result<ArrayPlane> resolved = resolvePlane(slice, array.info().shape, name);
+    if (!resolved) {
+        return failure(std::move(resolved.error()));
     }
     const Quantity quantity = source.quantity;
     if (numbersPerRecord(quantity) == 2 && !array.info().complex) {
-        outcome.message = opened.name + " holds real values; choose Real value";
-        return outcome;
+        return failure(name + " holds real values; choose Real value");
     }
-    const ArrayPlane& plane = resolved.plane;
+    const ArrayPlane& plane = *resolved;
     const double dataX = roundHalfEven(source.dataX);
     const double dataY = roundHalfEven(source.dataY);
     if (static_cast<double>(plane.countI) != dataX || static_cast<double>(plane.countJ) != dataY) {
-        outcome.message = "Data X × Data Y is " + exactProductText(dataX, 1) + " × "
-            + exactProductText(dataY, 1) + ", but " + opened.name + input.slice + " is "
-            + std::to_string(plane.countI) + " × " + std::to_string(plane.countJ);
-        return outcome;
+        return failure("Data X × Data Y is " + exactProductText(dataX, 1) + " × " + exactProductText(dataY, 1)
+            + ", but " + name + input.slice + " is " + std::to_string(plane.countI) + " × "
+            + std::to_string(plane.countJ));
     }
     const auto maxI = static_cast<std::size_t>(plane.countI);
     const auto maxJ = static_cast<std::size_t>(plane.countJ);
     if (quantity == Quantity::None) {
-        outcome.raw = RawValues(maxI, maxJ);
-        outcome.ok = true;
-        return outcome;
+        return RawValues(maxI, maxJ);
     }
-    outcome.raw = RawValues(maxI, maxJ, ForOverwrite{});
-    std::fill_n(outcome.raw.column(0), maxJ + 1, 0.0);
+    RawValues raw(maxI, maxJ, ForOverwrite{});
+    std::fill_n(raw.column(0), maxJ + 1, 0.0);
     const bool complex = array.info().complex;
-    const bool read = array.readPlane(
-        plane,
-        [&](std::uint64_t i, std::span<const double> real, std::span<const double> imaginary) {
-            double* column = outcome.raw.column(static_cast<std::size_t>(i) + 1);
+    Result<void> read = array.readPlane(
+        plane, [&](std::uint64_t i, std::span<const double> real, std::span<const double> imaginary) {
+            double* column = raw.column(static_cast<std::size_t>(i) + 1);
             column[0] = 0.0;
             for (std::size_t j = 0; j < maxJ; ++j) {
                 column[j + 1] = recordValue(quantity, real[j], complex ? imaginary[j] : 0.0);
             }
-        },
-        outcome.message);
+        });
     if (!read) {
-        outcome.raw.release();
-        return outcome;
+        return failure(std::move(read.error()));
     }
-    outcome.ok = true;
-    return outcome;
+    return raw;
 }
 
 } // namespace
@@ -169,26 +158,23 @@ int numbersPerRecord(Quantity quantity)
     }
 }
 
-LoadOutcome LoadFieldData(const FieldSource& source)
+Result<RawValues> LoadFieldData(const FieldSource& source)
 {
     const InputText input = splitInputText(source.path);
     const DataKind kind = dataKindOf(input.path);
     if (kind != DataKind::Text) {
         return loadArray(source, input, kind);
     }
-    LoadOutcome outcome;
     // A selector after a text file's name: the text file exists, the whole
     // text does not.
     if (input.hasSelector() && ::access(input.path.c_str(), F_OK) == 0) {
-        outcome.message = input.path + " is a text data file; it has no datasets or slices";
-        return outcome;
+        return failure(input.path + " is a text data file; it has no datasets or slices");
     }
     const std::string& name = source.path;
 
     FieldDataReader reader;
-    if (!reader.open(source.path, name)) {
-        outcome.message = reader.message();
-        return outcome;
+    if (Result<void> opened = reader.open(source.path, name); !opened) {
+        return failure(std::move(opened.error()));
     }
     const Quantity quantity = source.quantity;
     const int perRecord = numbersPerRecord(quantity);
@@ -201,48 +187,42 @@ LoadOutcome LoadFieldData(const FieldSource& source)
     const double neededItems = 2.0 + records * (perRecord == 0 ? 1 : perRecord);
     if (static_cast<double>(reader.fileSize()) < 2.0 * neededItems - 1.0) {
         const std::string points = exactProductText(dataX, dataY);
-        outcome.message = perRecord == 0 ? name + " is too short for a grid of " + points + " points"
-                                         : shortFileMessage(reader, name, perRecord, points);
-        return outcome;
+        return failure(perRecord == 0 ? name + " is too short for a grid of " + points + " points"
+                                      : shortFileMessage(reader, name, perRecord, points));
     }
 
     double header = 0.0;
     for (int item = 0; item < 2; ++item) {
         const FieldDataReader::Status status = reader.next(header);
         if (status != FieldDataReader::Status::Item) {
-            outcome.message = status == FieldDataReader::Status::Error
-                ? reader.message()
-                : name + " ends before its two header items";
-            return outcome;
+            return failure(status == FieldDataReader::Status::Error
+                    ? reader.message()
+                    : name + " ends before its two header items");
         }
     }
 
     const auto maxI = static_cast<std::size_t>(dataX);
     const auto maxJ = static_cast<std::size_t>(dataY);
     if (quantity == Quantity::None) {
-        outcome.raw = RawValues(maxI, maxJ);
-    } else {
-        // Every record is read into place; only row and column 0 stay 0.
-        outcome.raw = RawValues(maxI, maxJ, ForOverwrite{});
-        std::fill_n(outcome.raw.column(0), maxJ + 1, 0.0);
-        std::uint64_t done = 0;
-        for (std::size_t i = 1; i <= maxI; ++i) {
-            double* column = outcome.raw.column(i);
-            column[0] = 0.0;
-            for (std::size_t j = 1; j <= maxJ; ++j) {
-                if (!readRecord(reader, quantity, column[j])) {
-                    outcome.message = reader.message().empty()
+        return RawValues(maxI, maxJ);
+    }
+    // Every record is read into place; only row and column 0 stay 0.
+    RawValues raw(maxI, maxJ, ForOverwrite{});
+    std::fill_n(raw.column(0), maxJ + 1, 0.0);
+    std::uint64_t done = 0;
+    for (std::size_t i = 1; i <= maxI; ++i) {
+        double* column = raw.column(i);
+        column[0] = 0.0;
+        for (std::size_t j = 1; j <= maxJ; ++j) {
+            if (!readRecord(reader, quantity, column[j])) {
+                return failure(reader.message().empty()
                         ? recordCountMessage(name, done, exactProductText(dataX, dataY))
-                        : reader.message();
-                    outcome.raw.release();
-                    return outcome;
-                }
-                ++done;
+                        : reader.message());
             }
+            ++done;
         }
     }
-    outcome.ok = true;
-    return outcome;
+    return raw;
 }
 
 } // namespace kvx

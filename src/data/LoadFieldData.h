@@ -2,6 +2,7 @@
 #pragma once
 
 #include "grid/ValueGrid.h"
+#include "text/Result.h"
 
 #include <string>
 
@@ -23,16 +24,11 @@ struct FieldSource {
     Quantity quantity = Quantity::None;
 };
 
-struct [[nodiscard]] LoadOutcome {
-    bool ok = false;
-    std::string message; // when !ok: the file, the item or record, the reason
-    RawValues raw; // (i, j) for i = 1 … DataX, j = 1 … DataY
-};
-
-// Reads the file's records in i-major order: the header is skipped, items
-// after the last record are never read, and with no quantity nothing is
-// read. A grid the file is too short for is refused before anything is
-// allocated.
-LoadOutcome LoadFieldData(const FieldSource& source);
+// Reads the file's records in i-major order into (i, j) for i = 1 … DataX,
+// j = 1 … DataY: the header is skipped, items after the last record are
+// never read, and with no quantity nothing is read. A grid the file is too
+// short for is refused before anything is allocated. The failure names the
+// file, the item or record, and the reason.
+[[nodiscard]] Result<RawValues> LoadFieldData(const FieldSource& source);
 
 } // namespace kvx

@@ -19,61 +19,55 @@ public:
     {
     }
 
-    bool read(NpyHeaderParse& parsed)
+    Result<void> read(NpyHeader& header)
     {
         bool haveDescr = false;
         bool haveOrder = false;
         bool haveShape = false;
         if (!take('{')) {
-            return fail(parsed, "its header is not a dictionary");
+            return failure("its header is not a dictionary");
         }
         while (!take('}')) {
             std::string key;
             if (!readString(key) || !take(':')) {
-                return fail(parsed, "its header cannot be read");
+                return failure("its header cannot be read");
             }
             if (key == "descr") {
                 std::string descr;
                 if (!readString(descr)) {
-                    return fail(parsed, "holds records of several fields, not numbers");
+                    return failure("holds records of several fields, not numbers");
                 }
-                if (!readDescr(descr, parsed)) {
-                    return false;
+                if (Result<void> known = readDescr(descr, header); !known) {
+                    return known;
                 }
                 haveDescr = true;
             } else if (key == "fortran_order") {
-                if (!readBool(parsed.header.fortranOrder)) {
-                    return fail(parsed, "its header cannot be read");
+                if (!readBool(header.fortranOrder)) {
+                    return failure("its header cannot be read");
                 }
                 haveOrder = true;
             } else if (key == "shape") {
-                if (!readShape(parsed.header.shape)) {
-                    return fail(parsed, "its header has no readable shape");
+                if (!readShape(header.shape)) {
+                    return failure("its header has no readable shape");
                 }
                 haveShape = true;
             } else {
-                return fail(parsed, "its header has an unknown key " + key);
+                return failure("its header has an unknown key " + key);
             }
             if (!take(',')) {
                 if (!take('}')) {
-                    return fail(parsed, "its header cannot be read");
+                    return failure("its header cannot be read");
                 }
                 break;
             }
         }
         if (!haveDescr || !haveOrder || !haveShape) {
-            return fail(parsed, "its header lacks the type, the order or the shape");
+            return failure("its header lacks the type, the order or the shape");
         }
-        return true;
+        return {};
     }
 
 private:
-    static bool fail(NpyHeaderParse& parsed, std::string message)
-    {
-        parsed.message = std::move(message);
-        return false;
-    }
-
     void skipBlanks()
     {
         while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t')) {
@@ -142,9 +136,8 @@ private:
         return true;
     }
 
-    static bool readDescr(const std::string& descr, NpyHeaderParse& parsed)
+    static Result<void> readDescr(const std::string& descr, NpyHeader& header)
     {
-        NpyHeader& header = parsed.header;
         int size = 0;
         const char* digits = descr.data() + std::min<std::size_t>(2, descr.size());
         const auto [ptr, error] = std::from_chars(digits, descr.data() + descr.size(), size);
@@ -158,11 +151,10 @@ private:
                 || (header.kind == 'f' && (size == 4 || size == 8))
                 || (header.kind == 'c' && (size == 8 || size == 16)));
         if (!known) {
-            return fail(
-                parsed, "holds elements of type " + descr + ", not integers, float32/64 or complex64/128");
+            return failure("holds elements of type " + descr + ", not integers, float32/64 or complex64/128");
         }
         header.bigEndian = order == '>';
-        return true;
+        return {};
     }
 
     std::string_view m_text;
@@ -186,53 +178,45 @@ std::string NpyHeader::typeName() const
     return base + std::to_string(itemSize * 8);
 }
 
-NpyHeaderParse parseNpyHeader(std::string_view bytes)
+Result<NpyHeader> parseNpyHeader(std::string_view bytes)
 {
-    NpyHeaderParse parsed;
+    NpyHeader header;
     if (bytes.substr(0, kMagic.size()) != kMagic || bytes.size() < 10) {
-        parsed.message = "it is not a NumPy array file";
-        return parsed;
+        return failure("it is not a NumPy array file");
     }
-    NpyHeader& header = parsed.header;
     header.version = static_cast<unsigned char>(bytes[6]);
     if (header.version < 1 || header.version > 3) {
-        parsed.message = "its NumPy format version " + std::to_string(header.version) + " is not known";
-        return parsed;
+        return failure("its NumPy format version " + std::to_string(header.version) + " is not known");
     }
     const std::size_t lengthBytes = header.version == 1 ? 2 : 4;
     if (bytes.size() < 8 + lengthBytes) {
-        parsed.message = "its header ends early";
-        return parsed;
+        return failure("its header ends early");
     }
     const std::uint64_t length = littleEndian(bytes.substr(8, lengthBytes));
     header.dataOffset = 8 + lengthBytes + length;
     if (bytes.size() < header.dataOffset) {
-        parsed.message = "its header ends early";
-        return parsed;
+        return failure("its header ends early");
     }
     std::string_view text = bytes.substr(8 + lengthBytes, length);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\0')) {
         text.remove_suffix(1);
     }
-    if (!DictionaryReader(text).read(parsed)) {
-        return parsed;
+    if (Result<void> read = DictionaryReader(text).read(header); !read) {
+        return failure(std::move(read.error()));
     }
     // The element count and the data's size must fit 64 bits.
     std::uint64_t count = 1;
     for (const std::uint64_t axisLength : header.shape) {
         if (axisLength != 0 && count > UINT64_MAX / axisLength) {
-            parsed.message = "its shape is too large";
-            return parsed;
+            return failure("its shape is too large");
         }
         count *= axisLength;
     }
     if (count > UINT64_MAX / static_cast<std::uint64_t>(header.itemSize)) {
-        parsed.message = "its shape is too large";
-        return parsed;
+        return failure("its shape is too large");
     }
     header.elementCount = count;
-    parsed.ok = true;
-    return parsed;
+    return header;
 }
 
 } // namespace kvx

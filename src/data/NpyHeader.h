@@ -2,6 +2,8 @@
 // dictionary text giving the element type, the order and the shape.
 #pragma once
 
+#include "text/Result.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,13 +25,8 @@ struct NpyHeader {
     [[nodiscard]] std::string typeName() const;
 };
 
-struct NpyHeaderParse {
-    bool ok = false;
-    std::string message; // why it is not a header of numbers, without the file's name
-    NpyHeader header;
-};
-
-// The first bytes of a file, at least the whole header when it has one.
-[[nodiscard]] NpyHeaderParse parseNpyHeader(std::string_view bytes);
+// The first bytes of a file, at least the whole header when it has one; the
+// failure says why it is not a header of numbers, without the file's name.
+[[nodiscard]] Result<NpyHeader> parseNpyHeader(std::string_view bytes);
 
 } // namespace kvx

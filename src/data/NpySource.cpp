@@ -99,45 +99,41 @@ NpyArray::~NpyArray()
     ::close(m_descriptor);
 }
 
-std::unique_ptr<NpyArray> NpyArray::open(
-    const std::string& path, const std::string& displayName, std::string& message)
+Result<std::unique_ptr<NpyArray>> NpyArray::open(const std::string& path, const std::string& displayName)
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        message = "Cannot open data file " + displayName + ": " + std::strerror(errno);
-        return nullptr;
+        return failure("Cannot open data file " + displayName + ": " + std::strerror(errno));
     }
     struct stat status { };
     std::string head(65536 + 12, '\0');
     const ssize_t got
         = ::fstat(descriptor, &status) == 0 ? ::pread(descriptor, head.data(), head.size(), 0) : -1;
     if (got < 0) {
-        message = "Cannot read data file " + displayName + ": " + std::strerror(errno);
+        std::string message = "Cannot read data file " + displayName + ": " + std::strerror(errno);
         ::close(descriptor);
-        return nullptr;
+        return failure(std::move(message));
     }
     head.resize(static_cast<std::size_t>(got));
-    NpyHeaderParse parsed = parseNpyHeader(head);
-    if (parsed.ok) {
-        const NpyHeader& header = parsed.header;
+    Result<NpyHeader> parsed = parseNpyHeader(head);
+    if (parsed) {
+        const NpyHeader& header = *parsed;
         const std::uint64_t bytes = header.elementCount * static_cast<std::uint64_t>(header.itemSize);
         const auto size = static_cast<std::uint64_t>(status.st_size);
         if (size < header.dataOffset || size - header.dataOffset < bytes) {
-            parsed.ok = false;
-            parsed.message = "it ends after " + std::to_string(size - std::min(size, header.dataOffset))
-                + " of " + std::to_string(bytes) + " bytes of data";
+            parsed = failure("it ends after " + std::to_string(size - std::min(size, header.dataOffset))
+                + " of " + std::to_string(bytes) + " bytes of data");
         }
     }
-    if (!parsed.ok) {
-        message = "Cannot read data file " + displayName + ": " + parsed.message;
+    if (!parsed) {
         ::close(descriptor);
-        return nullptr;
+        return failure("Cannot read data file " + displayName + ": " + parsed.error());
     }
-    return std::unique_ptr<NpyArray>(new NpyArray(descriptor, displayName, std::move(parsed.header)));
+    return std::unique_ptr<NpyArray>(new NpyArray(descriptor, displayName, std::move(*parsed)));
 }
 
-bool NpyArray::readRun(std::uint64_t offset, std::uint64_t stride, std::uint64_t count, double* real,
-    double* imaginary, std::string& message)
+Result<void> NpyArray::readRun(
+    std::uint64_t offset, std::uint64_t stride, std::uint64_t count, double* real, double* imaginary)
 {
     const auto item = static_cast<std::uint64_t>(m_header.itemSize);
     std::uint64_t done = 0;
@@ -155,9 +151,8 @@ bool NpyArray::readRun(std::uint64_t offset, std::uint64_t stride, std::uint64_t
             const ssize_t n = ::pread(m_descriptor, m_buffer.data() + got,
                 static_cast<std::size_t>(span - got), static_cast<off_t>(from + got));
             if (n <= 0) {
-                message = "Cannot read data file " + m_name + ": "
-                    + (n == 0 ? std::string("it ended while being read") : std::strerror(errno));
-                return false;
+                return failure("Cannot read data file " + m_name + ": "
+                    + (n == 0 ? std::string("it ended while being read") : std::strerror(errno)));
             }
             got += static_cast<std::uint64_t>(n);
         }
@@ -167,10 +162,10 @@ bool NpyArray::readRun(std::uint64_t offset, std::uint64_t stride, std::uint64_t
         }
         done += take;
     }
-    return true;
+    return {};
 }
 
-bool NpyArray::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std::string& message)
+Result<void> NpyArray::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink)
 {
     const std::vector<std::uint64_t> stride = strides(m_header);
     std::uint64_t base = m_header.dataOffset;
@@ -185,13 +180,14 @@ bool NpyArray::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std:
         std::vector<double> real(plane.countJ);
         std::vector<double> imaginary(complex ? plane.countJ : 0);
         for (std::uint64_t i = 0; i < plane.countI; ++i) {
-            if (!readRun(base + i * strideI, strideJ, plane.countJ, real.data(),
-                    complex ? imaginary.data() : nullptr, message)) {
-                return false;
+            Result<void> read = readRun(
+                base + i * strideI, strideJ, plane.countJ, real.data(), complex ? imaginary.data() : nullptr);
+            if (!read) {
+                return read;
             }
             sink(i, real, imaginary);
         }
-        return true;
+        return {};
     }
     // Columns lie along the file (Fortran order): the plane is read column
     // by column, then handed on row by row.
@@ -200,9 +196,10 @@ bool NpyArray::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std:
     std::vector<double> columnReal(plane.countI);
     std::vector<double> columnImaginary(complex ? plane.countI : 0);
     for (std::uint64_t j = 0; j < plane.countJ; ++j) {
-        if (!readRun(base + j * strideJ, strideI, plane.countI, columnReal.data(),
-                complex ? columnImaginary.data() : nullptr, message)) {
-            return false;
+        Result<void> read = readRun(base + j * strideJ, strideI, plane.countI, columnReal.data(),
+            complex ? columnImaginary.data() : nullptr);
+        if (!read) {
+            return read;
         }
         for (std::uint64_t i = 0; i < plane.countI; ++i) {
             real[i * plane.countJ + j] = columnReal[i];
@@ -217,7 +214,7 @@ bool NpyArray::readPlane(const ArrayPlane& plane, const PlaneRowSink& sink, std:
             complex ? std::span<const double>(imaginary.data() + row, plane.countJ)
                     : std::span<const double>());
     }
-    return true;
+    return {};
 }
 
 } // namespace kvx

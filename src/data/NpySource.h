@@ -5,6 +5,7 @@
 #include "data/ArrayPlane.h"
 #include "data/ArraySource.h"
 #include "data/NpyHeader.h"
+#include "text/Result.h"
 
 #include <memory>
 #include <string>
@@ -17,25 +18,23 @@ public:
     NpyArray(const NpyArray&) = delete;
     NpyArray& operator=(const NpyArray&) = delete;
 
-    // Nothing, with `message` set in one line, when the file cannot be read
-    // or holds no numbers.
-    [[nodiscard]] static std::unique_ptr<NpyArray> open(
-        const std::string& path, const std::string& displayName, std::string& message);
+    // Fails when the file cannot be read or holds no numbers.
+    [[nodiscard]] static Result<std::unique_ptr<NpyArray>> open(
+        const std::string& path, const std::string& displayName);
 
     [[nodiscard]] const ArrayInfo& info() const override { return m_info; }
     [[nodiscard]] const NpyHeader& header() const { return m_header; }
 
     // The plane's rows in i order, converted to double.
-    [[nodiscard]] bool readPlane(
-        const ArrayPlane& plane, const PlaneRowSink& sink, std::string& message) override;
+    [[nodiscard]] Result<void> readPlane(const ArrayPlane& plane, const PlaneRowSink& sink) override;
 
 private:
     NpyArray(int descriptor, std::string name, NpyHeader header);
 
     // Element bytes at `offset`, `count` of them `stride` bytes apart,
     // decoded into real (and imaginary) parts.
-    [[nodiscard]] bool readRun(std::uint64_t offset, std::uint64_t stride, std::uint64_t count, double* real,
-        double* imaginary, std::string& message);
+    [[nodiscard]] Result<void> readRun(
+        std::uint64_t offset, std::uint64_t stride, std::uint64_t count, double* real, double* imaginary);
 
     int m_descriptor;
     std::string m_name;

@@ -87,12 +87,12 @@ void appendPointLine(std::string& out, double p, double q)
     out.append(line.data(), writePointLine(line.data(), p, q));
 }
 
-OpenedPlotDataFile PlotDataFile::open(const std::string& path, std::string_view headerLine,
+Result<OpenedPlotDataFile> PlotDataFile::open(const std::string& path, std::string_view headerLine,
     std::string_view secondLine, std::string_view thirdLine)
 {
     auto writer = std::make_unique<PlotDataWriter>();
     if (!writer->open(path)) {
-        return {nullptr, {false, writer->error(), {}}};
+        return failure(writer->error());
     }
     const std::string second = oneLine(secondLine);
     const std::string third = oneLine(thirdLine);
@@ -103,8 +103,8 @@ OpenedPlotDataFile PlotDataFile::open(const std::string& path, std::string_view 
     head += encodeShiftJis(third).bytes;
     head += kLineEnd;
     writer->writeBytes(head);
-    return {std::unique_ptr<PlotDataFile>(new PlotDataFile(path, std::move(writer))),
-        {true, {}, unfitWarning(path, second, third)}};
+    return OpenedPlotDataFile{std::unique_ptr<PlotDataFile>(new PlotDataFile(path, std::move(writer))),
+        unfitWarning(path, second, third)};
 }
 
 PlotDataFile::PlotDataFile(std::string path, std::unique_ptr<PlotDataWriter> writer)
@@ -121,24 +121,24 @@ void PlotDataFile::segment(double p1, double q1, double p2, double q2)
     m_lineCount += 3;
 }
 
-WriteOutcome PlotDataFile::close()
+Result<void> PlotDataFile::close()
 {
-    const WriteOutcome finished = finish();
-    return finished.ok ? replace() : finished;
+    Result<void> finished = finish();
+    return finished ? replace() : finished;
 }
 
-WriteOutcome PlotDataFile::finish()
+Result<void> PlotDataFile::finish()
 {
     if (!m_writer->finish()) {
-        return {false, m_writer->error(), {}};
+        return failure(m_writer->error());
     }
     return {};
 }
 
-WriteOutcome PlotDataFile::replace()
+Result<void> PlotDataFile::replace()
 {
     if (!m_writer->replace()) {
-        return {false, m_writer->error(), {}};
+        return failure(m_writer->error());
     }
     return {};
 }

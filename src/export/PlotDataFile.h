@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/SegmentSink.h"
+#include "text/Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,9 @@
 
 namespace kvx {
 
-// Outcome of creating or finishing an output file.
-struct [[nodiscard]] WriteOutcome {
-    bool ok = true;
-    std::string message; // names the file and the reason when !ok
+// An output file written in full. Its failure names the file and the
+// reason: "Cannot write <path>: <reason>".
+struct WrittenFile {
     // A note that the file was written but some legend characters have no
     // Shift-JIS form and were written as '?'; empty otherwise.
     std::string warning;
@@ -40,9 +40,9 @@ char* writePointLine(char* at, double p, double q);
 
 class PlotDataFile;
 
-struct [[nodiscard]] OpenedPlotDataFile {
-    std::unique_ptr<PlotDataFile> file; // none when it could not be created
-    WriteOutcome outcome;
+struct OpenedPlotDataFile {
+    std::unique_ptr<PlotDataFile> file;
+    std::string warning; // as WrittenFile's, for the legend lines of its head
 };
 
 // An open plot data file: its head written, then one record for every
@@ -53,7 +53,7 @@ public:
     // Creates the temporary file for `path` and writes the head: the header
     // line and the two legend lines (each on one line, in Shift-JIS). On
     // failure nothing is left open or created.
-    static OpenedPlotDataFile open(const std::string& path, std::string_view headerLine,
+    [[nodiscard]] static Result<OpenedPlotDataFile> open(const std::string& path, std::string_view headerLine,
         std::string_view secondLine, std::string_view thirdLine);
 
     ~PlotDataFile() override;
@@ -66,13 +66,13 @@ public:
     [[nodiscard]] std::int64_t lineCount() const { return m_lineCount; }
     [[nodiscard]] const std::string& path() const { return m_path; }
     // Finishes the file and renames it over its path. On failure the old
-    // file stays, the temporary one is removed, and the outcome says why.
-    WriteOutcome close();
+    // file stays, the temporary one is removed, and the failure says why.
+    [[nodiscard]] Result<void> close();
     // close() in two steps, so that the file replaces the old one only
     // once the files that belong with it are complete too: finish() makes
     // the temporary file complete, replace() renames it over the path.
-    WriteOutcome finish();
-    WriteOutcome replace();
+    [[nodiscard]] Result<void> finish();
+    [[nodiscard]] Result<void> replace();
 
 private:
     PlotDataFile(std::string path, std::unique_ptr<PlotDataWriter> writer);

@@ -580,35 +580,36 @@ ShiftJisEncoding plotterParameterBytes(const PlotterFileValues& values, const Va
     return encodeShiftJis(text);
 }
 
-PreparedPlotterParameterFile preparePlotterParameterFile(
+Result<PreparedPlotterParameterFile> preparePlotterParameterFile(
     const std::string& path, const PlotterFileValues& values, const ValueGrid& grid)
 {
     const ShiftJisEncoding encoded = plotterParameterBytes(values, grid);
     PreparedPlotterParameterFile prepared;
     if (!prepared.file.open(path)) {
-        prepared.outcome = {false, prepared.file.error(), {}};
-        return prepared;
+        return failure(prepared.file.error());
     }
     prepared.file.write(encoded.bytes);
     if (!prepared.file.finish()) {
-        prepared.outcome = {false, prepared.file.error(), {}};
-        return prepared;
+        return failure(prepared.file.error());
     }
     if (encoded.unfitCount != 0) {
-        prepared.outcome.warning
+        prepared.warning
             = path + ": characters without a Shift-JIS form were written as ?: " + encoded.unfitCharacters;
     }
     return prepared;
 }
 
-WriteOutcome WritePlotterParameterFile(
+Result<WrittenFile> WritePlotterParameterFile(
     const std::string& path, const PlotterFileValues& values, const ValueGrid& grid)
 {
-    PreparedPlotterParameterFile prepared = preparePlotterParameterFile(path, values, grid);
-    if (prepared.outcome.ok && !prepared.file.replace()) {
-        return {false, prepared.file.error(), {}};
+    Result<PreparedPlotterParameterFile> prepared = preparePlotterParameterFile(path, values, grid);
+    if (!prepared) {
+        return failure(std::move(prepared.error()));
     }
-    return prepared.outcome;
+    if (!prepared->file.replace()) {
+        return failure(prepared->file.error());
+    }
+    return WrittenFile{std::move(prepared->warning)};
 }
 
 } // namespace kvx

@@ -28,21 +28,21 @@ struct PlotterFileValues {
 
 // A plotter parameter file complete under its temporary name; its rename
 // waits until the plot data file it names is complete too.
-struct [[nodiscard]] PreparedPlotterParameterFile {
+struct PreparedPlotterParameterFile {
     AtomicFile file; // replace() puts it in place; dropped unreplaced, it leaves the old file
-    WriteOutcome outcome;
+    std::string warning; // as WrittenFile's
 };
 
 // Writes plotterParameterBytes to a temporary file for `path`, complete but
 // not yet renamed over it.
-PreparedPlotterParameterFile preparePlotterParameterFile(
+[[nodiscard]] Result<PreparedPlotterParameterFile> preparePlotterParameterFile(
     const std::string& path, const PlotterFileValues& values, const ValueGrid& grid);
 
 // Writes plotterParameterBytes to `path` through a temporary file renamed
 // over it when complete: on failure the old file stays as it was and no
-// temporary file is left. The outcome warns when a character was written
-// as '?'.
-WriteOutcome WritePlotterParameterFile(
+// temporary file is left. The file written warns when a character was
+// written as '?'.
+[[nodiscard]] Result<WrittenFile> WritePlotterParameterFile(
     const std::string& path, const PlotterFileValues& values, const ValueGrid& grid);
 
 } // namespace kvx

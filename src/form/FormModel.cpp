@@ -116,9 +116,9 @@ void FormModel::runTextRule(TextField field)
 
 void FormModel::runStepXRule()
 {
-    const StepXReading step = readStepX(text(TextField::StepX));
-    if (step.ok) {
-        m_parameters.StepX = step.value;
+    const Result<std::int16_t> step = readStepX(text(TextField::StepX));
+    if (step) {
+        m_parameters.StepX = *step;
         if (m_showsStepXMessage) {
             m_showsStepXMessage = false;
             m_status.showStatus({});
@@ -127,7 +127,7 @@ void FormModel::runStepXRule()
     }
     // StepX keeps its last value in range.
     m_showsStepXMessage = true;
-    m_status.showStatus(step.message);
+    m_status.showStatus(step.error());
 }
 
 void FormModel::runCheckRule(CheckBox box)

@@ -7,13 +7,13 @@
 
 namespace kvx {
 
-StepXReading readStepX(std::string_view text)
+Result<std::int16_t> readStepX(std::string_view text)
 {
     const double whole = roundHalfEven(LeadingNumber(text));
     if (!isInInt16Range(whole)) {
-        return {false, 0, "Step X " + numberText(whole) + " is outside the range -32768 to 32767"};
+        return failure("Step X " + numberText(whole) + " is outside the range -32768 to 32767");
     }
-    return {true, static_cast<std::int16_t>(whole), {}};
+    return static_cast<std::int16_t>(whole);
 }
 
 } // namespace kvx

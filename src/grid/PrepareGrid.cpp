@@ -196,10 +196,9 @@ void transformNormalizedDecibel(const GridOptions& p, double cutoff, ValueGrid& 
 
 } // namespace
 
-PrepareOutcome PrepareGrid(RawValues&& raw, const GridOptions& p, const std::string& fileName)
+Result<ValueGrid> PrepareGrid(RawValues&& raw, const GridOptions& p, const std::string& fileName)
 {
-    PrepareOutcome outcome;
-    ValueGrid& g = outcome.grid;
+    ValueGrid g;
     const auto maxI = static_cast<std::size_t>(roundHalfEven(p.dataX));
     const auto maxJ = static_cast<std::size_t>(roundHalfEven(p.dataY));
     g.X.assign(maxI + 1, 0.0);
@@ -217,14 +216,12 @@ PrepareOutcome PrepareGrid(RawValues&& raw, const GridOptions& p, const std::str
     const double cutoff = std::pow(10.0, p.lowerCutoff / 20.0);
 
     if (p.normalization == 1 && g.MaxValue == 0.0) {
-        outcome.message = "Normalization needs a largest value other than 0, and the largest value of "
-            + fileName + " is 0";
-        return outcome;
+        return failure("Normalization needs a largest value other than 0, and the largest value of "
+            + fileName + " is 0");
     }
     if (p.normalization == 0 && p.dbTransformation == 1 && !(g.MaxValue > 0.0)) {
-        outcome.message = "DB-Transformation needs a positive largest value, and the largest value of "
-            + fileName + " is " + numberText(g.MaxValue);
-        return outcome;
+        return failure("DB-Transformation needs a positive largest value, and the largest value of "
+            + fileName + " is " + numberText(g.MaxValue));
     }
     if (p.normalization == 0 && p.dbTransformation == 1) {
         transformDecibel(p, cutoff, g);
@@ -233,8 +230,7 @@ PrepareOutcome PrepareGrid(RawValues&& raw, const GridOptions& p, const std::str
     } else if (p.normalization == 1 && p.dbTransformation == 1) {
         transformNormalizedDecibel(p, cutoff, g);
     }
-    outcome.ok = true;
-    return outcome;
+    return g;
 }
 
 } // namespace kvx

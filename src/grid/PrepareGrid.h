@@ -4,6 +4,7 @@
 #pragma once
 
 #include "grid/ValueGrid.h"
+#include "text/Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,12 +24,6 @@ struct GridOptions {
     int dbTransformation = 0;
 };
 
-struct [[nodiscard]] PrepareOutcome {
-    bool ok = false;
-    std::string message; // when !ok
-    ValueGrid grid;
-};
-
 // The raw column of sampled point i: every StepX-th, from the first.
 [[nodiscard]] std::size_t sampledColumn(std::int64_t i, double stepX);
 // The raw row of sampled point j: (j − 1) × StepY + 1 rounded half to even.
@@ -43,6 +38,7 @@ struct [[nodiscard]] PrepareOutcome {
 // and a maximum that is not positive with the decibel transformation alone.
 // The steps must be at least 1 and Contour not 0 (checked before the data
 // are loaded).
-PrepareOutcome PrepareGrid(RawValues&& raw, const GridOptions& options, const std::string& fileName);
+[[nodiscard]] Result<ValueGrid> PrepareGrid(
+    RawValues&& raw, const GridOptions& options, const std::string& fileName);
 
 } // namespace kvx

@@ -119,11 +119,11 @@ void ArrayChoiceDialog::accept()
 {
     const ArrayChoice chosen = choice();
     const ArrayInfo& info = m_request.candidates[chosen.candidate].info;
-    const PlaneResolution plane
+    const Result<ArrayPlane> plane
         = resolvePlane(chosen.slice.empty() ? std::nullopt : std::optional<SliceSpec>(chosen.slice),
             info.shape, "the array");
-    if (!plane.ok) {
-        m_problem->setText(fromStd(plane.message));
+    if (!plane) {
+        m_problem->setText(fromStd(plane.error()));
         return;
     }
     QDialog::accept();

@@ -303,8 +303,8 @@ ParameterSet refreshedByTheLoader(ParameterSet p, const FormModel& form)
     p.DataX = number(TextField::DataX);
     p.DataY = number(TextField::DataY);
     p.InputFileName = form.text(TextField::InputFileName);
-    if (const StepXReading step = readStepX(form.text(TextField::StepX)); step.ok) {
-        p.StepX = step.value;
+    if (const Result<std::int16_t> step = readStepX(form.text(TextField::StepX))) {
+        p.StepX = *step;
     }
     p.StepY = number(TextField::StepY);
     p.LowerCutoff = number(TextField::LowerCutoff);

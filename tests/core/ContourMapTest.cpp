@@ -270,9 +270,9 @@ protected:
 
     void startWriting()
     {
-        OpenedPlotDataFile opened = PlotDataFile::open(m_folder.file("run1.xyc"), "head", "", "");
-        ASSERT_TRUE(opened.outcome.ok) << opened.outcome.message;
-        run.PlotData = std::move(opened.file);
+        Result<OpenedPlotDataFile> opened = PlotDataFile::open(m_folder.file("run1.xyc"), "head", "", "");
+        ASSERT_TRUE(opened.has_value()) << opened.error();
+        run.PlotData = std::move(opened->file);
     }
 
     // The map of the layout `at`, written while a plot data file is open.
@@ -288,8 +288,8 @@ protected:
     {
         run.SegmentCount = run.PlotData->lineCount();
         const std::string path = run.PlotData->path();
-        const WriteOutcome closed = run.PlotData->close();
-        EXPECT_TRUE(closed.ok) << closed.message;
+        const Result<void> closed = run.PlotData->close();
+        EXPECT_TRUE(closed.has_value()) << closed.error();
         run.PlotData.reset();
         const std::string bytes = testing::readBytes(path);
         std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 #include "app/WireframeAndMap.h"
 #include "figures/DisplayList.h"
 #include "grid/PrepareGrid.h"
+#include "support/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,10 @@ ValueGrid preparedField(std::size_t side)
         }
     }
     const auto data = static_cast<double>(side);
-    PrepareOutcome prepared
+    Result<ValueGrid> prepared
         = PrepareGrid(std::move(raw), GridOptions{data, data, 1, 1.0, -40, 0.1, 1, 0}, "f");
-    EXPECT_TRUE(prepared.ok) << prepared.message;
-    return std::move(prepared.grid);
+    EXPECT_TRUE(prepared.has_value()) << failureOf(prepared);
+    return std::move(*prepared);
 }
 
 FigureSettings settingsFor(double azimuthal, double elevation, bool hiddenLine)

@@ -14,6 +14,7 @@
 #include "app/WireframeAndMap.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
+#include "support/Failure.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
 #include "view3d/ComputeVisibility.h"
@@ -86,8 +87,8 @@ protected:
     [[nodiscard]] OverviewRequest request() const
     {
         RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewDrawOnly);
-        EXPECT_TRUE(asked.ok) << asked.message;
-        return asked.request;
+        EXPECT_TRUE(asked.has_value()) << failureOf(asked);
+        return *asked;
     }
 
     // What the Explorer's thread does with the request.

@@ -1,6 +1,7 @@
 // Reading field data items: separators, number forms, errors and the header.
 #include "data/FieldDataReader.h"
 
+#include "support/Failure.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ ReadResult readAll(const TempFolder& folder, const std::string& content)
     const std::string path = folder.write("f.dat", content);
     FieldDataReader reader;
     ReadResult result;
-    if (!reader.open(path, "f.dat")) {
-        result.error = reader.message();
+    if (const Result<void> opened = reader.open(path, "f.dat"); !opened) {
+        result.error = opened.error();
         return result;
     }
     double value = 0.0;
@@ -186,11 +187,11 @@ TEST(FieldDataReaderTest, OnlyRegularFilesOpen)
 {
     TempFolder folder;
     FieldDataReader reader;
-    EXPECT_FALSE(reader.open(folder.file("missing.dat"), "missing.dat"));
-    EXPECT_EQ(reader.message(), "Cannot open data file missing.dat: No such file or directory");
+    EXPECT_EQ(failureOf(reader.open(folder.file("missing.dat"), "missing.dat")),
+        "Cannot open data file missing.dat: No such file or directory");
     FieldDataReader forFolder;
-    EXPECT_FALSE(forFolder.open(folder.path().string(), "folder"));
-    EXPECT_EQ(forFolder.message(), "Cannot open data file folder: it is not a regular file");
+    EXPECT_EQ(failureOf(forFolder.open(folder.path().string(), "folder")),
+        "Cannot open data file folder: it is not a regular file");
 }
 
 TEST(FieldDataReaderTest, HeaderGivesWhatItCanRead)

@@ -7,6 +7,7 @@
 #include "app/FormRequest.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
+#include "support/Failure.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,13 @@ namespace {
 using testing::TempFolder;
 
 // The request of the fields, then its data step.
-GridOutcome loadFromForm(const FormModel& form)
+Result<ValueGrid> loadFromForm(const FormModel& form)
 {
     RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewDrawOnly);
-    if (!asked.ok) {
-        return {false, std::move(asked.message), {}};
+    if (!asked.has_value()) {
+        return failure(asked.error());
     }
-    return loadGrid(asked.request.data);
+    return loadGrid(asked->data);
 }
 
 class GridLoadingTest : public ::testing::Test {
@@ -47,9 +48,9 @@ protected:
 
 TEST_F(GridLoadingTest, AGoodFileGivesThePreparedGrid)
 {
-    GridOutcome outcome = loadFromForm(form);
-    ASSERT_TRUE(outcome.ok) << outcome.message;
-    const ValueGrid& g = outcome.grid;
+    Result<ValueGrid> outcome = loadFromForm(form);
+    ASSERT_TRUE(outcome.has_value()) << failureOf(outcome);
+    const ValueGrid& g = *outcome;
     EXPECT_EQ(g.CountX, 3);
     EXPECT_EQ(g.CountY, 2);
     EXPECT_EQ(g.Z(3, 2), 1.0); // normalized by the start-up check box
@@ -74,15 +75,15 @@ TEST_F(GridLoadingTest, TheRequestRereadsTheFieldsAndLeavesTheFormAlone)
     const ParameterSet stale = p;
 
     const RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewDrawOnly);
-    ASSERT_TRUE(asked.ok) << asked.message;
-    const GridRequest& data = asked.request.data;
+    ASSERT_TRUE(asked.has_value()) << failureOf(asked);
+    const GridRequest& data = asked->data;
     EXPECT_EQ(data.source.path, folder.file("run1.dat"));
     EXPECT_EQ(data.source.dataY, 2.0);
     EXPECT_EQ(data.options.stepX, 1);
     EXPECT_EQ(data.options.stepY, 2.5);
     EXPECT_EQ(data.options.lowerCutoff, -30.0);
     EXPECT_TRUE(form.parameters() == stale) << "the request changes nothing";
-    ASSERT_TRUE(loadGrid(data).ok);
+    ASSERT_TRUE(loadGrid(data).has_value());
 }
 
 struct RefusalCase {
@@ -101,11 +102,9 @@ TEST_P(GridRefusalTest, SaysWhyAndGivesNoGrid)
     if (const auto at = expected.find("{file}"); at != std::string::npos) {
         expected.replace(at, 6, form.text(TextField::InputFileName));
     }
-    const GridOutcome outcome = loadFromForm(form);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.message, expected);
-    EXPECT_EQ(outcome.grid.CountX, 0);
-    EXPECT_TRUE(outcome.grid.Z.empty());
+    const Result<ValueGrid> outcome = loadFromForm(form);
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_EQ(failureOf(outcome), expected);
 }
 
 void setText(FormModel& form, TextField field, const char* text)

@@ -5,6 +5,7 @@
 #include "data/Hdf5Handle.h"
 #include "data/Hdf5Lock.h"
 #include "data/InputText.h"
+#include "support/Failure.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -162,23 +163,24 @@ struct PlaneRead {
 PlaneRead readWhole(Hdf5Array& array, const ArrayPlane& plane)
 {
     PlaneRead read;
-    read.ok = array.readPlane(
-        plane,
-        [&](std::uint64_t i, std::span<const double> real, std::span<const double> imaginary) {
+    const Result<void> done = array.readPlane(
+        plane, [&](std::uint64_t i, std::span<const double> real, std::span<const double> imaginary) {
             read.rows.push_back(i);
             read.real.insert(read.real.end(), real.begin(), real.end());
             read.imaginary.insert(read.imaginary.end(), imaginary.begin(), imaginary.end());
-        },
-        read.message);
+        });
+    read.ok = done.has_value();
+    read.message = failureOf(done);
     return read;
 }
 
 ArrayPlane planeOf(const std::string& slice, const std::vector<std::uint64_t>& shape)
 {
-    const SliceParse parsed = parseSlice(slice);
-    const PlaneResolution resolved = resolvePlane(parsed.slice, shape, "array");
-    EXPECT_TRUE(resolved.ok) << slice << ": " << resolved.message;
-    return resolved.plane;
+    const Result<SliceSpec> parsed = parseSlice(slice);
+    EXPECT_TRUE(parsed.has_value()) << slice << ": " << failureOf(parsed);
+    const Result<ArrayPlane> resolved = resolvePlane(parsed.value_or(SliceSpec()), shape, "array");
+    EXPECT_TRUE(resolved.has_value()) << slice << ": " << failureOf(resolved);
+    return resolved.value_or(ArrayPlane());
 }
 
 class Hdf5SourceTest : public ::testing::Test {
@@ -188,8 +190,9 @@ protected:
 
     std::unique_ptr<Hdf5Array> open(const std::string& file, const std::string& selector)
     {
-        message.clear();
-        return Hdf5Array::open(folder.file(file), selector, file, message);
+        Result<std::unique_ptr<Hdf5Array>> array = Hdf5Array::open(folder.file(file), selector, file);
+        message = failureOf(array);
+        return array ? std::move(*array) : nullptr;
     }
 
     TempFolder folder;
@@ -225,8 +228,8 @@ TEST_F(Hdf5SourceTest, ListsEveryArrayAGridCanBeLoadedFrom)
         file.numbers("line", {6}, H5T_IEEE_F64LE, square);
         file.group("empty");
     }
-    const Hdf5Listing listing = listHdf5Candidates(path, "run.h5");
-    ASSERT_TRUE(listing.ok) << listing.message;
+    const Result<std::vector<Hdf5Candidate>> listing = listHdf5Candidates(path, "run.h5");
+    ASSERT_TRUE(listing.has_value()) << failureOf(listing);
     const struct {
         const char* name;
         std::vector<std::uint64_t> shape;
@@ -251,7 +254,7 @@ TEST_F(Hdf5SourceTest, ListsEveryArrayAGridCanBeLoadedFrom)
         {"uneven_re", {2, 3}, false, "float64"},
     };
     std::vector<std::string> got;
-    for (const Hdf5Candidate& candidate : listing.candidates) {
+    for (const Hdf5Candidate& candidate : *listing) {
         got.push_back(candidate.name + " " + shapeText(candidate.info.shape) + " "
             + (candidate.info.complex ? "complex " : "real ") + candidate.info.typeName);
     }
@@ -295,10 +298,10 @@ TEST_F(Hdf5SourceTest, AGroupLinkedBackUpIsWalkedOnce)
         file.numbers("g/hx", {2, 2}, H5T_IEEE_F64LE, {1, 2, 3, 4});
         file.hardLink("/", "g/up");
     }
-    const Hdf5Listing listing = listHdf5Candidates(folder.file("loop.h5"), "loop.h5");
-    ASSERT_TRUE(listing.ok) << listing.message;
+    const Result<std::vector<Hdf5Candidate>> listing = listHdf5Candidates(folder.file("loop.h5"), "loop.h5");
+    ASSERT_TRUE(listing.has_value()) << failureOf(listing);
     std::vector<std::string> names;
-    for (const Hdf5Candidate& candidate : listing.candidates) {
+    for (const Hdf5Candidate& candidate : *listing) {
         names.push_back(candidate.name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"ez", "g/hx"}));
@@ -491,17 +494,15 @@ TEST_F(Hdf5SourceTest, APlaneOfManyReadsArrivesWhole)
         const ArrayPlane plane = planeOf("[:,1,:]", array->info().shape);
         std::uint64_t nextRow = 0;
         std::uint64_t wrong = 0;
-        const bool ok = array->readPlane(
-            plane,
-            [&](std::uint64_t i, std::span<const double> real, std::span<const double> imaginary) {
+        const Result<void> read = array->readPlane(
+            plane, [&](std::uint64_t i, std::span<const double> real, std::span<const double> imaginary) {
                 wrong += i != nextRow++ || real.size() != shape[2];
                 for (std::uint64_t j = 0; j < real.size(); ++j) {
                     wrong += real[j] != valueAt(i, j)
                         || (array->info().complex && imaginary[j] != valueAt(i, j) + 0.5);
                 }
-            },
-            message);
-        ASSERT_TRUE(ok) << message;
+            });
+        ASSERT_TRUE(read.has_value()) << failureOf(read);
         EXPECT_EQ(nextRow, shape[0]);
         EXPECT_EQ(wrong, 0u);
     }
@@ -600,10 +601,10 @@ TEST_F(Hdf5SourceTest, AFileThatCannotBeReadIsNamedInOneLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const Hdf5Listing listing = listHdf5Candidates(folder.file(c.file), c.file);
-        EXPECT_FALSE(listing.ok);
+        const Result<std::vector<Hdf5Candidate>> listing = listHdf5Candidates(folder.file(c.file), c.file);
+        EXPECT_FALSE(listing.has_value());
         EXPECT_FALSE(open(c.file, "ez"));
-        for (const std::string& got : {listing.message, message}) {
+        for (const std::string& got : {failureOf(listing), message}) {
             if (c.message.ends_with("(")) {
                 EXPECT_TRUE(got.starts_with(c.message) && got.ends_with(")")) << got;
                 EXPECT_EQ(got.find('\n'), std::string::npos) << got;
@@ -656,10 +657,10 @@ TEST_F(Hdf5SourceTest, DamageInADatasetIsFoundOnOpeningOrReading)
     EXPECT_EQ(
         message, "Cannot read chunk.h5:checked: the data is damaged (its chunks do not fit the dataset)");
 
-    const Hdf5Listing listing = listHdf5Candidates(folder.file("type.h5"), "type.h5");
-    ASSERT_TRUE(listing.ok) << listing.message;
-    ASSERT_EQ(listing.candidates.size(), 1u);
-    EXPECT_EQ(listing.candidates[0].name, "checked");
+    const Result<std::vector<Hdf5Candidate>> listing = listHdf5Candidates(folder.file("type.h5"), "type.h5");
+    ASSERT_TRUE(listing.has_value()) << failureOf(listing);
+    ASSERT_EQ(listing->size(), 1u);
+    EXPECT_EQ((*listing)[0].name, "checked");
     EXPECT_FALSE(open("type.h5", "counts"));
     EXPECT_EQ(message,
         "Cannot read type.h5:counts: the data is damaged (its type of numbers does not fit in its bytes)");
@@ -810,12 +811,12 @@ TEST_F(Hdf5SourceTest, TwoThreadsReadAtOnce)
     }
     const auto reader = [&](const std::string& name, double offset, int& good) {
         for (int round = 0; round < 40; ++round) {
-            std::string said;
-            const Hdf5Listing listing = listHdf5Candidates(folder.file(name), name);
-            const std::unique_ptr<Hdf5Array> array = Hdf5Array::open(folder.file(name), "ez", name, said);
-            if (!listing.ok || !array) {
+            const Result<std::vector<Hdf5Candidate>> listing = listHdf5Candidates(folder.file(name), name);
+            const Result<std::unique_ptr<Hdf5Array>> opened = Hdf5Array::open(folder.file(name), "ez", name);
+            if (!listing || !opened) {
                 return;
             }
+            const std::unique_ptr<Hdf5Array>& array = *opened;
             const int plane = round % 4;
             const PlaneRead read
                 = readWhole(*array, planeOf("[:,:," + std::to_string(plane) + "]", array->info().shape));

@@ -1,6 +1,7 @@
 // Loading a quantity from a field data file.
 #include "data/LoadFieldData.h"
 
+#include "support/Failure.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,16 @@ protected:
 TEST_F(LoadFieldDataTest, FillsRecordsInStreamOrderIgnoringTheRest)
 {
     // The header says 4 x 3; Data X edited to 2 reads the first 2 x 3 records.
-    LoadOutcome loaded = LoadFieldData(source("4 3\n1 2 3\n4 5 6\n7 8 9\n10 11 12\n", 2, 3));
-    ASSERT_TRUE(loaded.ok) << loaded.message;
-    EXPECT_EQ(loaded.raw.maxI(), 2u);
-    EXPECT_EQ(loaded.raw.maxJ(), 3u);
+    Result<RawValues> loaded = LoadFieldData(source("4 3\n1 2 3\n4 5 6\n7 8 9\n10 11 12\n", 2, 3));
+    ASSERT_TRUE(loaded.has_value()) << failureOf(loaded);
+    EXPECT_EQ(loaded->maxI(), 2u);
+    EXPECT_EQ(loaded->maxJ(), 3u);
     for (std::size_t i = 1; i <= 2; ++i) {
         for (std::size_t j = 1; j <= 3; ++j) {
-            EXPECT_EQ(loaded.raw(i, j), static_cast<double>((i - 1) * 3 + j));
+            EXPECT_EQ((*loaded)(i, j), static_cast<double>((i - 1) * 3 + j));
         }
     }
-    EXPECT_EQ(loaded.raw(0, 0), 0.0);
+    EXPECT_EQ((*loaded)(0, 0), 0.0);
 }
 
 TEST_F(LoadFieldDataTest, ComplexQuantitiesFromOneFile)
@@ -57,29 +58,30 @@ TEST_F(LoadFieldDataTest, ComplexQuantitiesFromOneFile)
             std::sqrt(1e-8 * 1e-8 + static_cast<double>(0.1f) * static_cast<double>(0.1f))},
     };
     for (const auto& c : cases) {
-        LoadOutcome loaded = LoadFieldData(source(content, 1, 2, c.quantity));
-        ASSERT_TRUE(loaded.ok) << loaded.message;
-        EXPECT_EQ(loaded.raw(1, 1), c.first) << c.name;
-        EXPECT_EQ(loaded.raw(1, 2), c.second) << c.name;
+        Result<RawValues> loaded = LoadFieldData(source(content, 1, 2, c.quantity));
+        ASSERT_TRUE(loaded.has_value()) << failureOf(loaded);
+        EXPECT_EQ((*loaded)(1, 1), c.first) << c.name;
+        EXPECT_EQ((*loaded)(1, 2), c.second) << c.name;
     }
     // The imaginary part is rounded to single precision; the real part is not.
-    EXPECT_NE(LoadFieldData(source(content, 1, 2, Quantity::Intensity)).raw(1, 2), 1e-16 + 0.1 * 0.1);
+    EXPECT_NE(LoadFieldData(source(content, 1, 2, Quantity::Intensity)).value()(1, 2), 1e-16 + 0.1 * 0.1);
 }
 
 TEST_F(LoadFieldDataTest, RecordsMaySpreadOverLinesInAnyWay)
 {
-    LoadOutcome onePerLine = LoadFieldData(source("2 2\n1 2\n3 4\n5 6\n7 8\n", 2, 2, Quantity::Amplitude));
-    LoadOutcome oneLine = LoadFieldData(source("2,2,1,2,3,4,5,6,7,8", 2, 2, Quantity::Amplitude));
-    LoadOutcome oneItemPerLine
+    Result<RawValues> onePerLine
+        = LoadFieldData(source("2 2\n1 2\n3 4\n5 6\n7 8\n", 2, 2, Quantity::Amplitude));
+    Result<RawValues> oneLine = LoadFieldData(source("2,2,1,2,3,4,5,6,7,8", 2, 2, Quantity::Amplitude));
+    Result<RawValues> oneItemPerLine
         = LoadFieldData(source("2\n2\n1\n2\n3\n4\n5\n6\n7\n8\n", 2, 2, Quantity::Amplitude));
-    ASSERT_TRUE(onePerLine.ok && oneLine.ok && oneItemPerLine.ok);
+    ASSERT_TRUE(onePerLine.has_value() && oneLine.has_value() && oneItemPerLine.has_value());
     for (std::size_t i = 1; i <= 2; ++i) {
         for (std::size_t j = 1; j <= 2; ++j) {
-            EXPECT_EQ(oneLine.raw(i, j), onePerLine.raw(i, j));
-            EXPECT_EQ(oneItemPerLine.raw(i, j), onePerLine.raw(i, j));
+            EXPECT_EQ((*oneLine)(i, j), (*onePerLine)(i, j));
+            EXPECT_EQ((*oneItemPerLine)(i, j), (*onePerLine)(i, j));
         }
     }
-    EXPECT_EQ(onePerLine.raw(2, 2), std::sqrt(49.0 + 64.0));
+    EXPECT_EQ((*onePerLine)(2, 2), std::sqrt(49.0 + 64.0));
 }
 
 TEST_F(LoadFieldDataTest, NoQuantityReadsNothing)
@@ -88,9 +90,9 @@ TEST_F(LoadFieldDataTest, NoQuantityReadsNothing)
     EXPECT_EQ(numbersPerRecord(Quantity::RealValue), 1);
     EXPECT_EQ(numbersPerRecord(Quantity::ImaginaryPart), 2);
     // Padded so the file is long enough for a grid of four points.
-    LoadOutcome loaded = LoadFieldData(source("2 2 x        ", 2, 2, Quantity::None));
-    ASSERT_TRUE(loaded.ok) << loaded.message;
-    EXPECT_EQ(loaded.raw(2, 2), 0.0);
+    Result<RawValues> loaded = LoadFieldData(source("2 2 x        ", 2, 2, Quantity::None));
+    ASSERT_TRUE(loaded.has_value()) << failureOf(loaded);
+    EXPECT_EQ((*loaded)(2, 2), 0.0);
 }
 
 TEST_F(LoadFieldDataTest, FilesThatEndEarlyOrHoldBadItemsAreRefused)
@@ -115,12 +117,11 @@ TEST_F(LoadFieldDataTest, FilesThatEndEarlyOrHoldBadItemsAreRefused)
         {"2", 1, 1, " ends before its two header items"},
     };
     for (const auto& c : cases) {
-        LoadOutcome loaded = LoadFieldData(source(c.content, c.dataX, c.dataY));
-        EXPECT_FALSE(loaded.ok) << c.content;
-        EXPECT_EQ(loaded.message,
+        Result<RawValues> loaded = LoadFieldData(source(c.content, c.dataX, c.dataY));
+        EXPECT_FALSE(loaded.has_value()) << c.content;
+        EXPECT_EQ(failureOf(loaded),
             folder.file("run1.dat") + (c.message[0] == ':' || c.message[0] == ' ' ? "" : " ") + c.message)
             << c.content;
-        EXPECT_TRUE(loaded.raw.empty()) << c.content;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "data/NpyHeader.h"
 #include "support/ArrayFiles.h"
 #include "support/BatchToolRun.h"
+#include "support/Failure.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,14 @@ class NpyHeaders : public ::testing::TestWithParam<HeaderCase> { };
 TEST_P(NpyHeaders, AreReadOrRefusedWithAReason)
 {
     const HeaderCase& c = GetParam();
-    const NpyHeaderParse parsed = parseNpyHeader(c.bytes);
-    ASSERT_EQ(parsed.ok, c.ok) << parsed.message;
+    const Result<NpyHeader> parsed = parseNpyHeader(c.bytes);
+    ASSERT_EQ(parsed.has_value(), c.ok) << failureOf(parsed);
     if (c.ok) {
-        EXPECT_EQ(parsed.header.typeName(), c.typeOrMessage);
-        EXPECT_EQ(parsed.header.shape, c.shape);
-        EXPECT_EQ(parsed.header.dataOffset % 64, 0U);
+        EXPECT_EQ(parsed->typeName(), c.typeOrMessage);
+        EXPECT_EQ(parsed->shape, c.shape);
+        EXPECT_EQ(parsed->dataOffset % 64, 0U);
     } else {
-        EXPECT_EQ(parsed.message, c.typeOrMessage);
+        EXPECT_EQ(failureOf(parsed), c.typeOrMessage);
     }
 }
 
@@ -97,9 +98,9 @@ protected:
 
 RawValues load(const std::string& input, double dataX, double dataY, Quantity quantity)
 {
-    LoadOutcome loaded = LoadFieldData({input, dataX, dataY, quantity});
-    EXPECT_TRUE(loaded.ok) << input << ": " << loaded.message;
-    return std::move(loaded.raw);
+    Result<RawValues> loaded = LoadFieldData({input, dataX, dataY, quantity});
+    EXPECT_TRUE(loaded.has_value()) << input << ": " << failureOf(loaded);
+    return std::move(*loaded);
 }
 
 bool sameValues(const RawValues& a, const RawValues& b)
@@ -207,14 +208,13 @@ TEST_P(NpyRefusals, SayWhyInOneLine)
     // No values, but an axis longer than any signed index.
     write("huge.npy", npyBytes("<f8", false, {0, (std::uint64_t{1} << 63) + 1, 3}, ""));
     const std::string input = m_folder.file(c.suffix);
-    const LoadOutcome loaded = LoadFieldData({input, c.dataX, c.dataY, c.quantity});
-    EXPECT_FALSE(loaded.ok);
-    EXPECT_TRUE(loaded.raw.empty());
+    const Result<RawValues> loaded = LoadFieldData({input, c.dataX, c.dataY, c.quantity});
+    EXPECT_FALSE(loaded.has_value());
     std::string expected = c.message; // "@" stands for the folder
     for (std::size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at)) {
         expected.replace(at, 1, m_folder.file(""));
     }
-    EXPECT_EQ(loaded.message, expected);
+    EXPECT_EQ(failureOf(loaded), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NpyRefusals,

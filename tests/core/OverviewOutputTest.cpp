@@ -12,6 +12,7 @@
 #include "form/FormModel.h"
 #include "grid/PrepareGrid.h"
 #include "model/StatusReporter.h"
+#include "support/Failure.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
 #include "view3d/ComputeVisibility.h"
@@ -209,9 +210,9 @@ private:
                 raw(i, j) = std::sqrt(re * re + im * im);
             }
         }
-        PrepareOutcome prepared = PrepareGrid(std::move(raw), gridOptions(m_p), path);
-        EXPECT_TRUE(prepared.ok) << prepared.message;
-        return std::move(prepared.grid);
+        Result<ValueGrid> prepared = PrepareGrid(std::move(raw), gridOptions(m_p), path);
+        EXPECT_TRUE(prepared.has_value()) << failureOf(prepared);
+        return std::move(*prepared);
     }
 
     std::string record(double p1, double q1, double p2, double q2) const
@@ -377,9 +378,9 @@ TEST(OverviewOutputTest, PlotDataFilesEqualThoseOfAStraightforwardRun)
         form.setText(TextField::OutputFileName, folder.file("out"));
 
         const RequestOutcome asked = overviewRequest(form, OverviewMode::OverviewWithOutput);
-        ASSERT_TRUE(asked.ok) << c.description << ": " << asked.message;
+        ASSERT_TRUE(asked.has_value()) << c.description << ": " << failureOf(asked);
         RecordingWindows windows;
-        const OverviewOutcome outcome = RunOverview(asked.request, windows, nullptr);
+        const OverviewOutcome outcome = RunOverview(*asked, windows, nullptr);
         ASSERT_TRUE(outcome.ok) << c.description << ": " << outcome.message;
         ASSERT_FALSE(outcome.writeFailed) << c.description << ": " << outcome.message;
 

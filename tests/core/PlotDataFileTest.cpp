@@ -3,6 +3,7 @@
 
 #include "export/PlotDataWriter.h"
 
+#include "support/Failure.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
@@ -114,16 +115,21 @@ protected:
         return names;
     }
 
-    WriteOutcome open(std::string_view second, std::string_view third)
+    // The head's warning, or why the file could not be opened.
+    Result<WrittenFile> open(std::string_view second, std::string_view third)
     {
-        OpenedPlotDataFile opened = PlotDataFile::open(path, header, second, third);
-        file = std::move(opened.file);
-        return opened.outcome;
+        Result<OpenedPlotDataFile> opened = PlotDataFile::open(path, header, second, third);
+        if (!opened) {
+            file.reset();
+            return failure(opened.error());
+        }
+        file = std::move(opened->file);
+        return WrittenFile{opened->warning};
     }
-    WriteOutcome close()
+    Result<void> close()
     {
         closedCount = file->lineCount();
-        const WriteOutcome closed = file->close();
+        Result<void> closed = file->close();
         file.reset();
         return closed;
     }
@@ -140,16 +146,16 @@ protected:
 
 TEST_F(PlotDataFileTest, WholeFileWithShiftJisLegends)
 {
-    const WriteOutcome opened = open("電界 Ｅｘ", "ﾃﾞｰﾀ y");
-    ASSERT_TRUE(opened.ok) << opened.message;
-    EXPECT_TRUE(opened.warning.empty()) << opened.warning;
+    const Result<WrittenFile> opened = open("電界 Ｅｘ", "ﾃﾞｰﾀ y");
+    ASSERT_TRUE(opened.has_value()) << failureOf(opened);
+    EXPECT_TRUE(opened->warning.empty()) << opened->warning;
     EXPECT_NE(file, nullptr);
     EXPECT_EQ(lineCount(), 0);
     file->segment(5, 19.5, 7.25, -3);
     file->segment(0, -0.0, 0, -0.0); // zero length: two equal point lines
     EXPECT_EQ(lineCount(), 6);
-    const WriteOutcome closed = close();
-    ASSERT_TRUE(closed.ok) << closed.message;
+    const Result<void> closed = close();
+    ASSERT_TRUE(closed.has_value()) << failureOf(closed);
     EXPECT_EQ(file, nullptr);
     EXPECT_EQ(lineCount(), 6); // kept for the plotter parameter file
 
@@ -178,8 +184,8 @@ TEST_F(PlotDataFileTest, WholeFileWithShiftJisLegends)
 
 TEST_F(PlotDataFileTest, EmptyLegendsAndNoRecords)
 {
-    ASSERT_TRUE(open("", "").ok);
-    ASSERT_TRUE(close().ok);
+    ASSERT_TRUE(open("", "").has_value());
+    ASSERT_TRUE(close().has_value());
     EXPECT_EQ(readBytes(path), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n\r\n\r\n");
     EXPECT_EQ(lineCount(), 0);
 }
@@ -187,30 +193,30 @@ TEST_F(PlotDataFileTest, EmptyLegendsAndNoRecords)
 TEST_F(PlotDataFileTest, UnfitLegendCharactersBecomeQuestionMarksWithAWarning)
 {
     // The wave dash has no Shift-JIS bytes of its own; the full-width tilde does.
-    const WriteOutcome opened = open("1〜2 €", "3〜4～");
-    ASSERT_TRUE(opened.ok) << opened.message;
-    EXPECT_NE(opened.warning.find(path), std::string::npos) << opened.warning;
+    const Result<WrittenFile> opened = open("1〜2 €", "3〜4～");
+    ASSERT_TRUE(opened.has_value()) << failureOf(opened);
+    EXPECT_NE(opened->warning.find(path), std::string::npos) << opened->warning;
     // Each character named once.
-    const std::string named = opened.warning.substr(opened.warning.rfind(": ") + 2);
+    const std::string named = opened->warning.substr(opened->warning.rfind(": ") + 2);
     EXPECT_EQ(named, "〜€");
-    ASSERT_TRUE(close().ok);
+    ASSERT_TRUE(close().has_value());
     EXPECT_EQ(readBytes(path), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n1?2 ?\r\n3?4\x81`\r\n");
 }
 
 TEST_F(PlotDataFileTest, InvalidUtf8InALegendIsWrittenAsAQuestionMarkWithAWarning)
 {
-    const WriteOutcome opened = open("a\xff", "b");
-    ASSERT_TRUE(opened.ok) << opened.message;
-    EXPECT_FALSE(opened.warning.empty());
-    ASSERT_TRUE(close().ok);
+    const Result<WrittenFile> opened = open("a\xff", "b");
+    ASSERT_TRUE(opened.has_value()) << failureOf(opened);
+    EXPECT_FALSE(opened->warning.empty());
+    ASSERT_TRUE(close().has_value());
     EXPECT_EQ(readBytes(path), "xmin=-5,xmax=5,ymin=-5,ymax=5\r\na?\r\nb\r\n");
 }
 
 TEST_F(PlotDataFileTest, LineBreaksInALegendDoNotShiftTheRecords)
 {
-    ASSERT_TRUE(open("a\r\nb", "c\nd").ok);
+    ASSERT_TRUE(open("a\r\nb", "c\nd").has_value());
     file->segment(1, 2, 3, 4);
-    ASSERT_TRUE(close().ok);
+    ASSERT_TRUE(close().has_value());
     EXPECT_EQ(readBytes(path),
         "xmin=-5,xmax=5,ymin=-5,ymax=5\r\na  b\r\nc d\r\n 1             2 \r\n 3             4 \r\n\r\n");
 }
@@ -221,7 +227,7 @@ TEST_F(PlotDataFileTest, ManyRecordsAcrossBufferBlocks)
     // the block boundaries fall inside lines.
     constexpr int kRecords = 20000;
     std::string expected = header + "\r\n\r\n\r\n";
-    ASSERT_TRUE(open("", "").ok);
+    ASSERT_TRUE(open("", "").has_value());
     for (int n = 0; n < kRecords; ++n) {
         const double p1 = n / 7.0;
         const double q1 = -n * 1.25;
@@ -232,7 +238,7 @@ TEST_F(PlotDataFileTest, ManyRecordsAcrossBufferBlocks)
     }
     EXPECT_EQ(lineCount(), 3 * kRecords);
     ASSERT_GT(expected.size(), 4 * PlotDataWriter::kBufferSize);
-    ASSERT_TRUE(close().ok);
+    ASSERT_TRUE(close().has_value());
     EXPECT_EQ(readBytes(path), expected);
 }
 
@@ -268,11 +274,11 @@ TEST_F(PlotDataFileTest, RecordsOfManyBlocksComeOutInOrderAsPrintfWritesThem)
         q = q2;
     }
     // Written as fast as they come, so the helper falls behind.
-    ASSERT_TRUE(open("", "").ok);
+    ASSERT_TRUE(open("", "").has_value());
     for (const auto& r : records) {
         file->segment(r[0], r[1], r[2], r[3]);
     }
-    ASSERT_TRUE(close().ok);
+    ASSERT_TRUE(close().has_value());
     for (const auto& r : records) {
         expected += line(r[0], r[1]) + line(r[2], r[3]) + "\r\n";
     }
@@ -286,23 +292,23 @@ TEST_F(PlotDataFileTest, RecordsOfManyBlocksComeOutInOrderAsPrintfWritesThem)
 
 TEST_F(PlotDataFileTest, ReopeningStartsAFreshCount)
 {
-    ASSERT_TRUE(open("", "").ok);
+    ASSERT_TRUE(open("", "").has_value());
     file->segment(1, 1, 2, 2);
-    ASSERT_TRUE(close().ok);
+    ASSERT_TRUE(close().has_value());
     path = (m_folder / "run1.xya").string();
-    ASSERT_TRUE(open("", "").ok);
+    ASSERT_TRUE(open("", "").has_value());
     EXPECT_EQ(lineCount(), 0);
-    ASSERT_TRUE(close().ok);
+    ASSERT_TRUE(close().has_value());
     EXPECT_EQ(entries(), (std::vector<std::string>{"run1.xya", "run1.xyb"}));
 }
 
 TEST_F(PlotDataFileTest, ReplacesTheTargetOnlyWhenClosed)
 {
     writeBytes(path, "old file\r\n");
-    ASSERT_TRUE(open("", "").ok);
+    ASSERT_TRUE(open("", "").has_value());
     file->segment(1, 2, 3, 4);
     EXPECT_EQ(readBytes(path), "old file\r\n");
-    ASSERT_TRUE(close().ok);
+    ASSERT_TRUE(close().has_value());
     EXPECT_EQ(readBytes(path),
         "xmin=-5,xmax=5,ymin=-5,ymax=5\r\n\r\n\r\n 1             2 \r\n 3             4 \r\n\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
@@ -311,7 +317,7 @@ TEST_F(PlotDataFileTest, ReplacesTheTargetOnlyWhenClosed)
 TEST_F(PlotDataFileTest, AbandonLeavesTheTargetAsItWas)
 {
     writeBytes(path, "old file\r\n");
-    ASSERT_TRUE(open("", "").ok);
+    ASSERT_TRUE(open("", "").has_value());
     for (int n = 0; n < 5000; ++n) {
         file->segment(n, n, n, n);
     }
@@ -327,11 +333,11 @@ TEST_F(PlotDataFileTest, NameWithoutAFolderGoesToTheWorkingFolder)
     const fs::path previous = fs::current_path();
     fs::current_path(m_folder);
     path = ".xyb";
-    const WriteOutcome opened = open("", "");
-    const WriteOutcome closed = close();
+    const Result<WrittenFile> opened = open("", "");
+    const Result<void> closed = close();
     fs::current_path(previous);
-    ASSERT_TRUE(opened.ok) << opened.message;
-    ASSERT_TRUE(closed.ok) << closed.message;
+    ASSERT_TRUE(opened.has_value()) << failureOf(opened);
+    ASSERT_TRUE(closed.has_value()) << failureOf(closed);
     EXPECT_EQ(entries(), std::vector<std::string>{".xyb"});
 }
 
@@ -344,9 +350,9 @@ void expectNothingOpen(const std::unique_ptr<PlotDataFile>& file)
 TEST_F(PlotDataFileTest, MissingFolder)
 {
     path = (m_folder / "out" / "run1.xyb").string();
-    const WriteOutcome opened = open("", "");
-    EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message, "Cannot write " + path + ": No such file or directory");
+    const Result<WrittenFile> opened = open("", "");
+    EXPECT_FALSE(opened.has_value());
+    EXPECT_EQ(failureOf(opened), "Cannot write " + path + ": No such file or directory");
     expectNothingOpen(file);
     EXPECT_TRUE(entries().empty());
 }
@@ -354,9 +360,9 @@ TEST_F(PlotDataFileTest, MissingFolder)
 TEST_F(PlotDataFileTest, TargetIsAFolder)
 {
     fs::create_directory(path);
-    const WriteOutcome opened = open("", "");
-    EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message, "Cannot write " + path + ": Is a directory");
+    const Result<WrittenFile> opened = open("", "");
+    EXPECT_FALSE(opened.has_value());
+    EXPECT_EQ(failureOf(opened), "Cannot write " + path + ": Is a directory");
     expectNothingOpen(file);
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
     EXPECT_TRUE(fs::is_directory(path));
@@ -369,10 +375,10 @@ TEST_F(PlotDataFileTest, ReadOnlyFolder)
     }
     writeBytes(path, "old file\r\n");
     fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const WriteOutcome opened = open("", "");
+    const Result<WrittenFile> opened = open("", "");
     fs::permissions(m_folder, fs::perms::owner_all);
-    EXPECT_FALSE(opened.ok);
-    EXPECT_EQ(opened.message, "Cannot write " + path + ": Permission denied");
+    EXPECT_FALSE(opened.has_value());
+    EXPECT_EQ(failureOf(opened), "Cannot write " + path + ": Permission denied");
     expectNothingOpen(file);
     EXPECT_EQ(readBytes(path), "old file\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});
@@ -381,17 +387,17 @@ TEST_F(PlotDataFileTest, ReadOnlyFolder)
 TEST_F(PlotDataFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporary)
 {
     writeBytes(path, "old file\r\n");
-    WriteOutcome closed;
+    Result<void> closed;
     {
         const FileSizeLimit limit(100000);
-        ASSERT_TRUE(open("", "").ok);
+        ASSERT_TRUE(open("", "").has_value());
         for (int n = 0; n < 20000; ++n) {
             file->segment(n, -n, n / 3.0, n);
         }
         closed = close();
     }
-    EXPECT_FALSE(closed.ok);
-    EXPECT_EQ(closed.message, "Cannot write " + path + ": File too large");
+    EXPECT_FALSE(closed.has_value());
+    EXPECT_EQ(failureOf(closed), "Cannot write " + path + ": File too large");
     expectNothingOpen(file);
     EXPECT_EQ(readBytes(path), "old file\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.xyb"});

@@ -5,6 +5,7 @@
 #include "form/ParameterSet.h"
 #include "grid/ValueGrid.h"
 
+#include "support/Failure.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
@@ -261,7 +262,10 @@ protected:
         return names;
     }
 
-    WriteOutcome write() const { return WritePlotterParameterFile(inputs.path, inputs.values, inputs.grid); }
+    Result<WrittenFile> write() const
+    {
+        return WritePlotterParameterFile(inputs.path, inputs.values, inputs.grid);
+    }
 
     TempFolder m_temporary;
     const fs::path m_folder = m_temporary.path();
@@ -271,9 +275,9 @@ protected:
 TEST_F(PlotterParameterFileTest, ReplacesAnExistingFile)
 {
     writeBytes(inputs.path, "old file\r\n");
-    const WriteOutcome outcome = write();
-    ASSERT_TRUE(outcome.ok) << outcome.message;
-    EXPECT_TRUE(outcome.warning.empty()) << outcome.warning;
+    const Result<WrittenFile> outcome = write();
+    ASSERT_TRUE(outcome.has_value()) << failureOf(outcome);
+    EXPECT_TRUE(outcome->warning.empty()) << outcome->warning;
     EXPECT_EQ(readBytes(inputs.path), plotterParameterBytes(inputs.values, inputs.grid).bytes);
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.qvb"});
 }
@@ -281,9 +285,9 @@ TEST_F(PlotterParameterFileTest, ReplacesAnExistingFile)
 TEST_F(PlotterParameterFileTest, WarnsOfUnfitCharactersAndStillWrites)
 {
     inputs.values.legendY = "a〜b";
-    const WriteOutcome outcome = write();
-    ASSERT_TRUE(outcome.ok) << outcome.message;
-    EXPECT_EQ(outcome.warning, inputs.path + ": characters without a Shift-JIS form were written as ?: 〜");
+    const Result<WrittenFile> outcome = write();
+    ASSERT_TRUE(outcome.has_value()) << failureOf(outcome);
+    EXPECT_EQ(outcome->warning, inputs.path + ": characters without a Shift-JIS form were written as ?: 〜");
     const std::vector<std::string> lines = splitLines(readBytes(inputs.path));
     ASSERT_EQ(lines.size(), 475u);
     EXPECT_EQ(lines[122], "a?b");
@@ -292,9 +296,9 @@ TEST_F(PlotterParameterFileTest, WarnsOfUnfitCharactersAndStillWrites)
 TEST_F(PlotterParameterFileTest, MissingFolderCreatesNothing)
 {
     inputs.path = (m_folder / "out" / "run1.qvb").string();
-    const WriteOutcome outcome = write();
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.message, "Cannot write " + inputs.path + ": No such file or directory");
+    const Result<WrittenFile> outcome = write();
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_EQ(failureOf(outcome), "Cannot write " + inputs.path + ": No such file or directory");
     EXPECT_TRUE(entries().empty());
 }
 
@@ -302,13 +306,13 @@ TEST_F(PlotterParameterFileTest, FailedWriteKeepsTheOldFileAndRemovesTheTemporar
 {
     const std::string old = "old file\r\nwith two lines\r\n";
     writeBytes(inputs.path, old);
-    WriteOutcome outcome;
+    Result<WrittenFile> outcome;
     {
         const FileSizeLimit limit(1000); // the file is about 10 kB
         outcome = write();
     }
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.message, "Cannot write " + inputs.path + ": File too large");
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_EQ(failureOf(outcome), "Cannot write " + inputs.path + ": File too large");
     EXPECT_EQ(readBytes(inputs.path), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"run1.qvb"});
 }

@@ -1,5 +1,6 @@
 // Grid preparation: sampling, extent, extremes, transformations, level counts.
 #include "grid/PrepareGrid.h"
+#include "support/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ RawValues rawOf(std::size_t dataX, std::size_t dataY, const std::function<double
 
 ValueGrid prepare(RawValues raw, const GridOptions& options)
 {
-    PrepareOutcome outcome = PrepareGrid(std::move(raw), options, "run1.dat");
-    EXPECT_TRUE(outcome.ok) << outcome.message;
-    return std::move(outcome.grid);
+    Result<ValueGrid> outcome = PrepareGrid(std::move(raw), options, "run1.dat");
+    EXPECT_TRUE(outcome.has_value()) << failureOf(outcome);
+    return std::move(*outcome);
 }
 
 TEST(PrepareGridTest, SamplesEveryStepXthColumnAndRoundedStepYRows)
@@ -198,25 +199,25 @@ TEST(PrepareGridTest, RefusesTransformationsTheMaximumCannotCarry)
 {
     GridOptions normalized = optionsFor(2, 2);
     normalized.normalization = 1;
-    PrepareOutcome zero = PrepareGrid(rawOf(2, 2, [](auto, auto) { return 0.0; }), normalized, "run1.dat");
-    EXPECT_FALSE(zero.ok);
-    EXPECT_EQ(zero.message,
+    Result<ValueGrid> zero = PrepareGrid(rawOf(2, 2, [](auto, auto) { return 0.0; }), normalized, "run1.dat");
+    EXPECT_FALSE(zero.has_value());
+    EXPECT_EQ(failureOf(zero),
         "Normalization needs a largest value other than 0, and the largest value of run1.dat is 0");
 
     GridOptions decibel = optionsFor(2, 2);
     decibel.dbTransformation = 1;
-    PrepareOutcome negative
+    Result<ValueGrid> negative
         = PrepareGrid(rawOf(2, 2, [](auto i, auto) { return -double(i); }), decibel, "run1.dat");
-    EXPECT_FALSE(negative.ok);
-    EXPECT_EQ(negative.message,
+    EXPECT_FALSE(negative.has_value());
+    EXPECT_EQ(failureOf(negative),
         "DB-Transformation needs a positive largest value, and the largest value of run1.dat is -1");
 }
 
 TEST(PrepareGridTest, ReleasesTheRawValues)
 {
     RawValues raw = rawOf(2, 2, [](auto, auto) { return 1.0; });
-    const PrepareOutcome outcome = PrepareGrid(std::move(raw), optionsFor(2, 2), "run1.dat");
-    EXPECT_TRUE(outcome.ok);
+    const Result<ValueGrid> outcome = PrepareGrid(std::move(raw), optionsFor(2, 2), "run1.dat");
+    EXPECT_TRUE(outcome.has_value());
     EXPECT_TRUE(raw.empty()); // NOLINT(bugprone-use-after-move): released, not just moved from
 }
 

@@ -73,12 +73,12 @@ protected:
     OverviewOutcome run(OverviewMode mode = OverviewMode::OverviewWithOutput)
     {
         asked = overviewRequest(form, mode);
-        if (!asked.ok) {
+        if (!asked.has_value()) {
             OverviewOutcome refused;
-            refused.message = asked.message;
+            refused.message = asked.error();
             return refused;
         }
-        return RunOverview(asked.request, windows, &busy);
+        return RunOverview(*asked, windows, &busy);
     }
 
     std::size_t lineCount(const RecordingSurface* surface) const
@@ -228,13 +228,13 @@ TEST_F(RunOverviewTest, SixFiguresScaleTheirSpacingsAndNeverTouchTheForm)
     const auto expectSpacing
         = [this](RecordingWindows& drawn, LayoutFigure at, FigureWindow window, int picture, double spacing) {
               const RequestOutcome same = overviewRequest(form, OverviewMode::OverviewWithOutput);
-              ASSERT_TRUE(same.ok);
-              const GridOutcome loaded = loadGrid(same.request.data);
-              ASSERT_TRUE(loaded.ok);
+              ASSERT_TRUE(same.has_value());
+              const Result<ValueGrid> loaded = loadGrid(same->data);
+              ASSERT_TRUE(loaded.has_value());
               RecordingWindows alone;
-              ContourMapOptions options = contourMapOptions(at, alone, loaded.grid, nullptr);
+              ContourMapOptions options = contourMapOptions(at, alone, *loaded, nullptr);
               options.spacing = spacing;
-              DrawContourMap(options, loaded.grid, startProjection(loaded.grid, same.request.view));
+              DrawContourMap(options, *loaded, startProjection(*loaded, same->view));
               EXPECT_EQ(drawn.recorded(window, picture)->lines(), alone.recorded(window, picture)->lines())
                   << "spacing " << spacing;
           };
@@ -351,8 +351,8 @@ TEST_F(RunOverviewTest, RemaindersTakeTheDividendsSign)
     form.setText(TextField::StepX, "3");
     ASSERT_TRUE(run().ok);
     const auto remainders = [&] {
-        const GridOutcome loaded = loadGrid(asked.request.data);
-        return std::pair{loaded.grid.RemainderX, loaded.grid.RemainderY};
+        const Result<ValueGrid> loaded = loadGrid(asked->data);
+        return std::pair{loaded->RemainderX, loaded->RemainderY};
     };
     EXPECT_EQ(remainders().first, 1);
     useGrid(10, 4);
@@ -519,8 +519,8 @@ TEST_F(RunOverviewTest, APairReplacesItsOldPairOnlyWhenBothFilesAreComplete)
     const std::string qva = folder.file("out.qva");
     WindowsThatSpoilAFile spoiling(qva);
     const RequestOutcome request = overviewRequest(form, OverviewMode::OverviewWithOutput);
-    ASSERT_TRUE(request.ok);
-    const OverviewOutcome outcome = RunOverview(request.request, spoiling, nullptr);
+    ASSERT_TRUE(request.has_value());
+    const OverviewOutcome outcome = RunOverview(*request, spoiling, nullptr);
     EXPECT_TRUE(outcome.writeFailed);
     EXPECT_EQ(outcome.message, "Cannot write " + qva + ": Is a directory");
     const std::vector<std::string> written{folder.file("out.xyc"), folder.file("out.qvc")};

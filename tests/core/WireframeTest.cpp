@@ -85,16 +85,16 @@ class WireframeTest : public ::testing::Test {
 protected:
     void openPlotData()
     {
-        OpenedPlotDataFile opened
+        Result<OpenedPlotDataFile> opened
             = PlotDataFile::open(m_folder.file("run.xya"), "xmin=-5,xmax=5,ymin=-5,ymax=5", "", "");
-        ASSERT_TRUE(opened.outcome.ok);
-        m_run.PlotData = std::move(opened.file);
+        ASSERT_TRUE(opened.has_value());
+        m_run.PlotData = std::move(opened->file);
     }
     std::string closePlotData()
     {
         m_run.SegmentCount = m_run.PlotData->lineCount();
         const std::string path = m_run.PlotData->path();
-        EXPECT_TRUE(m_run.PlotData->close().ok);
+        EXPECT_TRUE(m_run.PlotData->close().has_value());
         m_run.PlotData.reset();
         return TempFolder::read(path);
     }
