@@ -50,11 +50,9 @@ std::string fileStamp(const std::string& inputText)
 
 ExplorerLoad loadExplorerData(const OverviewRequest& request)
 {
-    ExplorerLoad load;
     Result<ValueGrid> prepared = loadGrid(request.data);
     if (!prepared) {
-        load.message = std::move(prepared.error());
-        return load;
+        return failure(std::move(prepared.error()));
     }
     auto data = std::make_shared<ExplorerData>();
     data->grid = std::move(*prepared);
@@ -74,15 +72,12 @@ ExplorerLoad loadExplorerData(const OverviewRequest& request)
             source.quantity = part;
             const Result<RawValues> loaded = LoadFieldData(source);
             if (!loaded) {
-                load.message = loaded.error();
-                return load;
+                return failure(loaded.error());
             }
             *into = sampledAt(*loaded, data->grid);
         }
     }
-    load.ok = true;
-    load.data = std::move(data);
-    return load;
+    return data;
 }
 
 std::string explorerDataKey(const FormModel& form)

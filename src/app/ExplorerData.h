@@ -3,6 +3,8 @@
 // complex field for the probe.
 #pragma once
 
+#include "text/Result.h"
+
 #include "data/LoadFieldData.h"
 #include "grid/GridArray.h"
 #include "grid/ValueGrid.h"
@@ -28,14 +30,11 @@ struct ExplorerData {
     GridArray<double> imaginary;
 };
 
-struct [[nodiscard]] ExplorerLoad {
-    bool ok = false;
-    std::string message; // the Overview's own message when refused
-    std::shared_ptr<const ExplorerData> data;
-};
+// The loaded data, or the Overview's own message when refused.
+using ExplorerLoad = Result<std::shared_ptr<const ExplorerData>>;
 
 // The Overview's data step of the request.
-ExplorerLoad loadExplorerData(const OverviewRequest& request);
+[[nodiscard]] ExplorerLoad loadExplorerData(const OverviewRequest& request);
 
 // What the loaded grid depends on: the file (with its size and time, so that
 // a file written again is read again) and every field, check and option of

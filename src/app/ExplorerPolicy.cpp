@@ -44,8 +44,11 @@ void ExplorerDrawer::takeFields(const FormModel& form)
     m_refusal.clear();
     if (m_asked) {
         ExplorerLoad load = m_loader(*m_asked);
-        m_data = std::move(load.data);
-        m_refusal = std::move(load.message);
+        if (load) {
+            m_data = std::move(*load);
+        } else {
+            m_refusal = std::move(load.error());
+        }
     } else {
         m_refusal = m_asked.error();
     }

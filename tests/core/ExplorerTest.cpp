@@ -95,8 +95,8 @@ protected:
     std::shared_ptr<const ExplorerData> load()
     {
         ExplorerLoad loaded = loadExplorerData(request());
-        EXPECT_TRUE(loaded.ok) << loaded.message;
-        return loaded.data;
+        EXPECT_TRUE(loaded.has_value()) << failureOf(loaded);
+        return loaded.value_or(nullptr);
     }
 
     ExplorerPicture draw(const ExplorerData& data)

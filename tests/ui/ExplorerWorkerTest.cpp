@@ -52,7 +52,7 @@ void ExplorerWorkerTest::aLoadThatThrewIsTriedAgain()
     const ExplorerWorker::Loader loader = [&loads](const kvx::OverviewRequest& fields) -> ExplorerLoad {
         ++loads;
         if (loads == 1) {
-            return {false, "Cannot open data file first.dat: No such file or directory", nullptr};
+            return kvx::failure("Cannot open data file first.dat: No such file or directory");
         }
         if (loads == 2) {
             throw std::bad_alloc();
