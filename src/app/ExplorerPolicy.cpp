@@ -59,14 +59,11 @@ void ExplorerDrawer::takeFields(const FormModel& form)
 
 ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
 {
-    ExplorerDrawn drawn;
     if (!job.draws()) {
-        if (m_lastPicture) {
-            drawn.ok = true;
-            drawn.data = m_data;
-            drawn.picture = m_lastPicture;
+        if (!m_lastPicture) {
+            return failure({});
         }
-        return drawn;
+        return ExplorerDrawing{m_data, m_lastPicture};
     }
     if (job.fields) {
         takeFields(job.fields->form);
@@ -74,8 +71,7 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
     // The key holds the fields the data step reads, not every field the
     // request checks: a refused request draws nothing, whatever is held.
     if (!m_asked || !m_data) {
-        drawn.message = m_asked ? m_refusal : m_asked.error();
-        return drawn;
+        return failure(m_asked ? m_refusal : m_asked.error());
     }
     if (job.fields) {
         m_settings = m_asked->view;
@@ -83,8 +79,8 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
     if (job.view) {
         m_settings.viewing = *job.view;
     }
+    ExplorerDrawing drawn;
     m_lastPicture = draw(job.coarseness, drawn.drawMilliseconds);
-    drawn.ok = true;
     drawn.data = m_data;
     drawn.picture = m_lastPicture;
     return drawn;

@@ -47,13 +47,15 @@ struct ExplorerJob {
 // draws nothing keeps what was waiting to be drawn.
 [[nodiscard]] ExplorerJob supersede(ExplorerJob waiting, ExplorerJob newer);
 
-struct ExplorerDrawn {
-    bool ok = false;
-    std::string message; // when refused: what the Overview would say
+struct ExplorerDrawing {
     std::shared_ptr<const ExplorerData> data;
     std::shared_ptr<const ExplorerPicture> picture;
     double drawMilliseconds = 0; // from the view to the lists; 0: no new drawing
 };
+
+// The picture of a job, or why there is none: the Overview's refusal of the
+// fields, or nothing (an empty message) when no picture was drawn yet.
+using ExplorerDrawn = Result<ExplorerDrawing>;
 
 // The grid and the view held between jobs, and the one picture each job
 // gets from them. Used by one thread at a time.

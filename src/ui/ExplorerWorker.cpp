@@ -86,14 +86,14 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     ExplorerResult result;
     result.number = request.number;
     ExplorerDrawn drawn = m_drawer.serve(request.job);
-    if (!drawn.ok) {
-        result.message = std::move(drawn.message);
+    if (!drawn) {
+        result.message = std::move(drawn.error());
         return result;
     }
-    const std::shared_ptr<const ExplorerPicture> picture = drawn.picture;
-    result.drawMilliseconds = drawn.drawMilliseconds;
+    const std::shared_ptr<const ExplorerPicture> picture = drawn->picture;
+    result.drawMilliseconds = drawn->drawMilliseconds;
     result.ok = true;
-    result.data = std::move(drawn.data);
+    result.data = std::move(drawn->data);
     result.picture = picture;
     // Pictures drawn while dragging go by too fast to want smoothing, which
     // takes several times as long.

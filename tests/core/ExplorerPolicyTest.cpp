@@ -5,6 +5,7 @@
 // and the pictures drawn while dragging get coarser as they cost more.
 #include "app/ExplorerPolicy.h"
 #include "app/FormCommands.h"
+#include "support/Failure.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -109,57 +110,59 @@ TEST_F(ExplorerDrawerTest, TheMousesViewIsDrawnAsTheFieldsShowingItWouldDrawIt)
 {
     form.setChecked(CheckBox::HiddenLine, true);
     const ExplorerDrawn first = drawer.serve(fieldsJob());
-    ASSERT_TRUE(first.ok) << first.message;
-    EXPECT_EQ(first.picture->settings.viewing.azimuthal, 225);
+    ASSERT_TRUE(first.has_value()) << failureOf(first);
+    EXPECT_EQ(first->picture->settings.viewing.azimuthal, 225);
 
     const ProjectionOptions view{205.5, 35, 12.5};
     const ExplorerDrawn turned = drawer.serve({nullptr, view, 1});
-    ASSERT_TRUE(turned.ok);
+    ASSERT_TRUE(turned.has_value());
     EXPECT_EQ(loads, 1);
-    EXPECT_EQ(turned.data, first.data);
-    EXPECT_GT(turned.drawMilliseconds, 0);
-    EXPECT_EQ(turned.picture->settings.viewing.azimuthal, 205.5);
-    EXPECT_EQ(turned.picture->settings.viewing.heightFactor, 12.5);
+    EXPECT_EQ(turned->data, first->data);
+    EXPECT_GT(turned->drawMilliseconds, 0);
+    EXPECT_EQ(turned->picture->settings.viewing.azimuthal, 205.5);
+    EXPECT_EQ(turned->picture->settings.viewing.heightFactor, 12.5);
     // The rest of the view stays as the fields last read had it.
-    EXPECT_TRUE(turned.picture->settings.hiddenLine);
+    EXPECT_TRUE(turned->picture->settings.hiddenLine);
 
     // The same view typed into the fields: the same picture, from the same grid.
     form.setText(TextField::Azimuthal, "205.5");
     form.setText(TextField::Elevation, "35");
     form.setText(TextField::HeightFactor, "12.5");
     const ExplorerDrawn typed = drawer.serve(fieldsJob());
-    ASSERT_TRUE(typed.ok);
+    ASSERT_TRUE(typed.has_value());
     EXPECT_EQ(loads, 1);
-    EXPECT_EQ(pointsOf(typed.picture->wireframe->list()), pointsOf(turned.picture->wireframe->list()));
-    EXPECT_EQ(pointsOf(typed.picture->contourMap->list()), pointsOf(turned.picture->contourMap->list()));
-    EXPECT_NE(pointsOf(typed.picture->wireframe->list()), pointsOf(first.picture->wireframe->list()));
+    EXPECT_EQ(pointsOf(typed->picture->wireframe->list()), pointsOf(turned->picture->wireframe->list()));
+    EXPECT_EQ(pointsOf(typed->picture->contourMap->list()), pointsOf(turned->picture->contourMap->list()));
+    EXPECT_NE(pointsOf(typed->picture->wireframe->list()), pointsOf(first->picture->wireframe->list()));
 
     // Fields and a newer view in one job: the view wins.
     form.setChecked(CheckBox::HiddenLine, false);
     ExplorerJob both = fieldsJob();
     both.view = ProjectionOptions{100, 20, 1};
     const ExplorerDrawn mixed = drawer.serve(both);
-    EXPECT_EQ(mixed.picture->settings.viewing.azimuthal, 100);
-    EXPECT_FALSE(mixed.picture->settings.hiddenLine);
+    ASSERT_TRUE(mixed.has_value()) << failureOf(mixed);
+    EXPECT_EQ(mixed->picture->settings.viewing.azimuthal, 100);
+    EXPECT_FALSE(mixed->picture->settings.hiddenLine);
 }
 
 TEST_F(ExplorerDrawerTest, OnlyNewDataSettingsOrAChangedFileLoadAgain)
 {
-    ASSERT_TRUE(drawer.serve(fieldsJob()).ok);
+    ASSERT_TRUE(drawer.serve(fieldsJob()).has_value());
     form.setText(TextField::Azimuthal, "10");
     form.setChecked(CheckBox::HiddenLine, true);
-    ASSERT_TRUE(drawer.serve(fieldsJob()).ok);
+    ASSERT_TRUE(drawer.serve(fieldsJob()).has_value());
     EXPECT_EQ(loads, 1);
     // The file is looked at as the job is served: written again, longer, it
     // is read again.
     const ExplorerJob job = fieldsJob();
     folder.write("bump.dat", bumpFile(9, 7, "\n\n"));
-    ASSERT_TRUE(drawer.serve(job).ok);
+    ASSERT_TRUE(drawer.serve(job).has_value());
     EXPECT_EQ(loads, 2);
     form.setText(TextField::StepX, "2");
     const ExplorerDrawn stepped = drawer.serve(fieldsJob());
+    ASSERT_TRUE(stepped.has_value()) << failureOf(stepped);
     EXPECT_EQ(loads, 3);
-    EXPECT_EQ(stepped.data->grid.CountX, 5);
+    EXPECT_EQ(stepped->data->grid.CountX, 5);
 }
 
 TEST_F(ExplorerDrawerTest, ARefusalHoldsForItsDataAndALoadThatThrewIsTriedAgain)
@@ -167,15 +170,15 @@ TEST_F(ExplorerDrawerTest, ARefusalHoldsForItsDataAndALoadThatThrewIsTriedAgain)
     const std::string good = form.text(TextField::InputFileName);
     form.setText(TextField::InputFileName, folder.file("missing.dat"));
     const ExplorerDrawn refused = drawer.serve(fieldsJob());
-    EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.message.starts_with("Cannot open data file")) << refused.message;
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_TRUE(failureOf(refused).starts_with("Cannot open data file")) << failureOf(refused);
     // Neither the mouse nor new sizes bring a picture back; the same data is
     // not tried again.
-    EXPECT_EQ(drawer.serve({nullptr, ProjectionOptions{10, 20, 3}, 1}).message, refused.message);
+    EXPECT_EQ(failureOf(drawer.serve({nullptr, ProjectionOptions{10, 20, 3}, 1})), failureOf(refused));
     const ExplorerDrawn resized = drawer.serve({});
-    EXPECT_FALSE(resized.ok);
-    EXPECT_TRUE(resized.message.empty());
-    EXPECT_EQ(drawer.serve(fieldsJob()).message, refused.message);
+    EXPECT_FALSE(resized.has_value());
+    EXPECT_TRUE(failureOf(resized).empty());
+    EXPECT_EQ(failureOf(drawer.serve(fieldsJob())), failureOf(refused));
     EXPECT_EQ(loads, 1);
 
     int throws = 1;
@@ -188,9 +191,9 @@ TEST_F(ExplorerDrawerTest, ARefusalHoldsForItsDataAndALoadThatThrewIsTriedAgain)
     });
     form.setText(TextField::InputFileName, good);
     EXPECT_THROW((void)failing.serve(fieldsJob()), std::bad_alloc);
-    EXPECT_FALSE(failing.serve({}).ok);
+    EXPECT_FALSE(failing.serve({}).has_value());
     const ExplorerDrawn again = failing.serve(fieldsJob());
-    EXPECT_TRUE(again.ok) << again.message;
+    EXPECT_TRUE(again.has_value()) << failureOf(again);
     EXPECT_EQ(loads, 3);
 }
 
@@ -200,22 +203,26 @@ TEST_F(ExplorerDrawerTest, ACoarseViewKeepsTheFullScaleAndNewSizesShowTheLastPic
     form.setText(TextField::DataY, "33");
     form.setText(TextField::DataX, "41");
     const ExplorerDrawn full = drawer.serve(fieldsJob());
-    ASSERT_TRUE(full.ok) << full.message;
+    ASSERT_TRUE(full.has_value()) << failureOf(full);
     const ProjectionOptions view{200, 30, 10};
     const ExplorerDrawn rough = drawer.serve({nullptr, view, 4});
-    EXPECT_EQ(rough.picture->coarseness, 4);
-    EXPECT_EQ(rough.picture->wireframe->list().coordinates(), full.picture->wireframe->list().coordinates());
-    EXPECT_LT(rough.picture->wireframe->list().lineCount() * 8, full.picture->wireframe->list().lineCount());
+    ASSERT_TRUE(rough.has_value()) << failureOf(rough);
+    EXPECT_EQ(rough->picture->coarseness, 4);
+    EXPECT_EQ(
+        rough->picture->wireframe->list().coordinates(), full->picture->wireframe->list().coordinates());
+    EXPECT_LT(
+        rough->picture->wireframe->list().lineCount() * 8, full->picture->wireframe->list().lineCount());
 
     const ExplorerDrawn resized = drawer.serve({});
-    EXPECT_TRUE(resized.ok);
-    EXPECT_EQ(resized.picture, rough.picture);
-    EXPECT_EQ(resized.drawMilliseconds, 0);
+    EXPECT_TRUE(resized.has_value());
+    EXPECT_EQ(resized->picture, rough->picture);
+    EXPECT_EQ(resized->drawMilliseconds, 0);
     // Let go: the same view from every point.
     const ExplorerDrawn settled = drawer.serve({nullptr, view, 1});
-    EXPECT_EQ(settled.picture->coarseness, 1);
-    EXPECT_EQ(settled.picture->settings.viewing.azimuthal, 200);
-    EXPECT_GT(settled.picture->wireframe->list().lineCount(), rough.picture->wireframe->list().lineCount());
+    ASSERT_TRUE(settled.has_value()) << failureOf(settled);
+    EXPECT_EQ(settled->picture->coarseness, 1);
+    EXPECT_EQ(settled->picture->settings.viewing.azimuthal, 200);
+    EXPECT_GT(settled->picture->wireframe->list().lineCount(), rough->picture->wireframe->list().lineCount());
     EXPECT_EQ(loads, 1);
 }
 
