@@ -1,0 +1,254 @@
+// Frames along an array axis or over a series of files.
+#include "data/Frames.h"
+
+#include "data/ArraySource.h"
+#include "data/InputText.h"
+#include "text/NaturalOrder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace kvx {
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat status { };
+    return !path.empty() && ::stat(path.c_str(), &status) == 0;
+}
+
+std::string_view fileNameOf(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool hasWildcard(std::string_view name)
+{
+    return name.find_first_of("*?") != std::string_view::npos;
+}
+
+// * matches any run of characters, ? any one; a hidden file's leading point
+// only a point, as the shell does.
+bool matchesWildcard(std::string_view pattern, std::string_view name)
+{
+    if (!name.empty() && name.front() == '.' && (pattern.empty() || pattern.front() != '.')) {
+        return false;
+    }
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t star = std::string_view::npos;
+    std::size_t resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+std::string plural(std::uint64_t count, const std::string& word)
+{
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// The plane of one frame's input text, from the file's header.
+struct FramePlane {
+    std::string name; // "run.h5:ez[:,:,3]"
+    ArrayPlane plane;
+};
+
+Result<std::optional<FramePlane>> framePlane(const std::string& inputText)
+{
+    const InputText input = splitInputText(inputText);
+    const DataKind kind = dataKindOf(input.path);
+    if (kind == DataKind::Text) {
+        return std::optional<FramePlane>();
+    }
+    Result<OpenedArray> opened = openArraySource(input, kind);
+    if (!opened) {
+        return failure(std::move(opened.error()));
+    }
+    std::optional<SliceSpec> slice;
+    if (!input.slice.empty()) {
+        Result<SliceSpec> parsed = parseSlice(input.slice);
+        if (!parsed) {
+            return failure(opened->name + input.slice + ": " + parsed.error());
+        }
+        slice = std::move(*parsed);
+    }
+    Result<ArrayPlane> plane = resolvePlane(slice, opened->source->info().shape, opened->name);
+    if (!plane) {
+        return failure(std::move(plane.error()));
+    }
+    return std::optional<FramePlane>(FramePlane{opened->name + input.slice, std::move(*plane)});
+}
+
+} // namespace
+
+Frame FrameSeries::frame(std::uint64_t k) const
+{
+    const std::uint64_t number = m_range.at(k);
+    if (m_source == FrameSource::FileSeries) {
+        const std::string& file = m_files[static_cast<std::size_t>(number)];
+        return {file + m_after, number, std::string(fileNameOf(file))};
+    }
+    SliceSpec slice = m_slice;
+    slice[m_axis] = static_cast<std::int64_t>(number);
+    const std::string text = sliceText(slice);
+    return {m_before + text, number, m_labelName + text};
+}
+
+Result<FrameSeries> arrayFrames(
+    const std::string& inputText, std::string_view rangeText, std::optional<std::size_t> axis)
+{
+    const InputText input = splitInputText(inputText);
+    const DataKind kind = dataKindOf(input.path);
+    if (kind == DataKind::Text || input.slice.empty()) {
+        return failure(inputText
+            + " has no axis of frames: they run along an axis of an HDF5 or NumPy array that the slice fixes "
+              "by index, as run.h5:ez[:,:,0]");
+    }
+    Result<OpenedArray> opened = openArraySource(input, kind);
+    if (!opened) {
+        return failure(std::move(opened.error()));
+    }
+    const std::string& name = opened->name;
+    const std::vector<std::uint64_t>& shape = opened->source->info().shape;
+    Result<SliceSpec> slice = parseSlice(input.slice);
+    if (!slice) {
+        return failure(name + input.slice + ": " + slice.error());
+    }
+    if (Result<ArrayPlane> plane = resolvePlane(*slice, shape, name); !plane) {
+        return failure(std::move(plane.error()));
+    }
+    std::optional<std::size_t> last;
+    for (std::size_t k = 0; k < slice->size(); ++k) {
+        if ((*slice)[k]) {
+            last = k;
+        }
+    }
+    if (!last) {
+        return failure(name + input.slice + " fixes no axis by index; frames run along one");
+    }
+    if (axis && (*axis >= slice->size() || !(*slice)[*axis])) {
+        return failure("Frames run along an axis the slice fixes by index; axis " + std::to_string(*axis)
+            + " of " + name + input.slice + " is not one");
+    }
+    FrameSeries series;
+    series.m_source = FrameSource::ArrayAxis;
+    series.m_axis = axis.value_or(*last);
+    series.m_length = shape[series.m_axis];
+    Result<FrameRange> range = parseFrameRange(rangeText, series.m_length,
+        name + " has " + std::to_string(series.m_length) + " along axis " + std::to_string(series.m_axis));
+    if (!range) {
+        return failure(std::move(range.error()));
+    }
+    series.m_range = *range;
+    series.m_before = inputText.substr(0, inputText.size() - input.slice.size());
+    series.m_labelName = kind == DataKind::NumPy ? std::string(fileNameOf(input.path))
+                                                 : name.substr(std::min(name.size(), input.path.size() + 1));
+    series.m_slice = std::move(*slice);
+    return series;
+}
+
+bool namesFileSeries(const std::string& inputText)
+{
+    const InputText input = splitInputText(inputText);
+    return hasWildcard(fileNameOf(input.path)) && !exists(inputText) && !exists(input.path);
+}
+
+Result<FrameSeries> fileSeriesFrames(const std::string& inputText, std::string_view rangeText)
+{
+    const InputText input = splitInputText(inputText);
+    const std::string_view pattern = fileNameOf(input.path);
+    if (!hasWildcard(pattern)) {
+        return failure(input.path + " names no series of files: its name holds no * or ?");
+    }
+    const std::string prefix = input.path.substr(0, input.path.size() - pattern.size());
+    const std::filesystem::path folder(prefix.empty() ? std::string(".") : prefix);
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(folder, error), end; !error && entries != end;
+         entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        std::error_code ignored;
+        if (matchesWildcard(pattern, name) && entries->is_regular_file(ignored)) {
+            names.push_back(name);
+        }
+    }
+    if (names.empty()) {
+        return failure("No file matches " + input.path);
+    }
+    std::sort(names.begin(), names.end(),
+        [](const std::string& a, const std::string& b) { return naturalLess(a, b); });
+    FrameSeries series;
+    series.m_source = FrameSource::FileSeries;
+    series.m_length = names.size();
+    Result<FrameRange> range = parseFrameRange(
+        rangeText, series.m_length, "the series " + input.path + " has " + plural(names.size(), "file"));
+    if (!range) {
+        return failure(std::move(range.error()));
+    }
+    series.m_range = *range;
+    for (const std::string& name : names) {
+        series.m_files.push_back(prefix + name);
+    }
+    series.m_after = inputText.substr(input.path.size());
+    return series;
+}
+
+Result<FrameSeries> inputFrames(const std::string& inputText, std::string_view rangeText)
+{
+    return namesFileSeries(inputText) ? fileSeriesFrames(inputText, rangeText)
+                                      : arrayFrames(inputText, rangeText);
+}
+
+FieldSource frameSource(const FieldSource& oneFrame, const Frame& frame)
+{
+    FieldSource source = oneFrame;
+    source.path = frame.inputText;
+    return source;
+}
+
+Result<void> checkSeriesSizes(const FrameSeries& series)
+{
+    std::optional<FramePlane> first;
+    for (std::uint64_t k = 0; k < series.size(); ++k) {
+        Result<std::optional<FramePlane>> plane = framePlane(series.frame(k).inputText);
+        if (!plane) {
+            return failure(std::move(plane.error()));
+        }
+        if (!*plane) {
+            continue;
+        }
+        if (!first) {
+            first = std::move(*plane);
+            continue;
+        }
+        const ArrayPlane& one = first->plane;
+        const ArrayPlane& other = (*plane)->plane;
+        if (one.countI != other.countI || one.countJ != other.countJ) {
+            return failure((*plane)->name + " is " + std::to_string(other.countI) + " × "
+                + std::to_string(other.countJ) + ", but the series began with " + first->name + ", "
+                + std::to_string(one.countI) + " × " + std::to_string(one.countJ));
+        }
+    }
+    return {};
+}
+
+} // namespace kvx

@@ -1,0 +1,386 @@
+// Frames along an array axis and over a series of files: which frames a
+// range picks, the input text each frame is loaded from, and that loading a
+// frame reads exactly the plane a one-frame run of that text reads.
+#include "data/Frames.h"
+#include "app/FrameRequest.h"
+#include "data/FrameRange.h"
+#include "data/LoadFieldData.h"
+#include "text/NaturalOrder.h"
+
+#include "support/ArrayFiles.h"
+#include "support/Failure.h"
+#include "support/Hdf5Files.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvx {
+namespace {
+
+using testing::appendValue;
+using testing::TempFolder;
+
+TEST(FrameRange, PicksFramesAsNumPyDoes)
+{
+    struct Case {
+        const char* text;
+        std::uint64_t start;
+        std::uint64_t step;
+        std::uint64_t count;
+    };
+    const Case cases[] = {
+        {"all", 0, 1, 12},
+        {" ALL ", 0, 1, 12},
+        {"0:12", 0, 1, 12},
+        {"2:8:3", 2, 3, 2},
+        {"2:9:3", 2, 3, 3},
+        {"11:12", 11, 1, 1},
+        {"-3:", 9, 1, 3},
+        {":-1", 0, 1, 11},
+        {"-12:-11", 0, 1, 1},
+        {":", 0, 1, 12},
+        {"::5", 0, 5, 3},
+        {" +1 : 4 ", 1, 1, 3},
+        {"0:12:100", 0, 100, 1},
+    };
+    for (const Case& c : cases) {
+        const Result<FrameRange> range = parseFrameRange(c.text, 12, "ez has 12 along axis 2");
+        ASSERT_TRUE(range.has_value()) << c.text << ": " << failureOf(range);
+        EXPECT_EQ(range->start, c.start) << c.text;
+        EXPECT_EQ(range->step, c.step) << c.text;
+        EXPECT_EQ(range->count, c.count) << c.text;
+    }
+}
+
+TEST(FrameRange, RefusesInOneLine)
+{
+    const std::string form = " is not a range of frames: write A:B, A:B:S or all";
+    const std::pair<const char*, std::string> cases[] = {
+        {"0:20", "frames 0:20, but ez has 12 along axis 2"},
+        {"12:13", "frames 12:13, but ez has 12 along axis 2"},
+        {"-13:", "frames -13:, but ez has 12 along axis 2"},
+        {"0:-13", "frames 0:-13, but ez has 12 along axis 2"},
+        {"5:5", "frames 5:5 hold no frame: B must lie beyond A"},
+        {"6:2", "frames 6:2 hold no frame: B must lie beyond A"},
+        {"-1:-2", "frames -1:-2 hold no frame: B must lie beyond A"},
+        {"0:10:0", "frames 0:10:0: the step must be 1 or more"},
+        {"0:10:-1", "frames 0:10:-1: the step must be 1 or more"},
+        {"5", "\"5\"" + form},
+        {"", "\"\"" + form},
+        {"a:b", "\"a:b\"" + form},
+        {"1.5:3", "\"1.5:3\"" + form},
+        {"1:2:3:4", "\"1:2:3:4\"" + form},
+        {"0:99999999999999999999", "\"0:99999999999999999999\"" + form},
+    };
+    for (const auto& [text, message] : cases) {
+        EXPECT_EQ(failureOf(parseFrameRange(text, 12, "ez has 12 along axis 2")), message) << text;
+    }
+}
+
+TEST(NaturalOrder, ComparesNumbersByValue)
+{
+    const std::pair<const char*, const char*> ordered[] = {
+        {"ez-2.h5", "ez-10.h5"},
+        {"ez-9.h5", "ez-10.h5"},
+        {"ez-000010.00.h5", "ez-000020.00.h5"},
+        {"t-0.25.h5", "t-0.5.h5"},
+        {"t-1.5.h5", "t-2.h5"},
+        {"ez-1.h5", "ez-1a.h5"},
+        {"ez-1.h5", "ez.h5"}, // no digits meet: bytes decide, '-' before '.'
+        {"a01", "a1"}, // equal values: bytes keep the order total
+        {"ez-99999999999999999999999.h5", "ez-100000000000000000000000.h5"},
+    };
+    for (const auto& [before, after] : ordered) {
+        EXPECT_TRUE(naturalLess(before, after)) << before << " before " << after;
+        EXPECT_FALSE(naturalLess(after, before)) << after << " after " << before;
+    }
+    EXPECT_FALSE(naturalLess("ez-5.h5", "ez-5.h5"));
+}
+
+// The values v(a, b, c) = 100a + 10b + c of an array of shape {4, 3, 5}, in C order.
+std::vector<double> cube()
+{
+    std::vector<double> values;
+    for (int a = 0; a < 4; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            for (int c = 0; c < 5; ++c) {
+                values.push_back(100.0 * a + 10.0 * b + c);
+            }
+        }
+    }
+    return values;
+}
+
+std::vector<double> cells(const RawValues& raw)
+{
+    std::vector<double> values;
+    for (std::size_t i = 1; i <= raw.maxI(); ++i) {
+        for (std::size_t j = 1; j <= raw.maxJ(); ++j) {
+            values.push_back(raw(i, j));
+        }
+    }
+    return values;
+}
+
+// The plane [:, :, c] of the cube.
+std::vector<double> cubePlane(int c)
+{
+    std::vector<double> values;
+    for (int a = 0; a < 4; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            values.push_back(100.0 * a + 10.0 * b + c);
+        }
+    }
+    return values;
+}
+
+std::vector<double> load(const FieldSource& source)
+{
+    const Result<RawValues> raw = LoadFieldData(source);
+    EXPECT_TRUE(raw.has_value()) << source.path << ": " << failureOf(raw);
+    return raw ? cells(*raw) : std::vector<double>();
+}
+
+TEST(ArrayFrames, EachFrameIsTheOneFrameLoadOfItsPlane)
+{
+    TempFolder folder;
+    const std::string h5 = folder.file("run.h5");
+    ASSERT_TRUE(testing::writeHdf5File(h5, {{"fields/ez", {4, 3, 5}, cube(), {}}}));
+    std::string bytes;
+    for (const double value : cube()) {
+        appendValue(bytes, static_cast<float>(value));
+    }
+    const std::string npy = folder.file("run.npy");
+    testing::writeBytes(npy, testing::npyBytes("<f4", false, {4, 3, 5}, bytes));
+
+    struct Case {
+        std::string input;
+        std::string label; // of the frame at 3
+    };
+    const Case cases[] = {
+        {h5 + ":fields/ez[:,:,0]", "fields/ez[:,:,3]"},
+        {h5 + ":/fields/ez[ :, :, -1 ]", "fields/ez[:,:,3]"},
+        {npy + "[:,:,2]", "run.npy[:,:,3]"},
+    };
+    for (const Case& c : cases) {
+        const Result<FrameSeries> series = inputFrames(c.input, "1:5:2");
+        ASSERT_TRUE(series.has_value()) << c.input << ": " << failureOf(series);
+        EXPECT_EQ(series->source(), FrameSource::ArrayAxis);
+        EXPECT_EQ(series->axis(), 2u);
+        EXPECT_EQ(series->length(), 5u);
+        ASSERT_EQ(series->size(), 2u);
+        const std::string before = c.input.substr(0, c.input.rfind('['));
+        for (std::uint64_t k = 0; k < 2; ++k) {
+            const Frame frame = series->frame(k);
+            const int index = static_cast<int>(2 * k + 1);
+            EXPECT_EQ(frame.number, static_cast<std::uint64_t>(index));
+            EXPECT_EQ(frame.inputText, before + "[:,:," + std::to_string(index) + "]");
+            const FieldSource oneFrame{c.input, 4, 3, Quantity::RealValue};
+            const std::vector<double> values = load(frameSource(oneFrame, frame));
+            EXPECT_EQ(values, cubePlane(index)) << frame.inputText;
+            FieldSource typed = oneFrame;
+            typed.path = before + "[ : , : , " + std::to_string(index - 5) + " ]";
+            EXPECT_EQ(values, load(typed)) << typed.path;
+        }
+        EXPECT_EQ(series->frame(1).label, c.label);
+    }
+}
+
+TEST(ArrayFrames, RunAlongTheLastFixedAxisOrTheOneChosen)
+{
+    // v(a, b, c, d) = 1000d + 100a + 10b + c, of shape {4, 3, 5, 2}.
+    std::vector<double> re;
+    std::vector<double> im;
+    for (int a = 0; a < 4; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            for (int c = 0; c < 5; ++c) {
+                for (int d = 0; d < 2; ++d) {
+                    re.push_back(1000.0 * d + 100.0 * a + 10.0 * b + c);
+                    im.push_back(-re.back());
+                }
+            }
+        }
+    }
+    TempFolder folder;
+    const std::string h5 = folder.file("run.h5");
+    ASSERT_TRUE(testing::writeHdf5File(h5, {{"ez", {4, 3, 5, 2}, re, im}}));
+    const std::string input = h5 + ":ez[2,:,:,1]";
+
+    const Result<FrameSeries> last = arrayFrames(input, "all");
+    ASSERT_TRUE(last.has_value()) << failureOf(last);
+    EXPECT_EQ(last->axis(), 3u);
+    EXPECT_EQ(last->size(), 2u);
+    EXPECT_EQ(last->frame(0).inputText, h5 + ":ez[2,:,:,0]");
+
+    const Result<FrameSeries> first = arrayFrames(input, "-2:", 0);
+    ASSERT_TRUE(first.has_value()) << failureOf(first);
+    EXPECT_EQ(first->axis(), 0u);
+    ASSERT_EQ(first->size(), 2u);
+    const Frame frame = first->frame(1);
+    EXPECT_EQ(frame.number, 3u);
+    EXPECT_EQ(frame.inputText, h5 + ":ez[3,:,:,1]");
+    EXPECT_EQ(frame.label, "ez[3,:,:,1]");
+    // A complex quantity reads the frame's plane too.
+    std::vector<double> plane;
+    for (int b = 0; b < 3; ++b) {
+        for (int c = 0; c < 5; ++c) {
+            plane.push_back(-(1300.0 + 10.0 * b + c));
+        }
+    }
+    EXPECT_EQ(load(frameSource({input, 3, 5, Quantity::ImaginaryPart}, frame)), plane);
+
+    EXPECT_EQ(failureOf(arrayFrames(input, "all", 1)),
+        "Frames run along an axis the slice fixes by index; axis 1 of " + h5 + ":ez[2,:,:,1] is not one");
+    EXPECT_EQ(failureOf(arrayFrames(input, "0:20")), "frames 0:20, but " + h5 + ":ez has 2 along axis 3");
+    EXPECT_EQ(failureOf(arrayFrames(input, "0:5", 0)), "frames 0:5, but " + h5 + ":ez has 4 along axis 0");
+    // The slice must make a plane before frames are taken along it.
+    EXPECT_EQ(failureOf(arrayFrames(h5 + ":ez[2,:,:,9]", "all")),
+        "Index 9 is out of range for axis 3 of " + h5 + ":ez, which has 2 entries");
+}
+
+TEST(ArrayFrames, NeedAnArrayWithAnAxisFixedByIndex)
+{
+    TempFolder folder;
+    const std::string flat = folder.file("flat.h5");
+    ASSERT_TRUE(testing::writeHdf5File(flat, {{"ez", {2, 3}, {1, 2, 3, 4, 5, 6}, {}}}));
+    const std::string text = folder.write("field.dat", "2 1\n1\n2\n");
+    const std::string noAxis
+        = " has no axis of frames: they run along an axis of an HDF5 or NumPy array that "
+          "the slice fixes by index, as run.h5:ez[:,:,0]";
+    EXPECT_EQ(failureOf(arrayFrames(text, "all")), text + noAxis);
+    EXPECT_EQ(failureOf(arrayFrames(flat + ":ez", "all")), flat + ":ez" + noAxis);
+    EXPECT_EQ(failureOf(arrayFrames(flat + ":ez[:,:]", "all")),
+        flat + ":ez[:,:] fixes no axis by index; frames run along one");
+    EXPECT_FALSE(namesFileSeries(flat + ":ez[:,:]"));
+}
+
+// A 3 × 4 × 2 cube of the file's values `base + 10b + c` at [a, b, c].
+std::vector<double> seriesCube(double base, hsize_t rows = 3)
+{
+    std::vector<double> values;
+    for (hsize_t a = 0; a < rows; ++a) {
+        for (int b = 0; b < 4; ++b) {
+            for (int c = 0; c < 2; ++c) {
+                values.push_back(base + 100.0 * static_cast<double>(a) + 10.0 * b + c);
+            }
+        }
+    }
+    return values;
+}
+
+TEST(FileSeries, FilesInNaturalOrderEachReadWithTheSameSlice)
+{
+    TempFolder folder;
+    for (const int step : {10, 2, 1}) {
+        ASSERT_TRUE(testing::writeHdf5File(folder.file("ez-" + std::to_string(step) + ".h5"),
+            {{"ez", {3, 4, 2}, seriesCube(1000.0 * step), {}}}));
+    }
+    // Neither matches: another stem, and a hidden file.
+    ASSERT_TRUE(testing::writeHdf5File(folder.file("hz-3.h5"), {{"ez", {3, 4, 2}, seriesCube(0), {}}}));
+    ASSERT_TRUE(testing::writeHdf5File(folder.file(".ez-4.h5"), {{"ez", {3, 4, 2}, seriesCube(0), {}}}));
+    const std::string input = folder.file("ez-*.h5") + ":ez[:,:,1]";
+    ASSERT_TRUE(namesFileSeries(input));
+
+    const Result<FrameSeries> series = inputFrames(input, "all");
+    ASSERT_TRUE(series.has_value()) << failureOf(series);
+    EXPECT_EQ(series->source(), FrameSource::FileSeries);
+    ASSERT_EQ(series->size(), 3u);
+    EXPECT_TRUE(checkSeriesSizes(*series).has_value());
+    const int steps[] = {1, 2, 10};
+    for (std::uint64_t k = 0; k < 3; ++k) {
+        const Frame frame = series->frame(k);
+        const std::string name = "ez-" + std::to_string(steps[k]) + ".h5";
+        EXPECT_EQ(frame.number, k);
+        EXPECT_EQ(frame.label, name);
+        EXPECT_EQ(frame.inputText, folder.file(name) + ":ez[:,:,1]");
+        std::vector<double> plane;
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 0; b < 4; ++b) {
+                plane.push_back(1000.0 * steps[k] + 100.0 * a + 10.0 * b + 1);
+            }
+        }
+        EXPECT_EQ(load(frameSource({input, 3, 4, Quantity::RealValue}, frame)), plane) << name;
+    }
+
+    // Positions in the series, not in the range, number the frames.
+    const Result<FrameSeries> later = fileSeriesFrames(folder.file("ez-?.h5") + ":ez[:,:,0]", "1:");
+    ASSERT_TRUE(later.has_value()) << failureOf(later);
+    ASSERT_EQ(later->size(), 1u);
+    EXPECT_EQ(later->frame(0).number, 1u);
+    EXPECT_EQ(later->frame(0).label, "ez-2.h5");
+    EXPECT_EQ(failureOf(fileSeriesFrames(input, "0:4")),
+        "frames 0:4, but the series " + folder.file("ez-*.h5") + " has 3 files");
+}
+
+TEST(FileSeries, RefusesAFileOfAnotherSizeByName)
+{
+    TempFolder folder;
+    ASSERT_TRUE(testing::writeHdf5File(folder.file("ez-1.h5"), {{"ez", {3, 4, 2}, seriesCube(1000), {}}}));
+    ASSERT_TRUE(testing::writeHdf5File(folder.file("ez-2.h5"), {{"ez", {2, 4, 2}, seriesCube(2000, 2), {}}}));
+    ASSERT_TRUE(testing::writeHdf5File(folder.file("ez-3.h5"), {{"ez", {3, 4, 2}, seriesCube(3000), {}}}));
+    const std::string input = folder.file("ez-*.h5") + ":ez[:,:,0]";
+    const Result<FrameSeries> series = inputFrames(input, "all");
+    ASSERT_TRUE(series.has_value()) << failureOf(series);
+    const std::string other = folder.file("ez-2.h5");
+
+    EXPECT_EQ(failureOf(checkSeriesSizes(*series)),
+        other + ":ez[:,:,0] is 2 × 4, but the series began with " + folder.file("ez-1.h5")
+            + ":ez[:,:,0], 3 × 4");
+    // Loading frame by frame, the first loads and the other is refused when reached.
+    const FieldSource oneFrame{input, 3, 4, Quantity::RealValue};
+    EXPECT_TRUE(LoadFieldData(frameSource(oneFrame, series->frame(0))).has_value());
+    EXPECT_EQ(failureOf(LoadFieldData(frameSource(oneFrame, series->frame(1)))),
+        "Data X × Data Y is 3 × 4, but " + other + ":ez[:,:,0] is 2 × 4");
+    // A range that leaves it out passes.
+    const Result<FrameSeries> skipping = inputFrames(input, "::2");
+    ASSERT_TRUE(skipping.has_value()) << failureOf(skipping);
+    EXPECT_TRUE(checkSeriesSizes(*skipping).has_value()) << failureOf(checkSeriesSizes(*skipping));
+}
+
+TEST(FileSeries, TextDataFilesAndNamesThatMatchNothing)
+{
+    TempFolder folder;
+    folder.write("field-1.dat", "2 1\n1\n2\n");
+    folder.write("field-02.dat", "2 1\n3\n4\n");
+    const std::string input = folder.file("field-*.dat");
+    const Result<FrameSeries> series = inputFrames(input, "all");
+    ASSERT_TRUE(series.has_value()) << failureOf(series);
+    ASSERT_EQ(series->size(), 2u);
+    EXPECT_TRUE(checkSeriesSizes(*series).has_value());
+    EXPECT_EQ(load(frameSource({input, 2, 1, Quantity::RealValue}, series->frame(1))),
+        (std::vector<double>{3.0, 4.0}));
+
+    EXPECT_FALSE(namesFileSeries(folder.file("field-1.dat")));
+    EXPECT_EQ(failureOf(inputFrames(folder.file("zz-*.h5") + ":ez[:,:,0]", "all")),
+        "No file matches " + folder.file("zz-*.h5"));
+    EXPECT_EQ(failureOf(inputFrames(folder.file("missing/ez-*.h5"), "all")),
+        "No file matches " + folder.file("missing/ez-*.h5"));
+    // A file whose own name holds * is a file, not a series.
+    folder.write("star*.dat", "2 1\n5\n6\n");
+    EXPECT_FALSE(namesFileSeries(folder.file("star*.dat")));
+}
+
+TEST(FrameRequest, IsTheOneFrameRequestWithTheFramesInputText)
+{
+    OverviewRequest oneFrame;
+    oneFrame.data.source = {"run.h5:ez[:,:,0]", 301, 301, Quantity::RealValue};
+    oneFrame.inputText = "run.h5:ez[:,:,0]";
+    oneFrame.outputStem = "out/ez";
+    oneFrame.writes = true;
+    const Frame frame{"run.h5:ez[:,:,5]", 5, "ez[:,:,5]"};
+    const OverviewRequest request = frameOverviewRequest(oneFrame, frame);
+    EXPECT_EQ(request.data.source.path, "run.h5:ez[:,:,5]");
+    EXPECT_EQ(request.data.source.dataX, 301.0);
+    EXPECT_EQ(request.data.source.quantity, Quantity::RealValue);
+    EXPECT_EQ(request.inputText, "run.h5:ez[:,:,5]");
+    EXPECT_EQ(request.outputStem, "out/ez-0005");
+    EXPECT_TRUE(request.writes);
+    EXPECT_EQ(frameNumberSuffix(12345), "-12345");
+    EXPECT_EQ(frameNumberSuffix(0), "-0000");
+}
+
+} // namespace
+} // namespace kvx
