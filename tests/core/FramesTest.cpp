@@ -2,18 +2,27 @@
 // range picks, the input text each frame is loaded from, and that loading a
 // frame reads exactly the plane a one-frame run of that text reads.
 #include "data/Frames.h"
+#include "app/FormCommands.h"
+#include "app/FormRequest.h"
 #include "app/FrameRequest.h"
+#include "app/RunOverview.h"
 #include "data/FrameRange.h"
 #include "data/LoadFieldData.h"
+#include "form/FormModel.h"
+#include "model/StatusReporter.h"
 #include "text/NaturalOrder.h"
 
 #include "support/ArrayFiles.h"
 #include "support/Failure.h"
 #include "support/Hdf5Files.h"
+#include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -380,6 +389,81 @@ TEST(FrameRequest, IsTheOneFrameRequestWithTheFramesInputText)
     EXPECT_TRUE(request.writes);
     EXPECT_EQ(frameNumberSuffix(12345), "-12345");
     EXPECT_EQ(frameNumberSuffix(0), "-0000");
+}
+
+// Every file of the folder whose name starts with `stem`, by the rest of its name.
+std::map<std::string, std::string> filesOf(const TempFolder& folder, const std::string& stem)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stem, 0) == 0) {
+            files[name.substr(stem.size())] = TempFolder::read(entry.path().string());
+        }
+    }
+    return files;
+}
+
+TEST(FrameRequest, WritesThePlotFilesOfTheOneFrameRunOfItsPlane)
+{
+    // A bump that moves and grows from plane to plane, 9 x 7 x 3.
+    std::vector<double> values;
+    for (int i = 0; i < 9; ++i) {
+        for (int j = 0; j < 7; ++j) {
+            for (int k = 0; k < 3; ++k) {
+                const double x = i / 8.0 - 0.3 - 0.2 * k;
+                const double y = j / 6.0 - 0.5;
+                values.push_back((1.0 + k) * std::exp(-8 * (x * x + y * y)));
+            }
+        }
+    }
+    TempFolder folder;
+    const std::string h5 = folder.file("run.h5");
+    ASSERT_TRUE(testing::writeHdf5File(h5, {{"ez", {9, 7, 3}, values, {}}}));
+    SilentStatus status;
+    FormModel form{status};
+    startUp(form);
+    form.setText(TextField::DataX, "9");
+    form.setText(TextField::DataY, "7");
+    form.setChecked(CheckBox::Write, true);
+    const auto runWith = [&](const std::string& input, const std::string& stem) {
+        form.setText(TextField::InputFileName, input);
+        form.setText(TextField::OutputFileName, folder.file(stem));
+        return overviewRequest(form, OverviewMode::OverviewWithOutput);
+    };
+    const RequestOutcome oneFrame = runWith(h5 + ":ez[:,:,0]", "frames");
+    ASSERT_TRUE(oneFrame.has_value()) << failureOf(oneFrame);
+    const Result<FrameSeries> series = arrayFrames(oneFrame->inputText, "all");
+    ASSERT_TRUE(series.has_value()) << failureOf(series);
+    ASSERT_EQ(series->size(), 3u);
+    std::string previous;
+    for (std::uint64_t k = 0; k < series->size(); ++k) {
+        const Frame frame = series->frame(k);
+        RecordingWindows windows;
+        const OverviewOutcome framed = RunOverview(frameOverviewRequest(*oneFrame, frame), windows, nullptr);
+        ASSERT_TRUE(framed.ok) << framed.message;
+        const std::string stem = "frames-000" + std::to_string(k);
+        const RequestOutcome alone = runWith(frame.inputText, "alone-000" + std::to_string(k));
+        ASSERT_TRUE(alone.has_value()) << failureOf(alone);
+        RecordingWindows aloneWindows;
+        const OverviewOutcome single = RunOverview(*alone, aloneWindows, nullptr);
+        ASSERT_TRUE(single.ok) << single.message;
+        // The plotter parameter files name their plot data file; the rest is the same.
+        std::map<std::string, std::string> framedFiles = filesOf(folder, stem);
+        std::map<std::string, std::string> aloneFiles = filesOf(folder, "alone-000" + std::to_string(k));
+        ASSERT_EQ(framedFiles.size(), 4u) << stem;
+        for (auto& [extension, bytes] : framedFiles) {
+            std::string expected = aloneFiles[extension];
+            for (std::size_t at = 0; (at = expected.find("alone-000", at)) != std::string::npos;) {
+                expected.replace(at, 9, "frames-000");
+                at += 10;
+            }
+            EXPECT_EQ(bytes, expected) << stem << extension;
+        }
+        EXPECT_NE(framedFiles[".xya"], previous) << "each frame draws its own plane";
+        previous = framedFiles[".xya"];
+        EXPECT_EQ(framed.maxValue, single.maxValue);
+    }
 }
 
 } // namespace
