@@ -228,10 +228,23 @@ FieldSource frameSource(const FieldSource& oneFrame, const Frame& frame)
 Result<void> checkSeriesSizes(const FrameSeries& series)
 {
     std::optional<FramePlane> first;
+    std::string firstText; // the first frame's input text, when it is a text data file
     for (std::uint64_t k = 0; k < series.size(); ++k) {
-        Result<std::optional<FramePlane>> plane = framePlane(series.frame(k).inputText);
+        const std::string inputText = series.frame(k).inputText;
+        Result<std::optional<FramePlane>> plane = framePlane(inputText);
         if (!plane) {
             return failure(std::move(plane.error()));
+        }
+        // A text data file among arrays, or an array among text data files.
+        if (k > 0 && (first.has_value() != plane->has_value())) {
+            const std::string path = splitInputText(inputText).path;
+            return failure(first
+                    ? path + " is not an HDF5 or NumPy file, as the series' first, " + first->name + ", is"
+                    : path + " is an HDF5 or NumPy file, but the series' first, " + firstText
+                        + ", is a text data file");
+        }
+        if (k == 0 && !*plane) {
+            firstText = splitInputText(inputText).path;
         }
         if (!*plane) {
             continue;

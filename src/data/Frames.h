@@ -78,7 +78,8 @@ private:
 
 // Reads the header of every HDF5 and NumPy file of a series' picked frames and
 // refuses, by name, the first whose plane differs in size from the first
-// frame's. Text data files give Data X × Data Y by the form, and their load
+// frame's, or that is not of the first frame's kind (an array or a text data
+// file). Text data files give Data X × Data Y by the form, and their load
 // refuses one too short.
 [[nodiscard]] Result<void> checkSeriesSizes(const FrameSeries& series);
 

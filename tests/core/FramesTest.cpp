@@ -343,8 +343,17 @@ TEST(FileSeries, RefusesAFileOfAnotherSizeByName)
     EXPECT_TRUE(LoadFieldData(frameSource(oneFrame, series->frame(0))).has_value());
     EXPECT_EQ(failureOf(LoadFieldData(frameSource(oneFrame, series->frame(1)))),
         "Data X × Data Y is 3 × 4, but " + other + ":ez[:,:,0] is 2 × 4");
-    // A range that leaves it out passes.
-    const Result<FrameSeries> skipping = inputFrames(input, "::2");
+    // A file that is no array among arrays is refused by name too.
+    const std::string damaged = folder.write("ez-4.h5", "not an HDF5 file");
+    const Result<FrameSeries> withDamaged = inputFrames(input, "2:");
+    ASSERT_TRUE(withDamaged.has_value()) << failureOf(withDamaged);
+    EXPECT_EQ(failureOf(checkSeriesSizes(*withDamaged)),
+        damaged + " is not an HDF5 or NumPy file, as the series' first, " + folder.file("ez-3.h5")
+            + ":ez[:,:,0], is");
+    EXPECT_EQ(failureOf(LoadFieldData(frameSource(oneFrame, withDamaged->frame(1)))),
+        damaged + " is a text data file; it has no datasets or slices");
+    // A range that leaves them out passes.
+    const Result<FrameSeries> skipping = inputFrames(input, "0:3:2");
     ASSERT_TRUE(skipping.has_value()) << failureOf(skipping);
     EXPECT_TRUE(checkSeriesSizes(*skipping).has_value()) << failureOf(checkSeriesSizes(*skipping));
 }
@@ -361,6 +370,14 @@ TEST(FileSeries, TextDataFilesAndNamesThatMatchNothing)
     EXPECT_TRUE(checkSeriesSizes(*series).has_value());
     EXPECT_EQ(load(frameSource({input, 2, 1, Quantity::RealValue}, series->frame(1))),
         (std::vector<double>{3.0, 4.0}));
+
+    folder.write("mixed-1.dat", "2 1\n1\n2\n");
+    ASSERT_TRUE(testing::writeHdf5File(folder.file("mixed-2.dat"), {{"ez", {2, 1}, {3, 4}, {}}}));
+    const Result<FrameSeries> mixed = inputFrames(folder.file("mixed-?.dat"), "all");
+    ASSERT_TRUE(mixed.has_value()) << failureOf(mixed);
+    EXPECT_EQ(failureOf(checkSeriesSizes(*mixed)),
+        folder.file("mixed-2.dat") + " is an HDF5 or NumPy file, but the series' first, "
+            + folder.file("mixed-1.dat") + ", is a text data file");
 
     EXPECT_FALSE(namesFileSeries(folder.file("field-1.dat")));
     EXPECT_EQ(failureOf(inputFrames(folder.file("zz-*.h5") + ":ez[:,:,0]", "all")),
