@@ -203,6 +203,35 @@ TEST_F(FieldAtPhaseTest, PhaseZeroAndNinetyWriteThePartsPlotFiles)
     }
 }
 
+TEST_F(FieldAtPhaseTest, ComplexArraysTakePhasesAsTextFilesDo)
+{
+    std::string values;
+    for (int i = 1; i <= kX; ++i) {
+        for (int j = 1; j <= kY; ++j) {
+            testing::appendValue(values, static_cast<float>(uneven(i, j).real()));
+            testing::appendValue(values, static_cast<float>(uneven(i, j).imag()));
+        }
+    }
+    const std::string array = folder.write("field.npy", testing::npyBytes("<c8", false, {kX, kY}, values));
+    const auto at = [&](Quantity quantity, double degrees) {
+        FieldSource s{array, kX, kY, quantity};
+        s.phaseDegrees = degrees;
+        return load(s);
+    };
+    const RawValues re = at(Quantity::RealPart, 0);
+    const RawValues im = at(Quantity::ImaginaryPart, 0);
+    const RawValues zero = at(Quantity::FieldAtPhase, 0);
+    const RawValues quarter = at(Quantity::FieldAtPhase, 90);
+    const RawValues sixty = at(Quantity::FieldAtPhase, 60);
+    for (std::size_t i = 1; i <= kX; ++i) {
+        for (std::size_t j = 1; j <= kY; ++j) {
+            EXPECT_TRUE(sameBits(zero(i, j), re(i, j)) && sameBits(quarter(i, j), im(i, j)))
+                << i << ", " << j;
+            EXPECT_NEAR(sixty(i, j), re(i, j) * 0.5 + im(i, j) * std::sqrt(0.75), 1e-15);
+        }
+    }
+}
+
 TEST_F(FieldAtPhaseTest, RealDataAndPhasesThatAreNoNumberAreRefused)
 {
     std::string values;
