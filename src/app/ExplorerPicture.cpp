@@ -27,6 +27,8 @@ std::string quantityName(Quantity quantity)
         return "Real part";
     case Quantity::ImaginaryPart:
         return "Imaginary part";
+    case Quantity::FieldAtPhase:
+        return "Field at phase";
     case Quantity::None:
         break;
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <unistd.h>
@@ -52,12 +53,70 @@ std::string shortFileMessage(
     return recordCountMessage(name, (items - 2) / static_cast<std::uint64_t>(perRecord), wanted);
 }
 
+// How each record becomes its grid value: the quantity and, for the field at
+// a phase, the weights of the two parts.
+struct RecordRule {
+    Quantity quantity = Quantity::None;
+    bool modulus = false; // |E| instead of the field at a phase
+    // Exact quarter periods (0 … 3) take the parts themselves; -1 weighs them.
+    int quarter = -1;
+    double realWeight = 1.0; // cos φ
+    double imaginaryWeight = 0.0; // ±sin φ, the sign of the convention
+};
+
+Result<RecordRule> recordRule(const FieldSource& source)
+{
+    RecordRule rule;
+    rule.quantity = source.quantity;
+    if (source.quantity != Quantity::FieldAtPhase) {
+        return rule;
+    }
+    if (!std::isfinite(source.phaseDegrees)) {
+        return failure("The phase of " + source.path + " is not a finite number of degrees");
+    }
+    double degrees = std::fmod(source.phaseDegrees, 360.0);
+    if (degrees < 0.0) {
+        degrees += 360.0;
+    }
+    const double sign = source.convention == TimeConvention::MinusIOmegaT ? 1.0 : -1.0;
+    if (degrees == 0.0 || degrees == 90.0 || degrees == 180.0 || degrees == 270.0) {
+        rule.quarter = static_cast<int>(degrees / 90.0);
+        // The convention turns the quarters the other way round.
+        if (sign < 0.0 && rule.quarter % 2 == 1) {
+            rule.quarter = 4 - rule.quarter;
+        }
+        return rule;
+    }
+    const double radians = degrees * (std::numbers::pi / 180.0);
+    rule.realWeight = std::cos(radians);
+    rule.imaginaryWeight = sign * std::sin(radians);
+    return rule;
+}
+
+// Re(E·e^{∓iφ}) of the record's parts; the imaginary part is taken as given,
+// as "Imaginary part" takes it.
+double fieldAtPhase(const RecordRule& rule, double re, double im)
+{
+    switch (rule.quarter) {
+    case 0:
+        return re;
+    case 1:
+        return im;
+    case 2:
+        return -re;
+    case 3:
+        return -im;
+    default:
+        return re * rule.realWeight + im * rule.imaginaryWeight;
+    }
+}
+
 // What the View frame shows of a record whose numbers are `first` and, for
 // the complex quantities, `second`. The imaginary part is taken in single
-// precision, whichever kind of file it came from.
-double recordValue(Quantity quantity, double first, double second)
+// precision for Intensity and Amplitude, whichever kind of file it came from.
+double recordValue(const RecordRule& rule, double first, double second)
 {
-    switch (quantity) {
+    switch (rule.quantity) {
     case Quantity::RealValue:
     case Quantity::RealPart:
         return first;
@@ -69,28 +128,31 @@ double recordValue(Quantity quantity, double first, double second)
         const double im = toSinglePrecision(second);
         return std::sqrt(first * first + im * im);
     }
+    case Quantity::FieldAtPhase:
+        return rule.modulus ? std::hypot(first, second) : fieldAtPhase(rule, first, second);
     default:
         return second;
     }
 }
 
-bool readRecord(FieldDataReader& reader, Quantity quantity, double& value)
+bool readRecord(FieldDataReader& reader, const RecordRule& rule, double& value)
 {
     double first = 0.0;
     if (reader.next(first) != FieldDataReader::Status::Item) {
         return false;
     }
     double second = 0.0;
-    if (quantity != Quantity::RealValue && reader.next(second) != FieldDataReader::Status::Item) {
+    if (rule.quantity != Quantity::RealValue && reader.next(second) != FieldDataReader::Status::Item) {
         return false;
     }
-    value = recordValue(quantity, first, second);
+    value = recordValue(rule, first, second);
     return true;
 }
 
 // The grid from an array of an HDF5 or NumPy file: the plane the slice keeps
 // must have Data X by Data Y points, and the complex views need complex data.
-Result<RawValues> loadArray(const FieldSource& source, const InputText& input, DataKind kind)
+Result<RawValues> loadArray(
+    const FieldSource& source, const RecordRule& rule, const InputText& input, DataKind kind)
 {
     Result<OpenedArray> opened = openArraySource(input, kind);
     if (!opened) {
@@ -111,6 +173,9 @@ Result<RawValues> loadArray(const FieldSource& source, const InputText& input, D
         return failure(std::move(resolved.error()));
     }
     const Quantity quantity = source.quantity;
+    if (quantity == Quantity::FieldAtPhase && !array.info().complex) {
+        return failure(name + " holds real values; phases need complex data");
+    }
     if (numbersPerRecord(quantity) == 2 && !array.info().complex) {
         return failure(name + " holds real values; choose Real value");
     }
@@ -135,7 +200,7 @@ Result<RawValues> loadArray(const FieldSource& source, const InputText& input, D
             double* column = raw.column(static_cast<std::size_t>(i) + 1);
             column[0] = 0.0;
             for (std::size_t j = 0; j < maxJ; ++j) {
-                column[j + 1] = recordValue(quantity, real[j], complex ? imaginary[j] : 0.0);
+                column[j + 1] = recordValue(rule, real[j], complex ? imaginary[j] : 0.0);
             }
         });
     if (!read) {
@@ -158,12 +223,14 @@ int numbersPerRecord(Quantity quantity)
     }
 }
 
-Result<RawValues> LoadFieldData(const FieldSource& source)
+namespace {
+
+Result<RawValues> load(const FieldSource& source, const RecordRule& rule)
 {
     const InputText input = splitInputText(source.path);
     const DataKind kind = dataKindOf(input.path);
     if (kind != DataKind::Text) {
-        return loadArray(source, input, kind);
+        return loadArray(source, rule, input, kind);
     }
     // A selector after a text file's name: the text file exists, the whole
     // text does not.
@@ -214,7 +281,7 @@ Result<RawValues> LoadFieldData(const FieldSource& source)
         double* column = raw.column(i);
         column[0] = 0.0;
         for (std::size_t j = 1; j <= maxJ; ++j) {
-            if (!readRecord(reader, quantity, column[j])) {
+            if (!readRecord(reader, rule, column[j])) {
                 return failure(reader.message().empty()
                         ? recordCountMessage(name, done, exactProductText(dataX, dataY))
                         : reader.message());
@@ -223,6 +290,28 @@ Result<RawValues> LoadFieldData(const FieldSource& source)
         }
     }
     return raw;
+}
+
+} // namespace
+
+Result<RawValues> LoadFieldData(const FieldSource& source)
+{
+    Result<RecordRule> rule = recordRule(source);
+    if (!rule) {
+        return failure(std::move(rule.error()));
+    }
+    return load(source, *rule);
+}
+
+Result<RawValues> LoadFieldModulus(const FieldSource& source)
+{
+    FieldSource complex = source;
+    complex.quantity = Quantity::FieldAtPhase;
+    complex.phaseDegrees = 0.0;
+    RecordRule rule;
+    rule.quantity = Quantity::FieldAtPhase;
+    rule.modulus = true;
+    return load(complex, rule);
 }
 
 } // namespace kvx

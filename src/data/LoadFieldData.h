@@ -10,7 +10,14 @@ namespace kvx {
 
 // What the View frame asks of each record: one number for "Real value",
 // or a view of the complex value the record's two numbers make.
-enum class Quantity { None, Intensity, Amplitude, RealPart, RealValue, ImaginaryPart };
+// FieldAtPhase is the oscillating field at one phase of its period:
+// Re(E·e^{−iφ}) = Re E·cos φ + Im E·sin φ.
+enum class Quantity { None, Intensity, Amplitude, RealPart, RealValue, ImaginaryPart, FieldAtPhase };
+
+// How complex data stand for a field oscillating in time: Re(E·e^{−iωt}), as
+// frequency-domain field outputs write it, or Re(E·e^{+iωt}), for which the
+// field at phase φ is Re E·cos φ − Im E·sin φ.
+enum class TimeConvention { MinusIOmegaT, PlusIOmegaT };
 
 // Numbers per record: 1 for "Real value", 2 for the complex quantities, 0
 // when no View option is selected.
@@ -22,6 +29,10 @@ struct FieldSource {
     double dataX = 0.0; // points along i and j to read, whole numbers of at least 1
     double dataY = 0.0;
     Quantity quantity = Quantity::None;
+    // For FieldAtPhase: the phase in degrees, any finite number (taken modulo
+    // 360), and the convention it follows.
+    double phaseDegrees = 0.0;
+    TimeConvention convention = TimeConvention::MinusIOmegaT;
 };
 
 // Reads the file's records in i-major order into (i, j) for i = 1 … DataX,
@@ -29,6 +40,14 @@ struct FieldSource {
 // never read, and with no quantity nothing is read. A grid the file is too
 // short for is refused before anything is allocated. The failure names the
 // file, the item or record, and the reason.
+// FieldAtPhase at an exact quarter period gives Re E, Im E or their
+// negatives exactly, so 0° equals "Real part" and 90° "Imaginary part" value
+// for value.
 [[nodiscard]] Result<RawValues> LoadFieldData(const FieldSource& source);
+
+// |E| of every record of complex data, in double precision: the largest value
+// the field reaches at that point over a period, whatever the quantity and
+// phase of the source. Refused as FieldAtPhase would be.
+[[nodiscard]] Result<RawValues> LoadFieldModulus(const FieldSource& source);
 
 } // namespace kvx

@@ -27,6 +27,23 @@ std::int64_t remainderOf(double dividend, double divisor)
     return (a - 1) % b;
 }
 
+double sampledMaximum(const RawValues& raw, const GridOptions& p)
+{
+    // The sampling loop and the extremes' search as preparation runs them.
+    const double stepX = p.stepX;
+    double maximum = -1e9;
+    for (std::int64_t i = 1; static_cast<double>(i - 1) * stepX + 1.0 <= p.dataX; ++i) {
+        const double* column = raw.column(sampledColumn(i, stepX));
+        for (std::int64_t j = 1; static_cast<double>(j - 1) * p.stepY + 1.0 <= p.dataY; ++j) {
+            const double z = column[sampledRow(j, p.stepY)];
+            if (z > maximum) {
+                maximum = z;
+            }
+        }
+    }
+    return maximum;
+}
+
 namespace {
 
 // Samples every StepX-th column and the rows at (j − 1) × StepY + 1 rounded
@@ -161,28 +178,26 @@ double decibels(double linear)
     return 20.0 * std::log(linear) / std::log(10.0);
 }
 
-void transformDecibel(const GridOptions& p, double cutoff, ValueGrid& g)
+void transformDecibel(const GridOptions& p, double cutoff, double maximum, ValueGrid& g)
 {
     forEachSampled(g, [cutoff](double& z, std::int64_t, std::int64_t) {
         const double a = z >= cutoff ? 20.0 * std::log(z) : 20.0 * std::log(cutoff);
         z = a / std::log(10.0);
     });
-    g.MaxValue = decibels(g.MaxValue);
+    g.MaxValue = decibels(maximum);
     g.MinValue = decibels(cutoff);
     setLevelCounts(p, g);
 }
 
-void transformNormalized(const GridOptions& p, ValueGrid& g)
+void transformNormalized(const GridOptions& p, double maximum, ValueGrid& g)
 {
-    const double maximum = g.MaxValue;
     forEachSampled(g, [maximum](double& z, std::int64_t, std::int64_t) { z = z / maximum; });
     searchExtremes(g, false);
     setLevelCounts(p, g);
 }
 
-void transformNormalizedDecibel(const GridOptions& p, double cutoff, ValueGrid& g)
+void transformNormalizedDecibel(const GridOptions& p, double cutoff, double maximum, ValueGrid& g)
 {
-    const double maximum = g.MaxValue;
     const double cutoffMagnitude = std::fabs(p.lowerCutoff);
     forEachSampled(g, [maximum](double& z, std::int64_t, std::int64_t) { z = z / maximum; });
     forEachSampled(g, [cutoff, cutoffMagnitude](double& z, std::int64_t, std::int64_t) {
@@ -214,21 +229,23 @@ Result<ValueGrid> PrepareGrid(RawValues&& raw, const GridOptions& p, const std::
     searchExtremes(g, true);
     setLevelCounts(p, g);
     const double cutoff = std::pow(10.0, p.lowerCutoff / 20.0);
+    // A series' scale, or the grid's own.
+    const double maximum = p.scaleMaximum.has_value() ? *p.scaleMaximum : g.MaxValue;
 
-    if (p.normalization == 1 && g.MaxValue == 0.0) {
+    if (p.normalization == 1 && maximum == 0.0) {
         return failure("Normalization needs a largest value other than 0, and the largest value of "
             + fileName + " is 0");
     }
-    if (p.normalization == 0 && p.dbTransformation == 1 && !(g.MaxValue > 0.0)) {
+    if (p.normalization == 0 && p.dbTransformation == 1 && !(maximum > 0.0)) {
         return failure("DB-Transformation needs a positive largest value, and the largest value of "
-            + fileName + " is " + numberText(g.MaxValue));
+            + fileName + " is " + numberText(maximum));
     }
     if (p.normalization == 0 && p.dbTransformation == 1) {
-        transformDecibel(p, cutoff, g);
+        transformDecibel(p, cutoff, maximum, g);
     } else if (p.normalization == 1 && p.dbTransformation == 0) {
-        transformNormalized(p, g);
+        transformNormalized(p, maximum, g);
     } else if (p.normalization == 1 && p.dbTransformation == 1) {
-        transformNormalizedDecibel(p, cutoff, g);
+        transformNormalizedDecibel(p, cutoff, maximum, g);
     }
     return g;
 }

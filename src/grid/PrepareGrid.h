@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kvx {
@@ -22,6 +23,10 @@ struct GridOptions {
     double contour = 0.0; // Contour Interval
     int normalization = 0; // the check boxes, 0 or 1
     int dbTransformation = 0;
+    // The largest value of a series of frames: when given, normalization and
+    // the decibel transformation use it in place of the grid's own, so every
+    // frame has the same scale.
+    std::optional<double> scaleMaximum = std::nullopt;
 };
 
 // The raw column of sampled point i: every StepX-th, from the first.
@@ -29,13 +34,18 @@ struct GridOptions {
 // The raw row of sampled point j: (j − 1) × StepY + 1 rounded half to even.
 [[nodiscard]] std::size_t sampledRow(std::int64_t j, double stepY);
 
+// The largest sampled value, as grid preparation finds it before any
+// transformation: a frame's own maximum.
+[[nodiscard]] double sampledMaximum(const RawValues& raw, const GridOptions& options);
+
 // (dividend − 1) mod divisor of the two rounded values, with the dividend's
 // sign: how far the last sampled point falls short of the grid's edge.
 [[nodiscard]] std::int64_t remainderOf(double dividend, double divisor);
 
 // Consumes and releases the raw values; the grid keeps the options'
 // sampling. Refuses, before transforming, a zero maximum with normalization
-// and a maximum that is not positive with the decibel transformation alone.
+// and a maximum that is not positive with the decibel transformation alone;
+// with a scale maximum, that maximum is the one checked and used.
 // The steps must be at least 1 and Contour not 0 (checked before the data
 // are loaded).
 [[nodiscard]] Result<ValueGrid> PrepareGrid(

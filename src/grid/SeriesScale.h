@@ -1,0 +1,25 @@
+// One scale for a series of frames: the largest value over all of them,
+// which normalization and the decibel transformation then use in every frame.
+#pragma once
+
+#include "grid/PrepareGrid.h"
+#include "grid/ValueGrid.h"
+#include "text/Result.h"
+
+#include <cstddef>
+#include <functional>
+
+namespace kvx {
+
+// Loads frame k (0 … count − 1) of a series, or says why it cannot.
+using FrameLoader = std::function<Result<RawValues>(std::size_t frame)>;
+// Told after each frame: frames done, frames in all.
+using FrameProgress = std::function<void(std::size_t done, std::size_t count)>;
+
+// The largest of the frames' own maxima (as grid preparation finds them with
+// these options), loading one frame at a time and releasing it before the
+// next. Stops at the first frame that fails to load, with its message.
+[[nodiscard]] Result<double> seriesMaximum(std::size_t count, const FrameLoader& load,
+    const GridOptions& options, const FrameProgress& progress = {});
+
+} // namespace kvx
