@@ -3,10 +3,14 @@
 
 #include "form/FormFields.h"
 
+#include <charconv>
+
 namespace kvx::batch {
 namespace {
 
 constexpr std::size_t kNameColumn = 24;
+// More phases than this would not be told apart in degrees.
+constexpr int kMostPhases = 100000;
 
 std::string controlLine(std::string_view name, std::string_view caption)
 {
@@ -39,7 +43,8 @@ std::string controlList()
 std::string batchUsage()
 {
     return R"(Usage: kovane-batch [--draw-only] [--image FILE]... [--image-scale N] [--set NAME=TEXT]...
-                    PARAMETER_FILE
+                    [--frames A:B[:S] | --frames all | --phases N]
+                    [--frame-scale series|own] PARAMETER_FILE
 
 Runs one Overview of Kovane Win without a display, as the main window would:
 starts from the window's start-up state, opens PARAMETER_FILE (a .kvx file)
@@ -68,7 +73,31 @@ Options:
                      listed below); TEXT is the text of a text field, or 0/1
                      for a check box or an option button (1 selects the
                      option, 0 deselects it)
+  --frames RANGE     run the Overview once for each frame of the input: the
+                     frames run along the array axis the slice fixes by
+                     index (run.h5:ez[:,:,5], the last such axis), or over
+                     the files of a series whose file name holds * or ?
+                     (out/ez-*.h5:ez[:,:,5]), in natural order; RANGE is
+                     A:B or A:B:S (B excluded, negative indices from the
+                     end) or all; a range beyond the axis, and a series
+                     with a file of another size than the first, are
+                     refused before any frame is drawn
+  --phases N         run the Overview once for each of N phases over one
+                     period of complex data (phase k is 360*k/N degrees);
+                     the quantity becomes the field at that phase, so the
+                     View option must be a complex one, not Real value
+  --frame-scale S    with frames: series (the default) normalizes and takes
+                     decibels against the largest value of all frames (for
+                     phases the largest |E|), so every frame has the same
+                     scale; own takes each frame's own largest value
   --help             show this text
+
+With --frames or --phases each frame writes, when Write is checked, its plot
+files named by the Output File Name, a hyphen and the frame number in at
+least four digits (out/ez-0005.xya): a frame's number is its index along the
+array axis, or its position in the series or among the phases, from 0. The
+first frame that fails stops the run with its message; the files of the
+frames before it stay. --image cannot be combined with frames.
 
 Relative paths are taken against the current folder. Each file written is
 printed on a line of its own. On failure the message the status bar would
@@ -81,6 +110,7 @@ with 2.
 Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments)
 {
     BatchOptions options;
+    bool frameScaleGiven = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string& argument = arguments[k];
         const bool hasValue = k + 1 < arguments.size();
@@ -111,6 +141,31 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
                 return failure("--set takes NAME=TEXT, not \"" + value + "\"");
             }
             options.settings.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (argument == "--frames" || argument == "--phases" || argument == "--frame-scale") {
+            if (!hasValue) {
+                return failure(argument + " needs a value");
+            }
+            const std::string& value = arguments[++k];
+            if (argument == "--frames") {
+                if (value.empty()) {
+                    return failure("--frames takes A:B, A:B:S or all, not an empty text");
+                }
+                options.frames = value;
+            } else if (argument == "--phases") {
+                int count = 0;
+                const char* end = value.data() + value.size();
+                const auto [at, error] = std::from_chars(value.data(), end, count);
+                if (error != std::errc() || at != end || count < 1 || count > kMostPhases) {
+                    return failure("--phases takes a whole number from 1 to " + std::to_string(kMostPhases)
+                        + ", not \"" + value + "\"");
+                }
+                options.phases = count;
+            } else if (value == "series" || value == "own") {
+                options.ownFrameScale = value == "own";
+                frameScaleGiven = true;
+            } else {
+                return failure("--frame-scale takes series or own, not \"" + value + "\"");
+            }
         } else if (argument.size() > 1 && argument[0] == '-') {
             return failure("unknown option " + argument);
         } else if (!options.parameterFile.empty()) {
@@ -119,7 +174,19 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
             options.parameterFile = argument;
         }
     }
-    if (!options.help && options.parameterFile.empty()) {
+    if (options.help) {
+        return options;
+    }
+    if (options.frames && options.phases) {
+        return failure("--frames and --phases cannot be used together: choose one kind of frames");
+    }
+    if (frameScaleGiven && !options.hasFrames()) {
+        return failure("--frame-scale needs --frames or --phases");
+    }
+    if (options.hasFrames() && !options.images.empty()) {
+        return failure("--image writes one figure window and cannot be combined with --frames or --phases");
+    }
+    if (options.parameterFile.empty()) {
         return failure("a parameter file is needed");
     }
     return options;

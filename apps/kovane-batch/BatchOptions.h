@@ -3,6 +3,7 @@
 
 #include "text/Result.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,12 @@ struct BatchOptions {
     int imageScale = 1; // PNG images are this many times the window's size
     std::vector<std::pair<std::string, std::string>> settings; // control name, text
     std::string parameterFile;
+    // Frames: a range of the array axis or file series ("A:B[:S]", "all"),
+    // or a number of phases over one period; never both.
+    std::optional<std::string> frames;
+    std::optional<int> phases;
+    bool ownFrameScale = false; // each frame normalized on its own maximum
+    [[nodiscard]] bool hasFrames() const { return frames.has_value() || phases.has_value(); }
 };
 
 // The options, or a usage error in one line.

@@ -4,6 +4,7 @@
 #include "support/ArrayFiles.h"
 #include "support/BatchToolRun.h"
 #include "support/FileSizeLimit.h"
+#include "support/Hdf5Files.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -431,6 +432,268 @@ TEST_F(BatchToolTest, ATerminationSignalWhileAPlotFileIsWrittenLeavesNoTemporary
     EXPECT_EQ(temporaryFiles(out), std::vector<std::string>{});
     EXPECT_EQ(TempFolder::read(old), "the plot of an earlier run\r\n");
     EXPECT_FALSE(fs::exists(out / "big.qvb"));
+}
+
+// Runs over frames: each frame writes the plot files of the one-frame run of
+// its plane, named with the frame number.
+class BatchFramesTest : public BatchToolTest {
+protected:
+    static constexpr int kX = 9;
+    static constexpr int kY = 7;
+
+    // A bump of height 1 at point (i, j), moved along i by `shift`.
+    static double bump(int i, int j, double shift)
+    {
+        const double x = i / 8.0 - 0.3 - shift;
+        const double y = j / 6.0 - 0.5;
+        return std::exp(-8 * (x * x + y * y));
+    }
+
+    // run.h5 holds ez, kX x kY x 3: planes of largest values 1, 2 and 1.5.
+    void writeTimeSeries()
+    {
+        const double weights[] = {1.0, 2.0, 1.5};
+        std::vector<double> values;
+        for (int i = 0; i < kX; ++i) {
+            for (int j = 0; j < kY; ++j) {
+                for (int k = 0; k < 3; ++k) {
+                    values.push_back(weights[k] * bump(i, j, 0.2 * k));
+                }
+            }
+        }
+        ASSERT_TRUE(kvx::testing::writeHdf5File(folder.file("run.h5"), {{"ez", {kX, kY, 3}, values, {}}}));
+    }
+
+    // The settings of a run on `input`, as one shell text.
+    static std::string on(const std::string& input, const std::string& output, const std::string& more = "")
+    {
+        return "--set 'txtInputFileName=" + input + "' --set txtDataX=" + std::to_string(kX)
+            + " --set txtDataY=" + std::to_string(kY) + " --set 'txtOutputFileName=" + output
+            + "' --set Check10=1 --set chkDBTransformation=0 " + more + " gaussian-2fig.kvx";
+    }
+
+    // The files of out/ whose names start with `stem`, by name; they are removed.
+    std::map<std::string, std::string> takeFiles(const std::string& stem) const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder.path() / "out")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(stem, 0) == 0) {
+                files[name] = TempFolder::read(entry.path().string());
+            }
+        }
+        for (const auto& [name, bytes] : files) {
+            fs::remove(folder.path() / "out" / name);
+        }
+        return files;
+    }
+
+    // The printed lines of the four plot files of frames `numbers`, in order.
+    static std::string printedFrames(const std::string& stem, const std::vector<std::string>& numbers)
+    {
+        std::string printed;
+        for (const std::string& number : numbers) {
+            for (const char* extension : {".xyc", ".qvc", ".xya", ".qva"}) {
+                printed += "out/" + stem + "-" + number + extension + "\n";
+            }
+        }
+        return printed;
+    }
+};
+
+TEST_F(BatchFramesTest, EachFrameWritesTheFilesOfTheOneFrameRunOfItsPlane)
+{
+    writeTimeSeries();
+    // A file series of two planes, in natural order: f-2.h5 before f-10.h5.
+    for (const auto& [name, shift] : {std::pair{"f-10.h5", 0.4}, std::pair{"f-2.h5", 0.1}}) {
+        std::vector<double> plane;
+        for (int i = 0; i < kX; ++i) {
+            for (int j = 0; j < kY; ++j) {
+                plane.push_back(bump(i, j, shift));
+            }
+        }
+        ASSERT_TRUE(kvx::testing::writeHdf5File(folder.file(name), {{"ez", {kX, kY}, plane, {}}}));
+    }
+    const struct {
+        const char* input;
+        const char* frames;
+        const char* scale; // with normalization on, each frame's own; off, the series'
+        std::vector<std::string> planes; // the one-frame input of each frame
+        std::vector<std::string> numbers;
+    } cases[] = {
+        {"run.h5:ez[:,:,0]", "all", "own", {"run.h5:ez[:,:,0]", "run.h5:ez[:,:,1]", "run.h5:ez[:,:,2]"},
+            {"0000", "0001", "0002"}},
+        {"run.h5:ez[:,:,0]", "1:3", "series", {"run.h5:ez[:,:,1]", "run.h5:ez[:,:,2]"}, {"0001", "0002"}},
+        {"run.h5:ez[:,:,2]", "::2", "own", {"run.h5:ez[:,:,0]", "run.h5:ez[:,:,2]"}, {"0000", "0002"}},
+        {"f-*.h5:ez", "all", "own", {"f-2.h5:ez", "f-10.h5:ez"}, {"0000", "0001"}},
+    };
+    for (const auto& c : cases) {
+        const std::string normalization
+            = std::string("--set chkNormalization=") + (std::string(c.scale) == "own" ? "1" : "0");
+        const BatchRun frames = run(on(c.input, "out/ez",
+            normalization + " --frames " + c.frames + " --frame-scale " + c.scale + " --set Option10=1"));
+        ASSERT_EQ(frames.status, 0) << c.input << " " << c.frames << ": " << frames.err;
+        EXPECT_EQ(frames.err, "");
+        EXPECT_EQ(frames.out, printedFrames("ez", c.numbers)) << c.input << " " << c.frames;
+        const std::map<std::string, std::string> framed = takeFiles("ez-");
+        std::string previous;
+        for (std::size_t k = 0; k < c.planes.size(); ++k) {
+            const std::string stem = "ez-" + c.numbers[k];
+            const BatchRun alone = run(on(c.planes[k], "out/" + stem, normalization + " --set Option10=1"));
+            ASSERT_EQ(alone.status, 0) << c.planes[k] << ": " << alone.err;
+            const std::map<std::string, std::string> expected = takeFiles(stem);
+            ASSERT_EQ(expected.size(), 4u) << c.planes[k];
+            for (const auto& [name, bytes] : expected) {
+                const auto found = framed.find(name);
+                ASSERT_NE(found, framed.end()) << name;
+                EXPECT_TRUE(found->second == bytes) << c.input << " " << c.frames << ": " << name;
+            }
+            EXPECT_NE(framed.at(stem + ".xya"), previous) << "each frame draws its own plane";
+            previous = framed.at(stem + ".xya");
+        }
+    }
+}
+
+// The height span of a wireframe plot data file: the largest less the
+// smallest second number of its point lines.
+double heightSpan(const std::string& xya)
+{
+    std::istringstream lines(xya.substr(xya.find('\n') + 1));
+    double lowest = HUGE_VAL;
+    double highest = -HUGE_VAL;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream numbers(line);
+        double x = 0.0;
+        double y = 0.0;
+        if (numbers >> x >> y) {
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+        }
+    }
+    return highest - lowest;
+}
+
+TEST_F(BatchFramesTest, TheSeriesScaleNormalizesEveryFrameByTheLargestValueOfAll)
+{
+    writeTimeSeries();
+    const std::string normalized = "--set chkNormalization=1 --set Option10=1";
+    const BatchRun series = run(on("run.h5:ez[:,:,0]", "out/ez", normalized + " --frames all"));
+    ASSERT_EQ(series.status, 0) << series.err;
+    const std::map<std::string, std::string> framed = takeFiles("ez-");
+    ASSERT_EQ(framed.size(), 12u);
+    std::map<std::string, std::string> own;
+    for (const char* plane : {"0", "1"}) {
+        const std::string stem = std::string("ez-000") + plane;
+        const BatchRun alone
+            = run(on(std::string("run.h5:ez[:,:,") + plane + "]", "out/" + stem, normalized));
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        own.merge(takeFiles(stem));
+    }
+    // Plane 1 holds the largest value of all: its own scale is the series'.
+    for (const char* extension : {".xyc", ".qvc", ".xya", ".qva"}) {
+        EXPECT_TRUE(
+            framed.at(std::string("ez-0001") + extension) == own.at(std::string("ez-0001") + extension))
+            << extension;
+    }
+    // Plane 0 reaches half of it: its heights are half its own scale's, and
+    // its contour map has fewer levels.
+    const double seriesSpan = heightSpan(framed.at("ez-0000.xya"));
+    const double ownSpan = heightSpan(own.at("ez-0000.xya"));
+    EXPECT_LT(seriesSpan, ownSpan);
+    EXPECT_GT(seriesSpan, 0.0);
+    EXPECT_LT(framed.at("ez-0000.xyc").size(), own.at("ez-0000.xyc").size());
+}
+
+TEST_F(BatchFramesTest, PhaseFramesAtQuarterPeriodsAreTheRealAndImaginaryParts)
+{
+    std::vector<double> re;
+    std::vector<double> im;
+    for (int i = 0; i < kX; ++i) {
+        for (int j = 0; j < kY; ++j) {
+            re.push_back(std::cos(0.7 * i - 0.4 * j) * (1.0 + 0.1 * j));
+            im.push_back(std::sin(0.7 * i - 0.4 * j) * (1.0 + 0.1 * i));
+        }
+    }
+    ASSERT_TRUE(kvx::testing::writeHdf5File(folder.file("wave.h5"), {{"ez", {kX, kY}, re, im}}));
+    const BatchRun phases = run(
+        on("wave.h5:ez", "out/ph", "--set chkNormalization=1 --set Option4=1 --phases 4 --frame-scale own"));
+    ASSERT_EQ(phases.status, 0) << phases.err;
+    EXPECT_EQ(phases.out, printedFrames("ph", {"0000", "0001", "0002", "0003"}));
+    const std::map<std::string, std::string> framed = takeFiles("ph-");
+    // Phase 0 is the real part, 90 degrees the imaginary part.
+    for (const auto& [option, number] : {std::pair{"Option4", "0000"}, std::pair{"Option5", "0001"}}) {
+        const std::string stem = std::string("ph-") + number;
+        const BatchRun alone = run(
+            on("wave.h5:ez", "out/" + stem, std::string("--set chkNormalization=1 --set ") + option + "=1"));
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        const std::map<std::string, std::string> expected = takeFiles(stem);
+        ASSERT_EQ(expected.size(), 4u);
+        for (const auto& [name, bytes] : expected) {
+            EXPECT_TRUE(framed.at(name) == bytes) << name;
+        }
+    }
+    EXPECT_NE(framed.at("ph-0002.xya"), framed.at("ph-0000.xya"));
+}
+
+TEST_F(BatchFramesTest, BadFramesAreRefusedInOneLineAndWriteNothing)
+{
+    writeTimeSeries();
+    const std::string real = on("run.h5:ez[:,:,0]", "out/ez", "--set Option10=1 --set chkNormalization=0 ");
+    const std::string complex = on("run.h5:ez[:,:,0]", "out/ez", "--set Option4=1 --set chkNormalization=0 ");
+    const struct {
+        std::string arguments;
+        int status;
+        std::string message; // the first line of standard error
+    } cases[] = {
+        {"--frames 0:20 " + real, 1, "frames 0:20, but run.h5:ez has 3 along axis 2"},
+        {"--frames 5 " + real, 1, "\"5\" is not a range of frames: write A:B, A:B:S or all"},
+        {"--phases 4 " + real, 1,
+            "--phases needs complex data, but the View option Real value reads one number a record; choose "
+            "Intensity, Amplitude, Real part or Imaginary part"},
+        {"--phases 4 " + complex, 1, "run.h5:ez holds real values; phases need complex data"},
+        {"--frames all --phases 4 " + real, 2,
+            "kovane-batch: --frames and --phases cannot be used together: choose one kind of frames"},
+        {"--phases 0 " + real, 2, "kovane-batch: --phases takes a whole number from 1 to 100000, not \"0\""},
+        {"--frames all --frame-scale both " + real, 2,
+            "kovane-batch: --frame-scale takes series or own, not \"both\""},
+        {"--frame-scale own " + real, 2, "kovane-batch: --frame-scale needs --frames or --phases"},
+        {"--frames all --image out/a.png " + real, 2,
+            "kovane-batch: --image writes one figure window and cannot be combined with --frames or "
+            "--phases"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.err;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        const std::string first = result.err.substr(0, result.err.find('\n'));
+        EXPECT_EQ(first, c.message) << c.arguments;
+        if (c.status == 1) {
+            EXPECT_EQ(result.err, first + "\n") << "one line: " << c.arguments;
+        }
+        EXPECT_TRUE(fs::is_empty(folder.path() / "out")) << c.arguments;
+    }
+}
+
+TEST_F(BatchFramesTest, TheFirstFrameThatFailsStopsTheRunAndEarlierFilesStay)
+{
+    // Plane 1 is all 0: normalization on its own scale refuses it.
+    std::vector<double> values;
+    for (int i = 0; i < kX; ++i) {
+        for (int j = 0; j < kY; ++j) {
+            for (int k = 0; k < 3; ++k) {
+                values.push_back(k == 1 ? 0.0 : bump(i, j, 0.2 * k));
+            }
+        }
+    }
+    ASSERT_TRUE(kvx::testing::writeHdf5File(folder.file("run.h5"), {{"ez", {kX, kY, 3}, values, {}}}));
+    const BatchRun result = run(on("run.h5:ez[:,:,0]", "out/ez",
+        "--set chkNormalization=1 --set Option10=1 --frames all --frame-scale own"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, printedFrames("ez", {"0000"}));
+    EXPECT_NE(result.err.find("Normalization needs a largest value other than 0"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(takeFiles("ez-").size(), 4u);
 }
 
 } // namespace
