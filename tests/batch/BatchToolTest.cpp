@@ -638,6 +638,11 @@ TEST_F(BatchFramesTest, PhaseFramesAtQuarterPeriodsAreTheRealAndImaginaryParts)
 TEST_F(BatchFramesTest, BadFramesAreRefusedInOneLineAndWriteNothing)
 {
     writeTimeSeries();
+    // A series whose second file is a row short.
+    ASSERT_TRUE(kvx::testing::writeHdf5File(
+        folder.file("s-1.h5"), {{"ez", {kX, kY}, std::vector<double>(kX * kY, 1.0), {}}}));
+    ASSERT_TRUE(kvx::testing::writeHdf5File(
+        folder.file("s-2.h5"), {{"ez", {kX, kY - 1}, std::vector<double>(kX * (kY - 1), 1.0), {}}}));
     const std::string real = on("run.h5:ez[:,:,0]", "out/ez", "--set Option10=1 --set chkNormalization=0 ");
     const std::string complex = on("run.h5:ez[:,:,0]", "out/ez", "--set Option4=1 --set chkNormalization=0 ");
     const struct {
@@ -647,6 +652,8 @@ TEST_F(BatchFramesTest, BadFramesAreRefusedInOneLineAndWriteNothing)
     } cases[] = {
         {"--frames 0:20 " + real, 1, "frames 0:20, but run.h5:ez has 3 along axis 2"},
         {"--frames 5 " + real, 1, "\"5\" is not a range of frames: write A:B, A:B:S or all"},
+        {"--frames all " + on("s-*.h5:ez", "out/ez", "--set Option10=1"), 1,
+            "s-2.h5:ez is 9 × 6, but the series began with s-1.h5:ez, 9 × 7"},
         {"--phases 4 " + real, 1,
             "--phases needs complex data, but the View option Real value reads one number a record; choose "
             "Intensity, Amplitude, Real part or Imaginary part"},
