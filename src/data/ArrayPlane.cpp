@@ -1,22 +1,12 @@
 // Arrays of HDF5 and NumPy files as the loader sees them.
 #include "data/ArrayPlane.h"
 
+#include "text/Blanks.h"
+
 #include <charconv>
 
 namespace kvx {
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 std::string sliceExample(const std::string& name, std::size_t rank)
 {

@@ -1,24 +1,14 @@
 // Which frames of an axis or a series of files a run shows.
 #include "data/FrameRange.h"
 
+#include "text/Blanks.h"
+
 #include <charconv>
 #include <optional>
 #include <vector>
 
 namespace kvx {
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool isAll(std::string_view text)
 {
