@@ -6,16 +6,13 @@
 #include "app/FileChooser.h"
 #include "app/FormCommands.h"
 #include "app/FormRequest.h"
-#include "app/FrameRequest.h"
+#include "app/FramePlan.h"
 #include "app/ParameterFile.h"
 #include "app/RunOverview.h"
-#include "data/Frames.h"
 #include "data/LoadFieldData.h"
-#include "data/PhaseFrames.h"
 #include "export/TemporaryFiles.h"
 #include "figures/ListedFigureWindows.h"
 #include "form/FormModel.h"
-#include "grid/SeriesScale.h"
 #include "model/StatusReporter.h"
 #include "render/FigureImageFile.h"
 
@@ -136,119 +133,39 @@ std::unique_ptr<QGuiApplication> startImageDrawing(const batch::BatchOptions& op
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// The frames of a run: each frame's Overview request, made when it is run.
-class FrameRequests {
-public:
-    virtual ~FrameRequests() = default;
-    [[nodiscard]] virtual std::uint64_t size() const = 0;
-    [[nodiscard]] virtual OverviewRequest request(std::uint64_t k) const = 0;
-    // The largest value of all frames, for one scale over the series.
-    [[nodiscard]] virtual Result<double> seriesScale() const = 0;
-};
-
-class ArrayOrFileFrames : public FrameRequests {
-public:
-    ArrayOrFileFrames(OverviewRequest oneFrame, FrameSeries series)
-        : m_oneFrame(std::move(oneFrame))
-        , m_series(std::move(series))
-    {
-    }
-    std::uint64_t size() const override { return m_series.size(); }
-    OverviewRequest request(std::uint64_t k) const override
-    {
-        return frameOverviewRequest(m_oneFrame, m_series.frame(k));
-    }
-    Result<double> seriesScale() const override
-    {
-        // One frame at a time, each loaded as its own run loads it.
-        return seriesMaximum(
-            static_cast<std::size_t>(m_series.size()),
-            [this](std::size_t k) {
-                return LoadFieldData(frameSource(m_oneFrame.data.source, m_series.frame(k)));
-            },
-            m_oneFrame.data.options);
-    }
-
-private:
-    OverviewRequest m_oneFrame;
-    FrameSeries m_series;
-};
-
-class PhaseFrameRequests : public FrameRequests {
-public:
-    PhaseFrameRequests(OverviewRequest oneFrame, int count)
-        : m_oneFrame(std::move(oneFrame))
-        , m_count(count)
-    {
-    }
-    std::uint64_t size() const override { return static_cast<std::uint64_t>(m_count); }
-    OverviewRequest request(std::uint64_t k) const override
-    {
-        OverviewRequest request = m_oneFrame;
-        request.data.source = phaseFrameSource(m_oneFrame.data.source, static_cast<int>(k), m_count);
-        request.outputStem += frameNumberSuffix(k);
-        return request;
-    }
-    Result<double> seriesScale() const override
-    {
-        return phaseSeriesMaximum(
-            phaseFrameSource(m_oneFrame.data.source, 0, m_count), m_oneFrame.data.options);
-    }
-
-private:
-    OverviewRequest m_oneFrame;
-    int m_count = 0;
-};
-
 // The frames the options ask of the one-frame request, or why there are none.
-Result<std::unique_ptr<FrameRequests>> frameRequests(
+Result<std::unique_ptr<FramePlan>> framesOf(
     const batch::BatchOptions& options, const OverviewRequest& oneFrame)
 {
-    if (options.phases) {
-        if (oneFrame.data.source.quantity == Quantity::RealValue) {
-            return failure("--phases needs complex data, but the View option Real value reads one number a "
-                           "record; choose Intensity, Amplitude, Real part or Imaginary part");
-        }
-        return std::make_unique<PhaseFrameRequests>(oneFrame, *options.phases);
+    if (options.phases && oneFrame.data.source.quantity == Quantity::RealValue) {
+        return failure("--phases needs complex data, but the View option Real value reads one number a "
+                       "record; choose Intensity, Amplitude, Real part or Imaginary part");
     }
-    Result<FrameSeries> series = inputFrames(oneFrame.inputText, *options.frames);
-    if (!series) {
-        return failure(std::move(series.error()));
-    }
-    if (series->source() == FrameSource::FileSeries) {
-        // A file of another size is refused before any frame writes a file.
-        if (const Result<void> sizes = checkSeriesSizes(*series); !sizes) {
-            return failure(sizes.error());
-        }
-    }
-    return std::make_unique<ArrayOrFileFrames>(oneFrame, std::move(*series));
+    FrameChoice choice;
+    choice.range = options.frames;
+    choice.phases = options.phases;
+    choice.ownScale = options.ownFrameScale;
+    return framePlan(oneFrame, choice);
 }
 
 // The Overview of every frame, each writing and printing its files; the
 // first failure stops the run.
 int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFrame)
 {
-    Result<std::unique_ptr<FrameRequests>> frames = frameRequests(options, oneFrame);
+    Result<std::unique_ptr<FramePlan>> frames = framesOf(options, oneFrame);
     if (!frames) {
         std::cerr << frames.error() << '\n';
         return kFailure;
     }
-    const GridOptions& grid = oneFrame.data.options;
-    std::optional<double> scale;
+    FramePlan& plan = **frames;
     // The scale matters only to the transformations; without them no pass.
-    if (!options.ownFrameScale && (grid.normalization == 1 || grid.dbTransformation == 1)) {
-        const Result<double> maximum = (*frames)->seriesScale();
-        if (!maximum) {
-            std::cerr << maximum.error() << '\n';
-            return kFailure;
-        }
-        scale = *maximum;
+    if (const Result<void> scale = plan.findScale(); !scale) {
+        std::cerr << scale.error() << '\n';
+        return kFailure;
     }
     ListedFigureWindows windows(KeptLines::None);
-    for (std::uint64_t k = 0; k < (*frames)->size(); ++k) {
-        OverviewRequest request = (*frames)->request(k);
-        request.data.options.scaleMaximum = scale;
-        const OverviewOutcome outcome = RunOverview(request, windows, nullptr);
+    for (std::uint64_t k = 0; k < plan.size(); ++k) {
+        const OverviewOutcome outcome = RunOverview(plan.request(k), windows, nullptr);
         for (const std::string& written : outcome.writtenFiles) {
             std::cout << written << '\n';
         }

@@ -1,0 +1,141 @@
+// The frames of a run: an array axis, a file series or phases.
+#include "app/FramePlan.h"
+
+#include "app/FrameRequest.h"
+#include "data/LoadFieldData.h"
+#include "data/PhaseFrames.h"
+#include "text/NumberText.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace kvx {
+
+OverviewRequest FramePlan::request(std::uint64_t k) const
+{
+    OverviewRequest request = frameRequest(k);
+    if (needsScale()) {
+        request.data.options.scaleMaximum = m_scale;
+    }
+    return request;
+}
+
+bool FramePlan::needsScale() const
+{
+    const GridOptions& options = m_oneFrame.data.options;
+    return !m_ownScale && (options.normalization == 1 || options.dbTransformation == 1);
+}
+
+Result<void> FramePlan::findScale(const FrameProgress& progress, const std::atomic<bool>* cancelled)
+{
+    if (!needsScale() || m_scale) {
+        return {};
+    }
+    Result<double> maximum = seriesScale(progress, cancelled);
+    if (!maximum) {
+        return failure(std::move(maximum.error()));
+    }
+    m_scale = *maximum;
+    return {};
+}
+
+namespace {
+
+class ArrayOrFilePlan : public FramePlan {
+public:
+    ArrayOrFilePlan(OverviewRequest oneFrame, bool ownScale, FrameSeries series)
+        : FramePlan(std::move(oneFrame), ownScale)
+        , m_series(std::move(series))
+    {
+    }
+    std::uint64_t size() const override { return m_series.size(); }
+    FrameInfo info(std::uint64_t k) const override
+    {
+        const Frame frame = m_series.frame(k);
+        return {frame.number, frame.label};
+    }
+
+protected:
+    OverviewRequest frameRequest(std::uint64_t k) const override
+    {
+        return frameOverviewRequest(m_oneFrame, m_series.frame(k));
+    }
+    Result<double> seriesScale(
+        const FrameProgress& progress, const std::atomic<bool>* cancelled) const override
+    {
+        // One frame at a time, each loaded as its own run loads it.
+        return seriesMaximum(
+            static_cast<std::size_t>(m_series.size()),
+            [this, cancelled](std::size_t k) -> Result<RawValues> {
+                if (cancelled && cancelled->load()) {
+                    return failure("Cancelled");
+                }
+                return LoadFieldData(frameSource(m_oneFrame.data.source, m_series.frame(k)));
+            },
+            m_oneFrame.data.options, progress);
+    }
+
+private:
+    FrameSeries m_series;
+};
+
+class PhasePlan : public FramePlan {
+public:
+    PhasePlan(OverviewRequest oneFrame, bool ownScale, int count)
+        : FramePlan(std::move(oneFrame), ownScale)
+        , m_count(count)
+    {
+    }
+    std::uint64_t size() const override { return static_cast<std::uint64_t>(m_count); }
+    FrameInfo info(std::uint64_t k) const override
+    {
+        return {k, "φ " + numberText(framePhase(static_cast<int>(k), m_count)) + "°"};
+    }
+
+protected:
+    OverviewRequest frameRequest(std::uint64_t k) const override
+    {
+        OverviewRequest request = m_oneFrame;
+        request.data.source = phaseFrameSource(m_oneFrame.data.source, static_cast<int>(k), m_count);
+        request.outputStem += frameNumberSuffix(k);
+        return request;
+    }
+    Result<double> seriesScale(const FrameProgress& progress, const std::atomic<bool>*) const override
+    {
+        Result<double> maximum = phaseSeriesMaximum(
+            phaseFrameSource(m_oneFrame.data.source, 0, m_count), m_oneFrame.data.options);
+        if (maximum && progress) {
+            progress(1, 1);
+        }
+        return maximum;
+    }
+
+private:
+    int m_count = 0;
+};
+
+} // namespace
+
+Result<std::unique_ptr<FramePlan>> framePlan(const OverviewRequest& oneFrame, const FrameChoice& choice)
+{
+    if (choice.phases) {
+        if (oneFrame.data.source.quantity == Quantity::RealValue) {
+            return failure("Phases need complex data, but the View option Real value reads one number a "
+                           "record; choose Intensity, Amplitude, Real part or Imaginary part");
+        }
+        return std::make_unique<PhasePlan>(oneFrame, choice.ownScale, *choice.phases);
+    }
+    Result<FrameSeries> series = inputFrames(oneFrame.inputText, choice.range.value_or("all"));
+    if (!series) {
+        return failure(std::move(series.error()));
+    }
+    if (series->source() == FrameSource::FileSeries) {
+        // A file of another size is refused before any frame is drawn.
+        if (const Result<void> sizes = checkSeriesSizes(*series); !sizes) {
+            return failure(sizes.error());
+        }
+    }
+    return std::make_unique<ArrayOrFilePlan>(oneFrame, choice.ownScale, std::move(*series));
+}
+
+} // namespace kvx

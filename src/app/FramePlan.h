@@ -1,0 +1,83 @@
+// The frames of a run and their one scale: each frame's Overview request,
+// made when it is run, and the label that says which frame it is. The
+// batch tool, the Explorer's playback and saved animations all take their
+// frames from here.
+#pragma once
+
+#include "app/OverviewRequest.h"
+#include "data/Frames.h"
+#include "grid/SeriesScale.h"
+#include "text/Result.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kvx {
+
+// What frames a run has.
+struct FrameChoice {
+    // "A:B", "A:B:S" or "all": the input's array axis or file series.
+    std::optional<std::string> range;
+    // N phases over one period of complex data (then `range` is unused).
+    std::optional<int> phases;
+    // Each frame normalized by its own maximum, not the series'.
+    bool ownScale = false;
+    [[nodiscard]] bool any() const { return range || phases; }
+};
+
+struct FrameInfo {
+    std::uint64_t number = 0; // the index along the axis, or the position in the series or phases
+    std::string label; // "ez[:,:,7]", "ez-000020.00.h5", "φ 30°"
+};
+
+class FramePlan {
+public:
+    virtual ~FramePlan() = default;
+    [[nodiscard]] virtual std::uint64_t size() const = 0;
+    [[nodiscard]] virtual FrameInfo info(std::uint64_t k) const = 0;
+    // Frame k's Overview: its data and labels, its plot files named with its
+    // number, and the series scale once found.
+    [[nodiscard]] OverviewRequest request(std::uint64_t k) const;
+
+    // Whether the frames need one scale: normalization or the decibel
+    // transformation on, and the series' scale asked for.
+    [[nodiscard]] bool needsScale() const;
+    // Finds the series scale once (a pass over the frames, none for phases)
+    // and keeps it; later calls return at once. Does nothing when no scale
+    // is needed. `cancelled`, when given, stops the pass between frames.
+    [[nodiscard]] Result<void> findScale(
+        const FrameProgress& progress = {}, const std::atomic<bool>* cancelled = nullptr);
+    // The scale found, or one found elsewhere for these frames.
+    [[nodiscard]] std::optional<double> scale() const { return m_scale; }
+    void setScale(double maximum) { m_scale = maximum; }
+
+    [[nodiscard]] const OverviewRequest& oneFrame() const { return m_oneFrame; }
+
+protected:
+    FramePlan(OverviewRequest oneFrame, bool ownScale)
+        : m_oneFrame(std::move(oneFrame))
+        , m_ownScale(ownScale)
+    {
+    }
+    // Frame k's request before the scale is set.
+    [[nodiscard]] virtual OverviewRequest frameRequest(std::uint64_t k) const = 0;
+    [[nodiscard]] virtual Result<double> seriesScale(
+        const FrameProgress& progress, const std::atomic<bool>* cancelled) const = 0;
+
+    OverviewRequest m_oneFrame;
+
+private:
+    bool m_ownScale = false;
+    std::optional<double> m_scale;
+};
+
+// The frames the choice asks of the one-frame request, or why there are
+// none: phases of real data, a range beyond the axis, no file matched, a
+// file series whose files differ in size (named).
+[[nodiscard]] Result<std::unique_ptr<FramePlan>> framePlan(
+    const OverviewRequest& oneFrame, const FrameChoice& choice);
+
+} // namespace kvx
