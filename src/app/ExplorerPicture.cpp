@@ -37,18 +37,44 @@ std::string quantityName(Quantity quantity)
 
 } // namespace
 
-UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor)
+namespace {
+
+// A projection moves no point further from the centre than it lies in
+// space: half the ground's diagonal and the heights above the base at 0.
+UserCoordinates squareAbout(const ValueGrid& grid, double largestHeight, double heightFactor)
 {
-    // A projection moves no point further from the centre than it lies in
-    // space: half the ground's diagonal and the heights above the base at 0.
     const double ground = std::hypot(grid.XLast / 2, grid.YLast / 2);
-    const double heights
-        = std::max(std::fabs(grid.MaxValue), std::fabs(grid.MinValue)) * std::fabs(heightFactor);
+    const double heights = largestHeight * std::fabs(heightFactor);
     double e = 1.04 * std::hypot(ground, heights);
     if (!std::isfinite(e) || e <= 0) {
         e = 1;
     }
     return {-e, -e, e, e};
+}
+
+} // namespace
+
+UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor)
+{
+    return squareAbout(grid, std::max(std::fabs(grid.MaxValue), std::fabs(grid.MinValue)), heightFactor);
+}
+
+UserCoordinates seriesCoordinates(
+    const ValueGrid& frame, double heightFactor, const SampledRange& range, const GridOptions& options)
+{
+    const double largest = std::max(std::fabs(range.minimum), std::fabs(range.maximum));
+    const double scale = std::fabs(options.scaleMaximum.value_or(range.maximum));
+    double heights = largest;
+    if (options.normalization == 1 && options.dbTransformation == 1) {
+        // Every frame runs from the cutoff to 0 dB.
+        heights = std::max(std::fabs(frame.MaxValue), std::fabs(frame.MinValue));
+    } else if (options.dbTransformation == 1) {
+        // From the cutoff to the scale's decibels.
+        heights = std::max(std::fabs(20.0 * std::log10(scale)), std::fabs(frame.MinValue));
+    } else if (options.normalization == 1) {
+        heights = scale > 0 ? largest / scale : 1.0;
+    }
+    return squareAbout(frame, heights, heightFactor);
 }
 
 ExplorerPicture drawExplorerPicture(

@@ -5,6 +5,7 @@
 
 #include "app/WireframeAndMap.h"
 #include "figures/ListedFigureWindows.h"
+#include "grid/PrepareGrid.h"
 #include "view3d/GridProjection.h"
 
 #include <memory>
@@ -29,6 +30,13 @@ struct ExplorerPicture {
 // centre: every point of the surface stays inside it however the view
 // turns, so that turning never changes the scale.
 [[nodiscard]] UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor);
+
+// The square every frame of a series is shown in, so that nothing jumps
+// from frame to frame: as explorerCoordinates, with room for the heights
+// the series' smallest and largest values reach under the grid options
+// (`frame` is any frame, prepared with them).
+[[nodiscard]] UserCoordinates seriesCoordinates(
+    const ValueGrid& frame, double heightFactor, const SampledRange& range, const GridOptions& options);
 
 // The contour map, then the wireframe, at the height factor typed, drawn
 // to nothing but the picture's lists, both in `coordinates`.

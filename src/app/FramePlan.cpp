@@ -31,12 +31,26 @@ Result<void> FramePlan::findScale(const FrameProgress& progress, const std::atom
     if (!needsScale() || m_scale) {
         return {};
     }
-    Result<double> maximum = seriesScale(progress, cancelled);
-    if (!maximum) {
-        return failure(std::move(maximum.error()));
+    Result<SampledRange> range = findRange(progress, cancelled);
+    if (!range) {
+        return failure(std::move(range.error()));
     }
-    m_scale = *maximum;
     return {};
+}
+
+Result<SampledRange> FramePlan::findRange(const FrameProgress& progress, const std::atomic<bool>* cancelled)
+{
+    if (!m_range) {
+        Result<SampledRange> range = seriesRange(progress, cancelled);
+        if (!range) {
+            return range;
+        }
+        m_range = *range;
+    }
+    if (needsScale() && !m_scale) {
+        m_scale = m_range->maximum;
+    }
+    return *m_range;
 }
 
 namespace {
@@ -60,11 +74,11 @@ protected:
     {
         return frameOverviewRequest(m_oneFrame, m_series.frame(k));
     }
-    Result<double> seriesScale(
+    Result<SampledRange> seriesRange(
         const FrameProgress& progress, const std::atomic<bool>* cancelled) const override
     {
         // One frame at a time, each loaded as its own run loads it.
-        return seriesMaximum(
+        return kvx::seriesRange(
             static_cast<std::size_t>(m_series.size()),
             [this, cancelled](std::size_t k) -> Result<RawValues> {
                 if (cancelled && cancelled->load()) {
@@ -100,14 +114,18 @@ protected:
         request.outputStem += frameNumberSuffix(k);
         return request;
     }
-    Result<double> seriesScale(const FrameProgress& progress, const std::atomic<bool>*) const override
+    Result<SampledRange> seriesRange(const FrameProgress& progress, const std::atomic<bool>*) const override
     {
-        Result<double> maximum = phaseSeriesMaximum(
+        // The field at any phase lies within ±|E|, and reaches |E| at some.
+        const Result<double> maximum = phaseSeriesMaximum(
             phaseFrameSource(m_oneFrame.data.source, 0, m_count), m_oneFrame.data.options);
-        if (maximum && progress) {
+        if (!maximum) {
+            return failure(maximum.error());
+        }
+        if (progress) {
             progress(1, 1);
         }
-        return maximum;
+        return SampledRange{-*maximum, *maximum};
     }
 
 private:

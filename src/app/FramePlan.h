@@ -54,6 +54,12 @@ public:
     [[nodiscard]] std::optional<double> scale() const { return m_scale; }
     void setScale(double maximum) { m_scale = maximum; }
 
+    // Finds, once, the smallest and largest value of all frames (the same
+    // pass as the scale's, which it sets as well when needed): what a
+    // picture of every frame must make room for.
+    [[nodiscard]] Result<SampledRange> findRange(
+        const FrameProgress& progress = {}, const std::atomic<bool>* cancelled = nullptr);
+
     [[nodiscard]] const OverviewRequest& oneFrame() const { return m_oneFrame; }
 
 protected:
@@ -64,7 +70,8 @@ protected:
     }
     // Frame k's request before the scale is set.
     [[nodiscard]] virtual OverviewRequest frameRequest(std::uint64_t k) const = 0;
-    [[nodiscard]] virtual Result<double> seriesScale(
+    // One pass over the frames (for phases none: ±the largest |E|).
+    [[nodiscard]] virtual Result<SampledRange> seriesRange(
         const FrameProgress& progress, const std::atomic<bool>* cancelled) const = 0;
 
     OverviewRequest m_oneFrame;
@@ -72,6 +79,7 @@ protected:
 private:
     bool m_ownScale = false;
     std::optional<double> m_scale;
+    std::optional<SampledRange> m_range;
 };
 
 // The frames the choice asks of the one-frame request, or why there are

@@ -44,6 +44,25 @@ double sampledMaximum(const RawValues& raw, const GridOptions& p)
     return maximum;
 }
 
+SampledRange sampledRange(const RawValues& raw, const GridOptions& p)
+{
+    const double stepX = p.stepX;
+    SampledRange range;
+    for (std::int64_t i = 1; static_cast<double>(i - 1) * stepX + 1.0 <= p.dataX; ++i) {
+        const double* column = raw.column(sampledColumn(i, stepX));
+        for (std::int64_t j = 1; static_cast<double>(j - 1) * p.stepY + 1.0 <= p.dataY; ++j) {
+            const double z = column[sampledRow(j, p.stepY)];
+            if (z > range.maximum) {
+                range.maximum = z;
+            }
+            if (z < range.minimum) {
+                range.minimum = z;
+            }
+        }
+    }
+    return range;
+}
+
 namespace {
 
 // Samples every StepX-th column and the rows at (j − 1) × StepY + 1 rounded

@@ -38,6 +38,13 @@ struct GridOptions {
 // transformation: a frame's own maximum.
 [[nodiscard]] double sampledMaximum(const RawValues& raw, const GridOptions& options);
 
+// The smallest and the largest sampled value, before any transformation.
+struct SampledRange {
+    double minimum = 1e9; // as the extremes' search starts
+    double maximum = -1e9;
+};
+[[nodiscard]] SampledRange sampledRange(const RawValues& raw, const GridOptions& options);
+
 // (dividend − 1) mod divisor of the two rounded values, with the dividend's
 // sign: how far the last sampled point falls short of the grid's edge.
 [[nodiscard]] std::int64_t remainderOf(double dividend, double divisor);

@@ -22,4 +22,10 @@ using FrameProgress = std::function<void(std::size_t done, std::size_t count)>;
 [[nodiscard]] Result<double> seriesMaximum(std::size_t count, const FrameLoader& load,
     const GridOptions& options, const FrameProgress& progress = {});
 
+// The smallest and the largest sampled value over all frames, in the same
+// one pass: the maximum is the series' scale, and both bound the heights
+// every frame reaches, so that frames can share one framing.
+[[nodiscard]] Result<SampledRange> seriesRange(std::size_t count, const FrameLoader& load,
+    const GridOptions& options, const FrameProgress& progress = {});
+
 } // namespace kvx

@@ -2,9 +2,12 @@
 // range picks, the input text each frame is loaded from, and that loading a
 // frame reads exactly the plane a one-frame run of that text reads.
 #include "data/Frames.h"
+#include "app/ExplorerPicture.h"
 #include "app/FormCommands.h"
 #include "app/FormRequest.h"
+#include "app/FramePlan.h"
 #include "app/FrameRequest.h"
+#include "app/GridLoading.h"
 #include "app/RunOverview.h"
 #include "data/FrameRange.h"
 #include "data/LoadFieldData.h"
@@ -480,6 +483,69 @@ TEST(FrameRequest, WritesThePlotFilesOfTheOneFrameRunOfItsPlane)
         EXPECT_NE(framedFiles[".xya"], previous) << "each frame draws its own plane";
         previous = framedFiles[".xya"];
         EXPECT_EQ(framed.maxValue, single.maxValue);
+    }
+}
+
+TEST(FramePlan, FindsTheSeriesRangeOnceAndFramesShareOneSquare)
+{
+    // Signed planes whose extremes differ from plane to plane: plane k runs
+    // from −(k + 1) to 2·(k + 1) at different points.
+    std::vector<double> values;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            for (int k = 0; k < 3; ++k) {
+                const double unit = k + 1.0;
+                values.push_back(i == k && j == 1 ? 2 * unit : (i == 4 - k && j == 2 ? -unit : 0.1 * i * j));
+            }
+        }
+    }
+    TempFolder folder;
+    const std::string h5 = folder.file("run.h5");
+    ASSERT_TRUE(testing::writeHdf5File(h5, {{"ez", {5, 4, 3}, values, {}}}));
+    SilentStatus status;
+    FormModel form{status};
+    startUp(form);
+    form.setText(TextField::DataX, "5");
+    form.setText(TextField::DataY, "4");
+    form.setText(TextField::InputFileName, h5 + ":ez[:,:,0]");
+    struct Case {
+        bool normalized;
+        bool ownScale;
+        std::optional<double> scale; // given to each frame
+    };
+    const Case cases[] = {{false, false, std::nullopt}, {true, false, 6.0}, {true, true, std::nullopt}};
+    for (const Case& c : cases) {
+        form.setChecked(CheckBox::Normalization, c.normalized);
+        const RequestOutcome oneFrame = overviewRequest(form, OverviewMode::OverviewDrawOnly);
+        ASSERT_TRUE(oneFrame.has_value()) << failureOf(oneFrame);
+        FrameChoice choice;
+        choice.range = "all";
+        choice.ownScale = c.ownScale;
+        Result<std::unique_ptr<FramePlan>> plan = framePlan(*oneFrame, choice);
+        ASSERT_TRUE(plan.has_value()) << failureOf(plan);
+        int passes = 0;
+        const auto counted = [&passes](std::size_t done, std::size_t count) { passes += done == count; };
+        const Result<SampledRange> range = (*plan)->findRange(counted);
+        ASSERT_TRUE(range.has_value()) << failureOf(range);
+        EXPECT_EQ(range->minimum, -3.0);
+        EXPECT_EQ(range->maximum, 6.0);
+        ASSERT_TRUE((*plan)->findScale(counted).has_value());
+        EXPECT_EQ(passes, 1) << "the range and the scale come from one pass";
+        EXPECT_EQ((*plan)->scale(), c.scale);
+        std::optional<UserCoordinates> first;
+        for (std::uint64_t k = 0; k < (*plan)->size(); ++k) {
+            const OverviewRequest request = (*plan)->request(k);
+            EXPECT_EQ(request.data.options.scaleMaximum, c.scale);
+            Result<ValueGrid> grid = loadGrid(request.data);
+            ASSERT_TRUE(grid.has_value()) << failureOf(grid);
+            const UserCoordinates square = seriesCoordinates(*grid, 10, *range, request.data.options);
+            const UserCoordinates own = explorerCoordinates(*grid, 10);
+            EXPECT_GE(square.x2, own.x2 * (1 - 1e-12)) << "frame " << k << " fits its series' square";
+            if (!first) {
+                first = square;
+            }
+            EXPECT_EQ(square.x2, first->x2) << "frame " << k << " keeps the first frame's square";
+        }
     }
 }
 
