@@ -128,6 +128,18 @@ void paintExplorerMark(
     painter.restore();
 }
 
+std::vector<std::uint32_t> explorerInks()
+{
+    std::vector<std::uint32_t> inks{0xffffff};
+    for (const QColor& colour : {kGround, kFrame, QColor(Qt::black)}) {
+        inks.push_back(colour.rgb() & 0xffffff);
+    }
+    for (const Rgb line : {kBlue, kGreen, kMagenta}) {
+        inks.push_back(std::uint32_t{line.red} << 16 | std::uint32_t{line.green} << 8 | line.blue);
+    }
+    return inks;
+}
+
 QImage renderExplorerImage(const ExplorerScene& scene, QSize size, int scale)
 {
     QImage image(size * scale, QImage::Format_RGB32);

@@ -15,7 +15,9 @@
 #include <QSize>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -58,6 +60,11 @@ void paintExplorerCaption(QPainter& painter, const ExplorerLayout& layout, const
 // The pin: a small red ring with a dot, at a plot point of a figure.
 void paintExplorerMark(
     QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at);
+
+// Every colour the picture is drawn in (0xRRGGBB), white first: the
+// figures' ground, the grey round them, the frames, the caption and the
+// lines of both figures.
+[[nodiscard]] std::vector<std::uint32_t> explorerInks();
 
 // The whole picture at `scale` device pixels per window pixel.
 [[nodiscard]] QImage renderExplorerImage(const ExplorerScene& scene, QSize size, int scale);

@@ -1,0 +1,191 @@
+// A saved animation of the frames of a run.
+#include "render/AnimationExport.h"
+
+#include "app/ExplorerData.h"
+#include "app/ExplorerPicture.h"
+#include "app/GridLoading.h"
+#include "render/ExplorerRenderer.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <future>
+#include <memory>
+#include <utility>
+
+namespace kvx::render {
+namespace {
+
+// One frame drawn and waiting to be rendered: its display lists and caption.
+struct DrawnFrame {
+    ExplorerPicture picture;
+    QStringList caption;
+};
+
+// The frames the options pick, as places in the plan, or why they cannot be.
+struct PickedFrames {
+    std::uint64_t first = 0;
+    std::uint64_t step = 1;
+    std::uint64_t count = 0;
+};
+
+Result<PickedFrames> pickFrames(const FramePlan& plan, const AnimationOptions& options)
+{
+    const std::uint64_t size = plan.size();
+    if (size == 0) {
+        return failure("The run has no frames to save");
+    }
+    const std::uint64_t last = options.last.value_or(size - 1);
+    if (options.step == 0 || options.first > last || last >= size) {
+        return failure("Frames " + std::to_string(options.first + 1) + " to " + std::to_string(last + 1)
+            + " by " + std::to_string(options.step) + " cannot be saved: the run has frames 1 to "
+            + std::to_string(size));
+    }
+    return PickedFrames{options.first, options.step, (last - options.first) / options.step + 1};
+}
+
+bool isCancelled(const std::atomic<bool>* cancelled)
+{
+    return cancelled != nullptr && cancelled->load();
+}
+
+// The picture and caption of frame k, loaded and prepared as its Overview
+// would be, in `coordinates` (set from the first frame drawn).
+Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64_t k,
+    const AnimationOptions& options, const SampledRange& range, std::optional<UserCoordinates>& coordinates)
+{
+    const OverviewRequest request = plan.request(k);
+    Result<ValueGrid> grid = loadGrid(request.data);
+    if (!grid) {
+        return failure(std::move(grid.error()));
+    }
+    if (!coordinates) {
+        coordinates
+            = seriesCoordinates(*grid, options.view.viewing.heightFactor, range, request.data.options);
+    }
+    auto frame = std::make_unique<DrawnFrame>();
+    frame->picture = drawExplorerPicture(*grid, options.view, *coordinates);
+    // What the caption tells of the data, without the parts kept for the probe.
+    ExplorerData data;
+    data.grid = std::move(*grid);
+    data.inputText = frameCaption(plan, k, request.inputText);
+    data.quantity = request.data.source.quantity;
+    data.normalized = request.data.options.normalization != 0;
+    data.decibel = request.data.options.dbTransformation != 0;
+    for (const std::string& line : explorerCaption(data, frame->picture)) {
+        frame->caption << QString::fromStdString(line);
+    }
+    return frame;
+}
+
+Result<void> renderAndWrite(const DrawnFrame& frame, QSize size, AnimationWriter& writer)
+{
+    ExplorerScene scene;
+    scene.wireframe = &frame.picture.wireframe->list();
+    scene.contourMap = &frame.picture.contourMap->list();
+    scene.caption = frame.caption;
+    const QImage image = renderExplorerImage(scene, size, 1);
+    VideoFrame pixels;
+    pixels.pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
+    pixels.wordsPerRow = image.bytesPerLine() / 4;
+    return writer.write(pixels);
+}
+
+} // namespace
+
+VideoSettings animationSettings(const AnimationOptions& options)
+{
+    VideoSettings settings;
+    settings.width = options.size.width();
+    settings.height = options.size.height();
+    settings.framesPerSecond = options.framesPerSecond;
+    settings.inks = explorerInks();
+    return settings;
+}
+
+std::string frameCaption(const FramePlan& plan, std::uint64_t k, const std::string& inputText)
+{
+    const FrameInfo info = plan.info(k);
+    std::string caption
+        = inputText + "   frame " + std::to_string(k + 1) + " of " + std::to_string(plan.size());
+    if (inputText.find(info.label) == std::string::npos) {
+        caption += "   " + info.label;
+    }
+    return caption;
+}
+
+Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& options,
+    AnimationWriter& writer, const AnimationProgress& progress, const std::atomic<bool>* cancelled)
+{
+    // Whatever stops the export leaves no file and the old one whole.
+    const auto stop = [&writer](std::string message) -> Result<std::uint64_t> {
+        writer.abandon();
+        return failure(std::move(message));
+    };
+    const Result<PickedFrames> picked = pickFrames(plan, options);
+    if (!picked) {
+        return stop(picked.error());
+    }
+    const Result<SampledRange> range = plan.findRange(
+        [&progress](std::size_t done, std::size_t count) {
+            if (progress) {
+                progress(AnimationStage::Scale, done, count);
+            }
+        },
+        cancelled);
+    if (!range) {
+        return stop(range.error());
+    }
+    std::optional<UserCoordinates> coordinates;
+    // Frame n is rendered and encoded on another thread while frame n + 1
+    // is loaded and drawn here.
+    std::future<Result<void>> written;
+    std::uint64_t done = 0;
+    const auto waitForWritten = [&]() -> Result<void> {
+        if (!written.valid()) {
+            return {};
+        }
+        Result<void> result = written.get();
+        if (result) {
+            ++done;
+            if (progress) {
+                progress(AnimationStage::Frames, done, picked->count);
+            }
+        }
+        return result;
+    };
+    for (std::uint64_t n = 0; n < picked->count; ++n) {
+        if (isCancelled(cancelled)) {
+            (void)waitForWritten();
+            return stop("Cancelled");
+        }
+        Result<std::unique_ptr<DrawnFrame>> frame
+            = drawFrame(plan, picked->first + n * picked->step, options, *range, coordinates);
+        if (const Result<void> before = waitForWritten(); !before) {
+            return stop(before.error());
+        }
+        if (!frame) {
+            return stop(frame.error());
+        }
+        if (isCancelled(cancelled)) {
+            return stop("Cancelled");
+        }
+        written = std::async(std::launch::async,
+            [&writer, size = options.size, drawn = std::shared_ptr<const DrawnFrame>(std::move(*frame))] {
+                return renderAndWrite(*drawn, size, writer);
+            });
+    }
+    if (const Result<void> last = waitForWritten(); !last) {
+        return stop(last.error());
+    }
+    if (isCancelled(cancelled)) {
+        return stop("Cancelled");
+    }
+    if (Result<void> finished = writer.finish(); !finished) {
+        return failure(std::move(finished.error()));
+    }
+    return done;
+}
+
+} // namespace kvx::render

@@ -1,0 +1,72 @@
+// A saved animation: the Explorer's picture of each frame of a run, with the
+// frame's label in its caption, rendered and handed to an animation writer
+// one frame at a time. No widgets: a worker thread may run it.
+#pragma once
+
+#include "app/FramePlan.h"
+#include "app/WireframeAndMap.h"
+#include "text/Result.h"
+#include "video/AnimationWriter.h"
+
+#include <QSize>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace kvx::render {
+
+struct AnimationOptions {
+    std::string path; // .mp4, .webm or .gif
+    QSize size{1280, 640}; // pixels of every frame
+    int framesPerSecond = 12;
+    // The frames written, by their place in the plan: first, first + step,
+    // … up to last (included; none: the plan's last).
+    std::uint64_t first = 0;
+    std::optional<std::uint64_t> last;
+    std::uint64_t step = 1;
+    FigureSettings view; // angles, height factor, hidden lines, contour spacing
+};
+
+// What is being done: the pass that finds the frames' range, then the frames.
+enum class AnimationStage { Scale, Frames };
+// Told after each frame of a stage: frames done, frames in all.
+using AnimationProgress = std::function<void(AnimationStage stage, std::uint64_t done, std::uint64_t count)>;
+
+// The writer's settings for the options: size, rate, and the inks of the
+// Explorer's pictures for a GIF's palette.
+[[nodiscard]] VideoSettings animationSettings(const AnimationOptions& options);
+
+// The label of frame k in the caption's first line: the frame's input text,
+// "frame 8 of 12" and its label where the input text does not already hold it
+// ("φ 30°").
+[[nodiscard]] std::string frameCaption(const FramePlan& plan, std::uint64_t k, const std::string& inputText);
+
+// Finds the frames' range (one pass, cached by the plan), then loads,
+// draws, renders and writes each frame in turn, all in one square. The
+// next frame is loaded and drawn while the one before is rendered and
+// encoded, so at most two frames are held. On a failure or when `cancelled`
+// is set ("Cancelled") the writer is abandoned; on success finished. The
+// number of frames written.
+[[nodiscard]] Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& options,
+    AnimationWriter& writer, const AnimationProgress& progress = {},
+    const std::atomic<bool>* cancelled = nullptr);
+
+// writeAnimation into a writer opened for options.path: a target that
+// cannot be written is refused before the pass over the frames. Inline, so
+// that only its callers need the encoders.
+[[nodiscard]] inline Result<std::uint64_t> exportAnimation(FramePlan& plan, const AnimationOptions& options,
+    const AnimationProgress& progress = {}, const std::atomic<bool>* cancelled = nullptr)
+{
+    Result<std::unique_ptr<AnimationWriter>> writer = openAnimation(options.path, animationSettings(options));
+    if (!writer) {
+        return failure(std::move(writer.error()));
+    }
+    return writeAnimation(plan, options, **writer, progress, cancelled);
+}
+
+} // namespace kvx::render
