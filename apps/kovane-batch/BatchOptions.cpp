@@ -1,9 +1,13 @@
 // The batch tool's command line.
 #include "BatchOptions.h"
 
+#include "FramePattern.h"
+
 #include "form/FormFields.h"
 
 #include <charconv>
+#include <optional>
+#include <string_view>
 
 namespace kvx::batch {
 namespace {
@@ -11,6 +15,46 @@ namespace {
 constexpr std::size_t kNameColumn = 24;
 // More phases than this would not be told apart in degrees.
 constexpr int kMostPhases = 100000;
+// Animation frames from a thumbnail to beyond 8K; rates a player shows.
+constexpr int kFewestPixels = 16;
+constexpr int kMostPixels = 8192;
+constexpr int kMostFramesPerSecond = 240;
+
+// A whole number from `low` to `high` filling the text, or none.
+std::optional<int> wholeNumber(std::string_view text, int low, int high)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The images' names against the frames: with frames each a pattern for
+// the frame number, without them none.
+Result<void> checkImageNames(const BatchOptions& options)
+{
+    for (const std::string& image : options.images) {
+        if (!options.hasFrames()) {
+            if (numbersFrames(image)) {
+                return failure("--image " + image
+                    + " holds a frame number; number frames with --frames or --phases, or write %% for a %");
+            }
+            continue;
+        }
+        if (!numbersFrames(image)) {
+            return failure("--image " + image
+                + " names one file; with --frames or --phases give a name with %d or %0Nd for the frame "
+                  "number, as frame-%04d.png");
+        }
+        if (const Result<FramePattern> pattern = framePattern(image); !pattern) {
+            return failure("--image " + pattern.error());
+        }
+    }
+    return {};
+}
 
 std::string controlLine(std::string_view name, std::string_view caption)
 {
@@ -44,7 +88,8 @@ std::string batchUsage()
 {
     return R"(Usage: kovane-batch [--draw-only] [--image FILE]... [--image-scale N] [--set NAME=TEXT]...
                     [--frames A:B[:S] | --frames all | --phases N]
-                    [--frame-scale series|own] PARAMETER_FILE
+                    [--frame-scale series|own] [--animation FILE [--size WxH]
+                    [--fps N]] PARAMETER_FILE
 
 Runs one Overview of Kovane Win without a display, as the main window would:
 starts from the window's start-up state, opens PARAMETER_FILE (a .kvx file)
@@ -90,14 +135,33 @@ Options:
                      decibels against the largest value of all frames (for
                      phases the largest |E|), so every frame has the same
                      scale; own takes each frame's own largest value
+  --animation FILE   with frames: write the Explorer's picture of every
+                     frame (the wireframe and the contour map side by side,
+                     in the view of the parameter file: azimuth, elevation,
+                     height factor, hidden lines) as a video or an animated
+                     GIF, by FILE's extension: .mp4 (H.264), .webm (VP9) or
+                     .gif; every frame in one square and, unless
+                     --frame-scale own, on one scale, its input text and
+                     frame in the caption; any other extension is refused
+                     before the run
+  --size WxH         the animation's size in pixels (default 1280x640)
+  --fps N            the animation's frames per second (default 12)
   --help             show this text
 
 With --frames or --phases each frame writes, when Write is checked, its plot
 files named by the Output File Name, a hyphen and the frame number in at
 least four digits (out/ez-0005.xya): a frame's number is its index along the
-array axis, or its position in the series or among the phases, from 0. The
-first frame that fails stops the run with its message; the files of the
-frames before it stay. --image cannot be combined with frames.
+array axis, or its position in the series or among the phases, from 0. An
+--image FILE then names each frame's image by a pattern: %d stands for the
+frame number, %0Nd for it in at least N digits with zeros in front, %% for
+a % (out/frame-%04d.png writes out/frame-0005.png); a name without %d is
+refused with frames, and one with %d without them. Each frame's files are
+written as it is done. The first frame that fails stops the run with its
+message; the files of the frames before it stay. The animation is written
+after the frames' files, through a temporary file: when it fails or is
+interrupted, no animation file is left and an old file of its name stays
+as it was. On a terminal a line on standard error shows the progress
+(frame 7 of 200, frames per second, time left).
 
 Relative paths are taken against the current folder. Each file written is
 printed on a line of its own. On failure the message the status bar would
@@ -111,6 +175,7 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
 {
     BatchOptions options;
     bool frameScaleGiven = false;
+    bool animationSettingGiven = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string& argument = arguments[k];
         const bool hasValue = k + 1 < arguments.size();
@@ -166,6 +231,36 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
             } else {
                 return failure("--frame-scale takes series or own, not \"" + value + "\"");
             }
+        } else if (argument == "--animation" || argument == "--size" || argument == "--fps") {
+            if (!hasValue) {
+                return failure(argument + " needs a value");
+            }
+            const std::string& value = arguments[++k];
+            if (argument == "--animation") {
+                options.animation = value;
+            } else if (argument == "--fps") {
+                const std::optional<int> rate = wholeNumber(value, 1, kMostFramesPerSecond);
+                if (!rate) {
+                    return failure("--fps takes a whole number from 1 to "
+                        + std::to_string(kMostFramesPerSecond) + ", not \"" + value + "\"");
+                }
+                options.framesPerSecond = *rate;
+                animationSettingGiven = true;
+            } else {
+                const std::size_t x = value.find('x');
+                const std::optional<int> width
+                    = wholeNumber(std::string_view(value).substr(0, x), kFewestPixels, kMostPixels);
+                const std::optional<int> height = x == std::string::npos
+                    ? std::nullopt
+                    : wholeNumber(std::string_view(value).substr(x + 1), kFewestPixels, kMostPixels);
+                if (!width || !height) {
+                    return failure("--size takes WxH, each from " + std::to_string(kFewestPixels) + " to "
+                        + std::to_string(kMostPixels) + " pixels, as 1280x640, not \"" + value + "\"");
+                }
+                options.animationWidth = *width;
+                options.animationHeight = *height;
+                animationSettingGiven = true;
+            }
         } else if (argument.size() > 1 && argument[0] == '-') {
             return failure("unknown option " + argument);
         } else if (!options.parameterFile.empty()) {
@@ -183,8 +278,14 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
     if (frameScaleGiven && !options.hasFrames()) {
         return failure("--frame-scale needs --frames or --phases");
     }
-    if (options.hasFrames() && !options.images.empty()) {
-        return failure("--image writes one figure window and cannot be combined with --frames or --phases");
+    if (options.animation && !options.hasFrames()) {
+        return failure("--animation needs --frames or --phases");
+    }
+    if (animationSettingGiven && !options.animation) {
+        return failure("--size and --fps need --animation");
+    }
+    if (const Result<void> names = checkImageNames(options); !names) {
+        return failure(names.error());
     }
     if (options.parameterFile.empty()) {
         return failure("a parameter file is needed");

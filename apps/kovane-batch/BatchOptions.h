@@ -22,6 +22,11 @@ struct BatchOptions {
     std::optional<std::string> frames;
     std::optional<int> phases;
     bool ownFrameScale = false; // each frame normalized on its own maximum
+    // The Explorer's picture of every frame as a video or animated GIF.
+    std::optional<std::string> animation;
+    int animationWidth = 1280;
+    int animationHeight = 640;
+    int framesPerSecond = 12;
     [[nodiscard]] bool hasFrames() const { return frames.has_value() || phases.has_value(); }
 };
 

@@ -2,6 +2,8 @@
 // display, for scripts and tests; or one for each frame of the input.
 #include "BatchOptions.h"
 #include "DataFileHint.h"
+#include "FramePattern.h"
+#include "ProgressLine.h"
 
 #include "app/FileChooser.h"
 #include "app/FormCommands.h"
@@ -14,7 +16,9 @@
 #include "figures/ListedFigureWindows.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
+#include "render/AnimationExport.h"
 #include "render/FigureImageFile.h"
+#include "video/AnimationWriter.h"
 
 #include <QGuiApplication>
 
@@ -89,10 +93,11 @@ std::optional<std::string> applySetting(FormModel& form, const std::string& name
     return "--set: the main window has no control named " + name;
 }
 
-// Writes the images of the window that was drawn; false after a message.
-bool writeImages(const batch::BatchOptions& options, ListedFigureWindows& windows)
+// Writes the images of the window that was drawn, each printed once
+// written; false after a message.
+bool writeImages(const std::vector<std::string>& paths, int scale, ListedFigureWindows& windows)
 {
-    if (options.images.empty()) {
+    if (paths.empty()) {
         return true;
     }
     if (!windows.anyShown()) {
@@ -100,10 +105,10 @@ bool writeImages(const batch::BatchOptions& options, ListedFigureWindows& window
         return false;
     }
     const FigureContent content = windows.content(windows.lastShown());
-    for (const std::string& path : options.images) {
+    for (const std::string& path : paths) {
         // A name without an extension is a PNG image, as it always was.
         const render::ImageFormat format = render::imageFormatOf(path).value_or(render::ImageFormat::Png);
-        if (const auto error = render::saveFigureImage(content, {path, format, options.imageScale})) {
+        if (const auto error = render::saveFigureImage(content, {path, format, scale})) {
             std::cerr << *error << '\n';
             return false;
         }
@@ -116,7 +121,7 @@ bool writeImages(const batch::BatchOptions& options, ListedFigureWindows& window
 // says, and only when there are images to draw.
 std::unique_ptr<QGuiApplication> startImageDrawing(const batch::BatchOptions& options)
 {
-    if (options.images.empty()) {
+    if (options.images.empty() && !options.animation) {
         return nullptr;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -148,8 +153,44 @@ Result<std::unique_ptr<FramePlan>> framesOf(
     return framePlan(oneFrame, choice);
 }
 
-// The Overview of every frame, each writing and printing its files; the
-// first failure stops the run.
+// The Overview of every frame, each writing and printing its plot files and
+// images as it is done; the first failure stops the run.
+bool runFrameOverviews(
+    const batch::BatchOptions& options, const FramePlan& plan, batch::ProgressLine& progress)
+{
+    std::vector<batch::FramePattern> patterns;
+    for (const std::string& image : options.images) {
+        patterns.push_back(*batch::framePattern(image)); // checked with the options
+    }
+    ListedFigureWindows windows(patterns.empty() ? KeptLines::None : KeptLines::All);
+    progress.startFrames();
+    for (std::uint64_t k = 0; k < plan.size(); ++k) {
+        const OverviewOutcome outcome = RunOverview(plan.request(k), windows, nullptr);
+        progress.clear();
+        for (const std::string& written : outcome.writtenFiles) {
+            std::cout << written << '\n';
+        }
+        if (!outcome.ok || outcome.writeFailed) {
+            std::cerr << outcome.message << '\n';
+            return false;
+        }
+        std::vector<std::string> images;
+        for (const batch::FramePattern& pattern : patterns) {
+            images.push_back(pattern.name(plan.info(k).number));
+        }
+        if (!writeImages(images, options.imageScale, windows)) {
+            return false;
+        }
+        std::cout.flush();
+        progress.frames(k + 1, plan.size());
+    }
+    progress.clear();
+    return true;
+}
+
+// Runs over the frames: their plot files and images when asked, then the
+// animation, whose file is opened first so that a target that cannot be
+// written is refused before any work.
 int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFrame)
 {
     Result<std::unique_ptr<FramePlan>> frames = framesOf(options, oneFrame);
@@ -158,22 +199,54 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         return kFailure;
     }
     FramePlan& plan = **frames;
-    // The scale matters only to the transformations; without them no pass.
-    if (const Result<void> scale = plan.findScale(); !scale) {
+    render::AnimationOptions animation;
+    std::unique_ptr<AnimationWriter> writer;
+    if (options.animation) {
+        animation.path = *options.animation;
+        animation.size = {options.animationWidth, options.animationHeight};
+        animation.framesPerSecond = options.framesPerSecond;
+        animation.view = oneFrame.view;
+        Result<std::unique_ptr<AnimationWriter>> opened
+            = openAnimation(animation.path, render::animationSettings(animation));
+        if (!opened) {
+            std::cerr << opened.error() << '\n';
+            return kFailure;
+        }
+        writer = std::move(*opened);
+    }
+    batch::ProgressLine progress;
+    const auto scaleProgress
+        = [&progress](std::size_t done, std::size_t count) { progress.scale(done, count); };
+    // The animation's square needs the frames' range, which the scale's pass
+    // finds as well; without either no pass.
+    const Result<void> scale = options.animation
+        ? plan.findRange(scaleProgress).map([](const SampledRange&) {})
+        : plan.findScale(scaleProgress);
+    progress.clear();
+    if (!scale) {
         std::cerr << scale.error() << '\n';
         return kFailure;
     }
-    ListedFigureWindows windows(KeptLines::None);
-    for (std::uint64_t k = 0; k < plan.size(); ++k) {
-        const OverviewOutcome outcome = RunOverview(plan.request(k), windows, nullptr);
-        for (const std::string& written : outcome.writtenFiles) {
-            std::cout << written << '\n';
-        }
-        if (!outcome.ok || outcome.writeFailed) {
-            std::cerr << outcome.message << '\n';
-            return kFailure;
-        }
+    if ((!options.animation || oneFrame.writes || !options.images.empty())
+        && !runFrameOverviews(options, plan, progress)) {
+        return kFailure;
     }
+    if (!writer) {
+        return 0;
+    }
+    progress.startFrames();
+    const Result<std::uint64_t> written = render::writeAnimation(plan, animation, *writer,
+        [&progress](render::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
+            if (stage == render::AnimationStage::Frames) {
+                progress.frames(done, count);
+            }
+        });
+    progress.clear();
+    if (!written) {
+        std::cerr << written.error() << '\n';
+        return kFailure;
+    }
+    std::cout << animation.path << '\n';
     return 0;
 }
 
@@ -208,10 +281,10 @@ int run(const batch::BatchOptions& options)
         std::cerr << asked.error() << '\n';
         return kFailure;
     }
+    const std::unique_ptr<QGuiApplication> drawing = startImageDrawing(options);
     if (options.hasFrames()) {
         return runFrames(options, *asked);
     }
-    const std::unique_ptr<QGuiApplication> drawing = startImageDrawing(options);
     ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
     const OverviewOutcome outcome = RunOverview(*asked, windows, nullptr);
     if (!outcome.ok) {
@@ -223,7 +296,7 @@ int run(const batch::BatchOptions& options)
     }
     // The figures are saved even when a plot file failed, as the window
     // still shows them.
-    const bool imagesWritten = writeImages(options, windows);
+    const bool imagesWritten = writeImages(options.images, options.imageScale, windows);
     if (outcome.writeFailed) {
         std::cerr << outcome.message << '\n';
         return kFailure;
@@ -251,6 +324,14 @@ int main(int argc, char* argv[])
     for (const std::string& path : parsed->images) {
         if (const auto unknown = render::unknownImageType(path)) {
             std::cerr << "kovane-batch: " << *unknown << "\n\n" << batch::batchUsage();
+            return kUsageError;
+        }
+    }
+    if (parsed->animation) {
+        if (const Result<VideoFormat> format = videoFormatOf(*parsed->animation); !format) {
+            std::cerr << "kovane-batch: Cannot save " << *parsed->animation << ": " << format.error()
+                      << "\n\n"
+                      << batch::batchUsage();
             return kUsageError;
         }
     }

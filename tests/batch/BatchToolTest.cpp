@@ -665,8 +665,8 @@ TEST_F(BatchFramesTest, BadFramesAreRefusedInOneLineAndWriteNothing)
             "kovane-batch: --frame-scale takes series or own, not \"both\""},
         {"--frame-scale own " + real, 2, "kovane-batch: --frame-scale needs --frames or --phases"},
         {"--frames all --image out/a.png " + real, 2,
-            "kovane-batch: --image writes one figure window and cannot be combined with --frames or "
-            "--phases"},
+            "kovane-batch: --image out/a.png names one file; with --frames or --phases give a name with %d "
+            "or %0Nd for the frame number, as frame-%04d.png"},
     };
     for (const auto& c : cases) {
         const BatchRun result = run(c.arguments);
@@ -701,6 +701,200 @@ TEST_F(BatchFramesTest, TheFirstFrameThatFailsStopsTheRunAndEarlierFilesStay)
         << result.err;
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
     EXPECT_EQ(takeFiles("ez-").size(), 4u);
+}
+
+// What ffprobe reads of a video's first stream, counting its frames:
+// codec_name, width, height, nb_read_frames; nothing without ffprobe.
+std::optional<std::map<std::string, std::string>> probeVideo(const std::string& path)
+{
+    if (std::system("command -v ffprobe > /dev/null 2>&1") != 0) {
+        return std::nullopt;
+    }
+    FILE* pipe = ::popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                          "stream=codec_name,width,height,nb_read_frames -of default=noprint_wrappers=1 '"
+                             + path + "' 2>&1")
+                             .c_str(),
+        "r");
+    if (pipe == nullptr) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        text.append(buffer, n);
+    }
+    ::pclose(pipe);
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        fields[line.substr(0, equals)] = equals == std::string::npos ? line : line.substr(equals + 1);
+    }
+    return fields;
+}
+
+TEST_F(BatchFramesTest, EachFrameWritesTheImageOfItsOneFrameRunNamedByItsNumber)
+{
+    writeTimeSeries();
+    const BatchRun frames = run(on("run.h5:ez[:,:,0]", "out/ez",
+        "--draw-only --set Option10=1 --set chkNormalization=0 --frames 1:3 --image out/f-%04d.png "
+        "--image 'out/g%%%d.png'"));
+    ASSERT_EQ(frames.status, 0) << frames.err;
+    EXPECT_EQ(frames.err, "");
+    EXPECT_EQ(frames.out, "out/f-0001.png\nout/g%1.png\nout/f-0002.png\nout/g%2.png\n");
+    for (const char* number : {"1", "2"}) {
+        const BatchRun alone = run(on(std::string("run.h5:ez[:,:,") + number + "]", "out/one",
+            "--draw-only --set Option10=1 --set chkNormalization=0 --image out/one.png"));
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        const std::string image = TempFolder::read(folder.file("out/one.png"));
+        EXPECT_EQ(pngSize(image), std::make_pair(632U, 347U));
+        EXPECT_TRUE(TempFolder::read(folder.file(std::string("out/f-000") + number + ".png")) == image)
+            << "frame " << number;
+        EXPECT_TRUE(TempFolder::read(folder.file(std::string("out/g%") + number + ".png")) == image)
+            << "frame " << number;
+    }
+    EXPECT_NE(
+        TempFolder::read(folder.file("out/f-0001.png")), TempFolder::read(folder.file("out/f-0002.png")));
+}
+
+TEST_F(BatchFramesTest, AnimationsAreWrittenInEachFormatWithEveryFrame)
+{
+    writeTimeSeries();
+    const struct {
+        const char* name;
+        const char* codec;
+    } cases[] = {{"out/a.mp4", "h264"}, {"out/a.webm", "vp9"}, {"out/a.gif", "gif"}};
+    for (const auto& c : cases) {
+        const BatchRun result = run(on("run.h5:ez[:,:,0]", "out/ez",
+            std::string("--draw-only --set Option10=1 --frames all --size 192x128 --fps 5 --animation ")
+                + c.name));
+        ASSERT_EQ(result.status, 0) << c.name << ": " << result.err;
+        EXPECT_EQ(result.out, std::string(c.name) + "\n");
+        EXPECT_EQ(result.err, "") << "no progress line where standard error is no terminal";
+        auto probed = probeVideo(folder.file(c.name));
+        if (!probed) {
+            GTEST_SKIP() << "ffprobe (ffmpeg) is not installed: the animations are not read back";
+        }
+        EXPECT_EQ((*probed)["codec_name"], c.codec) << c.name;
+        EXPECT_EQ((*probed)["width"], "192") << c.name;
+        EXPECT_EQ((*probed)["height"], "128") << c.name;
+        EXPECT_EQ((*probed)["nb_read_frames"], "3") << c.name;
+    }
+    // With Write checked the frames' plot files come first, then the animation.
+    const BatchRun both = run(on("run.h5:ez[:,:,0]", "out/ez",
+        "--set Option10=1 --frames 0:2 --size 192x128 --animation out/b.gif --image out/b-%d.png"));
+    ASSERT_EQ(both.status, 0) << both.err;
+    std::string printed;
+    for (const char* number : {"0", "1"}) {
+        printed += printedFrames("ez", {std::string("000") + number}) + "out/b-" + number + ".png\n";
+    }
+    EXPECT_EQ(both.out, printed + "out/b.gif\n");
+}
+
+TEST_F(BatchFramesTest, AnAnimationThatFailsLeavesTheOldFileWhole)
+{
+    writeTimeSeries();
+    // A series of two sizes, and one whose second file is damaged after a
+    // sound header: its plane ends early.
+    for (const auto& [name, rows] : {std::pair{"s-1.h5", kY}, std::pair{"s-2.h5", kY - 1}}) {
+        const std::vector<double> plane(static_cast<std::size_t>(kX * rows), 1.0);
+        ASSERT_TRUE(kvx::testing::writeHdf5File(folder.file(name), {{"ez", {kX, hsize_t(rows)}, plane, {}}}));
+    }
+    std::string plane;
+    for (int k = 0; k < kX * kY; ++k) {
+        kvx::testing::appendValue(plane, 0.5 + k % 3);
+    }
+    folder.write("d-1.npy", kvx::testing::npyBytes("<f8", false, {kX, kY}, plane));
+    folder.write("d-2.npy", kvx::testing::npyBytes("<f8", false, {kX, kY}, plane).substr(0, 200));
+    folder.write("d-3.npy", kvx::testing::npyBytes("<f8", false, {kX, kY}, plane));
+    folder.write("out/a.mp4", "the video of an earlier run");
+    const struct {
+        std::string arguments;
+        std::string message; // how standard error starts
+    } cases[] = {
+        {on("s-*.h5:ez", "out/ez", "--set Option10=1 --draw-only --frames all --animation out/a.mp4"),
+            "s-2.h5:ez is 9 × 6, but the series began with s-1.h5:ez, 9 × 7"},
+        {on("d-*.npy", "out/ez", "--set Option10=1 --draw-only --frames all --animation out/a.mp4"),
+            "d-2.npy"},
+        {on("run.h5:ez[:,:,0]", "out/ez", "--set Option10=1 --frames all --animation missing/a.mp4"),
+            "Cannot write missing/a.mp4"},
+        {on("run.h5:ez[:,:,0]", "out/ez", "--set Option10=1 --frames all --animation out"),
+            "Cannot write out"},
+    };
+    for (const auto& c : cases) {
+        const auto before = snapshot();
+        const BatchRun result = run(c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments << ": " << result.err;
+        EXPECT_EQ(result.err.substr(0, c.message.size()), c.message) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line: " << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(snapshot(), before) << "no file written, no temporary file left: " << c.arguments;
+    }
+    EXPECT_EQ(TempFolder::read(folder.file("out/a.mp4")), "the video of an earlier run");
+}
+
+TEST_F(BatchFramesTest, AnimationAndFramePatternMistakesAreUsageErrorsBeforeTheRun)
+{
+    writeTimeSeries();
+    const std::string real = on("run.h5:ez[:,:,0]", "out/ez", "--set Option10=1");
+    const struct {
+        std::string arguments;
+        std::string message; // the first line of standard error
+    } cases[] = {
+        {"--frames all --animation out/a.avi " + real,
+            "kovane-batch: Cannot save out/a.avi: unknown animation type .avi; use .mp4, .webm or .gif"},
+        {"--animation out/a.mp4 " + real, "kovane-batch: --animation needs --frames or --phases"},
+        {"--frames all --size 640x480 " + real, "kovane-batch: --size and --fps need --animation"},
+        {"--frames all --animation out/a.gif --size 640 " + real,
+            "kovane-batch: --size takes WxH, each from 16 to 8192 pixels, as 1280x640, not \"640\""},
+        {"--frames all --animation out/a.gif --size 10x480 " + real,
+            "kovane-batch: --size takes WxH, each from 16 to 8192 pixels, as 1280x640, not \"10x480\""},
+        {"--frames all --animation out/a.gif --fps 0 " + real,
+            "kovane-batch: --fps takes a whole number from 1 to 240, not \"0\""},
+        {"--image out/f-%04d.png " + real,
+            "kovane-batch: --image out/f-%04d.png holds a frame number; number frames with --frames or "
+            "--phases, or write %% for a %"},
+        {"--frames all --image out/f-%d-%d.png " + real,
+            "kovane-batch: --image out/f-%d-%d.png: a frame pattern holds one %d or %0Nd for the frame "
+            "number, not 2"},
+        {"--frames all --image out/f-%s-%d.png " + real,
+            "kovane-batch: --image out/f-%s-%d.png: a % begins %d, %0Nd (N digits at least) or %% (a %)"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun result = run(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.arguments << ": " << result.err;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.message) << c.arguments;
+        EXPECT_NE(result.err.find("Usage: kovane-batch"), std::string::npos);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(fs::is_empty(folder.path() / "out")) << c.arguments;
+    }
+    // Without frames a name with a % that numbers nothing is a name.
+    const BatchRun percent = run("--draw-only --image 'out/50%.png' gaussian-2fig.kvx");
+    EXPECT_EQ(percent.status, 0) << percent.err;
+    EXPECT_EQ(percent.out, "out/50%.png\n");
+}
+
+// On a terminal standard error shows one line of progress, rewritten in
+// place and cleared at the end.
+TEST_F(BatchFramesTest, ATerminalShowsTheProgressOnOneLine)
+{
+    if (std::system("command -v script > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "script (util-linux) is not installed: no terminal to run the tool on";
+    }
+    writeTimeSeries();
+    // script runs the tool on a terminal and copies what the tool shows
+    // there into screen.txt; the tool's standard output goes to a file.
+    const std::string arguments = "--set chkNormalization=1 --frames all --animation out/a.gif --size 96x64 "
+        + on("run.h5:ez[:,:,0]", "out/ez", "--draw-only --set Option10=1");
+    const std::string command = "cd '" + folder.path().string() + "' && script -qec \"'" KVX_BATCH_TOOL "' "
+        + arguments + " > printed.txt\" /dev/null > screen.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << TempFolder::read(folder.file("screen.txt"));
+    const std::string screen = TempFolder::read(folder.file("screen.txt"));
+    EXPECT_EQ(TempFolder::read(folder.file("printed.txt")), "out/a.gif\n");
+    EXPECT_NE(screen.find("\rscale: frame 3 of 3\033[K"), std::string::npos) << screen;
+    EXPECT_TRUE(std::regex_search(screen, std::regex("\rframe 3 of 3  [0-9.]+ frames/s  0:00 left\033\\[K")))
+        << screen;
+    EXPECT_TRUE(screen.ends_with("\r\033[K")) << "the line is cleared: " << screen;
 }
 
 } // namespace
