@@ -22,6 +22,10 @@
 
 #include <QGuiApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -199,6 +203,12 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         return kFailure;
     }
     FramePlan& plan = **frames;
+#ifdef __GLIBC__
+    // Each frame allocates and frees arrays of megabytes. Left to itself the
+    // allocator soon takes such blocks from its heap, where they pile up
+    // freed but kept; mapped each time, they go back to the system.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     render::AnimationOptions animation;
     std::unique_ptr<AnimationWriter> writer;
     if (options.animation) {

@@ -66,6 +66,9 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     }
     auto frame = std::make_unique<DrawnFrame>();
     frame->picture = drawExplorerPicture(*grid, options.view, *coordinates);
+    // The lists are all the render needs; the projection would double what
+    // a frame waiting to be rendered holds.
+    frame->picture.view = {};
     // What the caption tells of the data, without the parts kept for the probe.
     ExplorerData data;
     data.grid = std::move(*grid);
@@ -79,13 +82,16 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     return frame;
 }
 
-Result<void> renderAndWrite(const DrawnFrame& frame, QSize size, AnimationWriter& writer)
+// Renders the frame and lets it go before encoding the picture, so that it
+// is gone while the next frame is drawn.
+Result<void> renderAndWrite(std::unique_ptr<DrawnFrame> frame, QSize size, AnimationWriter& writer)
 {
     ExplorerScene scene;
-    scene.wireframe = &frame.picture.wireframe->list();
-    scene.contourMap = &frame.picture.contourMap->list();
-    scene.caption = frame.caption;
+    scene.wireframe = &frame->picture.wireframe->list();
+    scene.contourMap = &frame->picture.contourMap->list();
+    scene.caption = frame->caption;
     const QImage image = renderExplorerImage(scene, size, 1);
+    frame.reset();
     VideoFrame pixels;
     pixels.pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
     pixels.wordsPerRow = image.bytesPerLine() / 4;
@@ -171,9 +177,9 @@ Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& op
         if (isCancelled(cancelled)) {
             return stop("Cancelled");
         }
-        written = std::async(std::launch::async,
-            [&writer, size = options.size, drawn = std::shared_ptr<const DrawnFrame>(std::move(*frame))] {
-                return renderAndWrite(*drawn, size, writer);
+        written = std::async(
+            std::launch::async, [&writer, size = options.size, drawn = std::move(*frame)]() mutable {
+                return renderAndWrite(std::move(drawn), size, writer);
             });
     }
     if (const Result<void> last = waitForWritten(); !last) {
