@@ -54,6 +54,9 @@ Result<std::vector<ExplorerFrameSource>> explorerFrameSources(const OverviewRequ
             "Axis " + std::to_string(series->axis()) + " · " + framesText(series->size())});
     }
     if (numbersPerRecord(oneFrame.data.source.quantity) == 2) {
+        if (sources.empty()) {
+            sources.push_back({FrameSourceKind::Still, 1, 0, "Still picture"});
+        }
         const auto count = static_cast<std::uint64_t>(kDefaultPhaseCount);
         sources.push_back({FrameSourceKind::Phase, count, 0, "Phase · " + framesText(count)});
     }

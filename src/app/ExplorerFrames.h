@@ -15,7 +15,9 @@
 
 namespace kvx {
 
-enum class FrameSourceKind { ArrayAxis, FileSeries, Phase };
+// Still: the input text's own picture, no frames; offered beside phases
+// when they are the only frames, so that complex data open as they always did.
+enum class FrameSourceKind { Still, ArrayAxis, FileSeries, Phase };
 
 struct ExplorerFrameSource {
     FrameSourceKind kind = FrameSourceKind::ArrayAxis;
@@ -23,17 +25,18 @@ struct ExplorerFrameSource {
     // The frame the input text alone shows: its index along the axis; 0
     // for a series or phases.
     std::uint64_t start = 0;
-    std::string name; // "Axis 2 · 120 frames", "Files · 12 frames", "Phase · 36 frames"
+    std::string name; // "Axis 2 · 120 frames", "Files · 12 frames", "Phase · 36 frames", "Still picture"
     friend bool operator==(const ExplorerFrameSource&, const ExplorerFrameSource&) = default;
 };
 
 // The sources of frames of the one-frame request, as the frame bar lists
 // them: the array axis the slice fixes last or the file series the name
-// matches, then phases for complex data. None for plain data. A file series
+// matches (else, for complex data, the still picture), then phases for
+// complex data. None for plain data. A file series
 // whose files cannot be frames of one run is refused, with the reason.
 [[nodiscard]] Result<std::vector<ExplorerFrameSource>> explorerFrameSources(const OverviewRequest& oneFrame);
 
-// The frames of a source: all of them, over one scale unless `ownScale`.
+// The frames of a source (not Still): all of them, over one scale unless `ownScale`.
 [[nodiscard]] FrameChoice explorerFrameChoice(const ExplorerFrameSource& source, bool ownScale);
 
 // The frame the window asks for.

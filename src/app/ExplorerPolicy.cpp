@@ -74,6 +74,7 @@ void ExplorerDrawer::takeFields(const FormModel& form)
     m_lastPicture.reset();
     m_lastFrames.reset();
     m_plan.reset();
+    m_planned.reset();
     m_held.clear();
     m_range.reset();
     m_sources.clear();
@@ -134,8 +135,8 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
         if (Result<void> framed = takeFrame(drawn.loadMilliseconds); !framed) {
             return failure(std::move(framed.error()));
         }
-        drawn.frames = ExplorerFramesShown{
-            m_sources, m_asked->inputText, m_selection, m_plan->info(m_selection.index)};
+        drawn.frames = ExplorerFramesShown{m_sources, m_asked->inputText, m_selection,
+            m_plan ? m_plan->info(m_selection.index) : FrameInfo{}};
     }
     m_lastPicture = draw(job.coarseness, drawn.drawMilliseconds);
     m_lastFrames = drawn.frames;
@@ -147,21 +148,29 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
 Result<void> ExplorerDrawer::takeFrame(double& loadMilliseconds)
 {
     const FrameSelection selection = selectFrame(m_sources, m_asked->inputText, m_frameAsk);
-    if (!m_plan || selection.source != m_selection.source || selection.ownScale != m_selection.ownScale) {
+    const FrameSourceKind kind = m_sources[selection.source].kind;
+    // The still picture has no scale of frames.
+    const std::pair planned{selection.source, kind != FrameSourceKind::Still && selection.ownScale};
+    if (planned != m_planned) {
         m_plan.reset();
         m_held.clear();
-        Result<std::unique_ptr<FramePlan>> plan
-            = framePlan(*m_asked, explorerFrameChoice(m_sources[selection.source], selection.ownScale));
-        if (!plan) {
-            return failure(std::move(plan.error()));
+        m_planned.reset();
+        if (kind != FrameSourceKind::Still) {
+            Result<std::unique_ptr<FramePlan>> plan
+                = framePlan(*m_asked, explorerFrameChoice(m_sources[selection.source], selection.ownScale));
+            if (!plan) {
+                return failure(std::move(plan.error()));
+            }
+            m_plan = std::move(*plan);
         }
-        m_plan = std::move(*plan);
+        m_planned = planned;
     }
     m_selection = selection;
     // Every frame is drawn in the square the whole series needs: one pass
     // for a source, whatever the scale; a newer job for other frames stops it.
-    const FrameSourceKind kind = m_sources[selection.source].kind;
-    if (m_range && m_rangeSource == kind) {
+    if (!m_plan) {
+        // The still picture, framed as it always was.
+    } else if (m_range && m_rangeSource == kind) {
         if (m_plan->needsScale() && !m_plan->scale()) {
             m_plan->setScale(m_range->maximum);
         }
@@ -199,7 +208,7 @@ ExplorerLoad ExplorerDrawer::frameData(std::uint64_t k)
             return frame.data;
         }
     }
-    ExplorerLoad load = m_loader(m_plan->request(k));
+    ExplorerLoad load = m_loader(m_plan ? m_plan->request(k) : *m_asked);
     if (!load) {
         return load;
     }

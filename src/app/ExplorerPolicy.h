@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvx {
@@ -139,7 +140,9 @@ private:
     std::vector<ExplorerFrameSource> m_sources;
     std::optional<FrameAsk> m_frameAsk;
     FrameSelection m_selection;
-    std::unique_ptr<FramePlan> m_plan;
+    std::unique_ptr<FramePlan> m_plan; // none for the still picture
+    // The source and scale of the plan and the frames held.
+    std::optional<std::pair<std::size_t, bool>> m_planned;
     // The smallest and largest value of the source's frames, whatever their scale.
     std::optional<SampledRange> m_range;
     FrameSourceKind m_rangeSource = FrameSourceKind::ArrayAxis;

@@ -98,7 +98,8 @@ TEST(ExplorerFrameSourcesTest, EachInputOffersTheFramesItHas)
         // From the end, as NumPy counts.
         {run + ":ez[:,:,-1]", Quantity::RealValue, {{FrameSourceKind::ArrayAxis, 4, 3, "Axis 2 · 4 frames"}}},
         {run + ":ez[1,:,:]", Quantity::RealValue, {{FrameSourceKind::ArrayAxis, 6, 1, "Axis 0 · 6 frames"}}},
-        {run + ":ec", Quantity::Amplitude, {phases}},
+        // Complex data open as the still picture of the quantity chosen.
+        {run + ":ec", Quantity::Amplitude, {{FrameSourceKind::Still, 1, 0, "Still picture"}, phases}},
         {run + ":stack[:,:,0]", Quantity::RealPart,
             {{FrameSourceKind::ArrayAxis, 3, 0, "Axis 2 · 3 frames"}, phases}},
         {folder.file("s-*.h5") + ":ez", Quantity::RealValue,
@@ -378,10 +379,14 @@ TEST_F(ExplorerFramesDrawerTest, PhasesOfComplexDataStartAtTheRealPart)
 {
     form.setText(TextField::InputFileName, run + ":ec");
     form.select(OptionButton::Amplitude);
-    const ExplorerDrawn first = drawer.serve(fieldsJob());
+    const ExplorerDrawn still = drawer.serve(fieldsJob());
+    ASSERT_TRUE(still.has_value()) << failureOf(still);
+    ASSERT_EQ(still->frames->sources.size(), 2U);
+    EXPECT_EQ(still->frames->selection.source, 0U);
+    EXPECT_EQ(still->data->quantity, Quantity::Amplitude);
+    const ExplorerDrawn first = drawer.serve(frameJob(0, false, false, FrameSourceKind::Phase));
     ASSERT_TRUE(first.has_value()) << failureOf(first);
-    ASSERT_EQ(first->frames->sources.size(), 1U);
-    EXPECT_EQ(first->frames->sources[0].kind, FrameSourceKind::Phase);
+    EXPECT_EQ(first->frames->selection.source, 1U);
     EXPECT_EQ(first->data->quantity, Quantity::FieldAtPhase);
     EXPECT_EQ(first->frames->info.label, "φ 0°");
     const struct {
