@@ -39,6 +39,9 @@ ExplorerFrameBar::ExplorerFrameBar(QWidget* parent)
     m_source->setObjectName("frameSource");
     m_source->setFocusPolicy(Qt::NoFocus);
     m_source->setToolTip("What the frames run over");
+    m_source->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_onlySource = new QLabel(this);
+    m_onlySource->setObjectName("frameSourceName");
     m_previous = button(this, "framePrevious", QStyle::SP_MediaSeekBackward, "Previous frame (Left)");
     m_play = button(this, "framePlay", QStyle::SP_MediaPlay, "Play (Space)");
     m_next = button(this, "frameNext", QStyle::SP_MediaSeekForward, "Next frame (Right)");
@@ -66,6 +69,7 @@ ExplorerFrameBar::ExplorerFrameBar(QWidget* parent)
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
     layout->addWidget(m_source);
+    layout->addWidget(m_onlySource);
     layout->addWidget(m_previous);
     layout->addWidget(m_play);
     layout->addWidget(m_next);
@@ -95,7 +99,9 @@ void ExplorerFrameBar::showFrames(
             m_source->addItem(QString::fromStdString(source.name));
         }
         // A choice only where there is one.
-        m_source->setEnabled(sources.size() > 1);
+        m_source->setVisible(sources.size() > 1);
+        m_onlySource->setVisible(sources.size() == 1);
+        m_onlySource->setText(sources.size() == 1 ? m_source->itemText(0) : QString());
     }
     if (sources.empty()) {
         return;

@@ -47,7 +47,8 @@ signals:
     void oneScaleChanged(bool oneScale);
 
 private:
-    QComboBox* m_source = nullptr;
+    QComboBox* m_source = nullptr; // where there is a choice
+    QLabel* m_onlySource = nullptr; // where there is none
     QToolButton* m_previous = nullptr;
     QToolButton* m_play = nullptr;
     QToolButton* m_next = nullptr;

@@ -83,6 +83,7 @@ private slots:
     void spacePlaysAndPauses();
     void eachFrameIsThePictureOfItsOwnInputOnTheSeriesScale();
     void theProbeReadsTheFrameOnScreen();
+    void complexDataPlayTheirPhasesWhenAsked();
 
 private:
     void openExplorer();
@@ -104,7 +105,12 @@ void ExplorerPlayTest::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     m_run = m_folder->filePath("run.h5").toStdString();
-    QVERIFY(kvx::testing::writeHdf5File(m_run, {movingBump()}));
+    kvx::testing::Hdf5DatasetSpec wave{"ec", {kX, kY}, {}, {}};
+    for (hsize_t k = 0; k < kX * kY; ++k) {
+        wave.real.push_back(std::cos(0.9 * static_cast<double>(k)));
+        wave.imaginary.push_back(std::sin(0.9 * static_cast<double>(k)));
+    }
+    QVERIFY(kvx::testing::writeHdf5File(m_run, {movingBump(), wave}));
     m_window = std::make_unique<EM>();
     m_window->setFileChooser(std::make_unique<kvx::testing::ScriptedFileChooser>());
     m_window->show();
@@ -177,10 +183,9 @@ void ExplorerPlayTest::anArraySliceShowsItsFrames()
 {
     openExplorer();
     QVERIFY(m_explorer->frameBar().isVisible());
-    auto* source = bar<QComboBox>("frameSource");
-    QCOMPARE(source->count(), 1);
-    QCOMPARE(source->currentText(), QString("Axis 2 · 5 frames"));
-    QVERIFY(!source->isEnabled()); // nothing to choose
+    // Nothing to choose: the source is named.
+    QVERIFY(!bar<QComboBox>("frameSource")->isVisible());
+    QCOMPARE(bar<QLabel>("frameSourceName")->text(), QString("Axis 2 · 5 frames"));
     QCOMPARE(bar<QSlider>("frameSlider")->maximum(), 4);
     // The frame the input text names, as the Explorer showed it before.
     QCOMPARE(bar<QSlider>("frameSlider")->value(), 1);
@@ -316,6 +321,32 @@ void ExplorerPlayTest::theProbeReadsTheFrameOnScreen()
     }
     // The first frame's bump is there, the last one's far off.
     QVERIFY(lines[0] != lines[1]);
+}
+
+void ExplorerPlayTest::complexDataPlayTheirPhasesWhenAsked()
+{
+    form().setText(TextField::InputFileName, m_run + ":ec");
+    form().select(kvx::OptionButton::Amplitude);
+    openExplorer();
+    // The quantity chosen, as before, until the phases are.
+    auto* source = bar<QComboBox>("frameSource");
+    QVERIFY(source->isVisible());
+    QCOMPARE(source->count(), 2);
+    QCOMPARE(source->currentText(), QString("Still picture"));
+    QVERIFY(!bar<QToolButton>("framePlay")->isEnabled());
+    QCOMPARE(m_explorer->data()->quantity, kvx::Quantity::Amplitude);
+    key(Qt::Key_Space);
+    QVERIFY(!m_explorer->playing());
+
+    emit source->activated(1);
+    waitForPicture();
+    QCOMPARE(m_explorer->data()->quantity, kvx::Quantity::FieldAtPhase);
+    QCOMPARE(bar<QLabel>("frameLabel")->text(), QString::fromUtf8("Frame 0   φ 0°"));
+    QVERIFY(m_explorer->canvas().caption().front().endsWith(QString::fromUtf8("φ 0°")));
+    key(Qt::Key_Right);
+    QCOMPARE(bar<QLabel>("frameLabel")->text(), QString::fromUtf8("Frame 1   φ 10°"));
+    QCOMPARE(bar<QSlider>("frameSlider")->maximum(), 35);
+    QCOMPARE(m_explorer->playback()->choice.phases, std::optional<int>(36));
 }
 
 QTEST_MAIN(ExplorerPlayTest)
