@@ -129,19 +129,22 @@ void PlaybackSampling::setRate(int framesPerSecond)
     m_rate = std::clamp(framesPerSecond, 1, 60);
 }
 
-void PlaybackSampling::learn(int coarseness, double fixedMilliseconds, double sampledMilliseconds)
+void PlaybackSampling::learn(
+    int coarseness, double fixedMilliseconds, double drawMilliseconds, double renderMilliseconds)
 {
-    if (sampledMilliseconds <= 0) {
+    if (drawMilliseconds <= 0) {
         return;
     }
+    // Drawing grows with the points drawn, the square of the sampling.
+    const double exact = drawMilliseconds * coarseness * coarseness + renderMilliseconds;
+    m_exactMilliseconds = m_exactMilliseconds > 0 ? 0.75 * m_exactMilliseconds + 0.25 * exact : exact;
     const double frame = frameMilliseconds();
     // Reading the frame costs the same at any sampling; what is left of the
     // frame's time goes to drawing, with a floor for frames slow to read.
     const double left = std::max(frame - fixedMilliseconds, frame / 4);
-    // Drawing and rendering grow with the points drawn, the square of the sampling.
-    const double exact = sampledMilliseconds * coarseness * coarseness;
     const auto needed = [&](double budget) {
-        return std::clamp(static_cast<int>(std::ceil(std::sqrt(exact / budget))), 1, kCoarsestEvery);
+        return std::clamp(
+            static_cast<int>(std::ceil(std::sqrt(m_exactMilliseconds / budget))), 1, kCoarsestEvery);
     };
     const int wanted = needed(left);
     // Finer again only with room to spare, so that the sampling does not

@@ -85,15 +85,23 @@ public:
     [[nodiscard]] double frameMilliseconds() const { return 1000.0 / m_rate; }
     [[nodiscard]] int every() const { return m_every; }
     // A played picture from every `coarseness`-th point took `fixed`
-    // milliseconds whatever its sampling (reading and preparing the frame)
-    // and `sampled` for drawing and rendering, which grow with the points.
-    void learn(int coarseness, double fixedMilliseconds, double sampledMilliseconds);
+    // milliseconds whatever its sampling (reading and preparing the frame),
+    // `draw` for its lists, which grow with the points, and `render` for
+    // its images, which hardly do.
+    void learn(int coarseness, double fixedMilliseconds, double drawMilliseconds, double renderMilliseconds);
     // Starts again from exact pictures.
-    void reset() { m_every = 1; }
+    void reset()
+    {
+        m_every = 1;
+        m_exactMilliseconds = 0;
+    }
 
 private:
     int m_rate = kDefaultRate;
     int m_every = 1;
+    // What an exact picture costs, drawing and rendering, averaged over the
+    // last few so that one slow frame does not coarsen the rest.
+    double m_exactMilliseconds = 0;
 };
 
 } // namespace kvx

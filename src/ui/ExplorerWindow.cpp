@@ -326,8 +326,8 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     m_picture = result.picture;
     m_dragSampling.learn(m_picture->coarseness, result.drawMilliseconds, result.renderMilliseconds, newData);
     if (m_playing && result.frames && result.frames->selection.playing) {
-        m_playSampling.learn(m_picture->coarseness, result.loadMilliseconds,
-            result.drawMilliseconds + result.renderMilliseconds);
+        m_playSampling.learn(m_picture->coarseness, result.loadMilliseconds, result.drawMilliseconds,
+            result.renderMilliseconds);
     }
     takeFrames(result);
     m_canvas->showFigures(

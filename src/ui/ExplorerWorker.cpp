@@ -144,8 +144,8 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     result.renderMilliseconds
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
     if (qEnvironmentVariableIsSet("KVX_EXPLORER_TIMES")) {
-        qWarning("draw %.1f ms, render %.1f ms, coarseness %d", result.drawMilliseconds,
-            result.renderMilliseconds, picture->coarseness);
+        qWarning("load %.1f ms, draw %.1f ms, render %.1f ms, coarseness %d", result.loadMilliseconds,
+            result.drawMilliseconds, result.renderMilliseconds, picture->coarseness);
     }
     return result;
 }

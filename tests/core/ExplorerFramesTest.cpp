@@ -169,22 +169,33 @@ TEST(ExplorerFrameSourcesTest, PlayedPicturesGetAsCoarseAsTheRateNeeds)
     const struct {
         int coarseness;
         double fixed;
-        double sampled;
+        double draw;
+        double render;
         int every;
     } steps[] = {
-        {1, 5, 30, 1}, // fits
-        {1, 5, 0, 1}, // drawn again at a new size: nothing learnt
-        {1, 10, 120, 2}, // four times the 30 ms left: half the points each way
-        {2, 10, 25, 2}, // 100 ms exact: still too slow
-        {2, 10, 7, 2}, // 28 ms exact fits 30 ms, but without room to spare
-        {2, 10, 5, 1}, // 20 ms exact: exact again
-        {1, 60, 20, 2}, // reading alone overruns: a quarter frame is left to draw in
-        {1, 0, 1e9, PlaybackSampling::kCoarsestEvery},
+        {1, 5, 20, 10, 1}, // fits
+        {1, 5, 0, 10, 1}, // drawn again at a new size: nothing learnt
+        {1, 0, 50, 20, 1}, // one slow frame alone does not coarsen the rest
+        {1, 10, 110, 10, 2}, // two in a row do: drawn from half the points each way
+        {2, 10, 30, 10, 2}, // 130 ms exact: still too slow
+        {1, 60, 20, 10, 3}, // reading alone overruns: a quarter frame is left to draw in
     };
     for (const auto& step : steps) {
-        sampling.learn(step.coarseness, step.fixed, step.sampled);
-        EXPECT_EQ(sampling.every(), step.every) << step.fixed << " + " << step.sampled;
+        sampling.learn(step.coarseness, step.fixed, step.draw, step.render);
+        EXPECT_EQ(sampling.every(), step.every) << step.fixed << " + " << step.draw << " + " << step.render;
     }
+    // Cheap again: exact again after a few frames, not at the first.
+    sampling.learn(2, 0, 5, 10);
+    EXPECT_EQ(sampling.every(), 2);
+    for (int k = 0; k < 12; ++k) {
+        sampling.learn(2, 0, 5, 10);
+    }
+    EXPECT_EQ(sampling.every(), 1);
+    sampling.learn(1, 0, 1e9, 0);
+    sampling.learn(1, 0, 1e9, 0);
+    EXPECT_EQ(sampling.every(), PlaybackSampling::kCoarsestEvery);
+    sampling.reset();
+    EXPECT_EQ(sampling.every(), 1);
     sampling.setRate(100);
     EXPECT_EQ(sampling.rate(), 60);
     sampling.setRate(0);
