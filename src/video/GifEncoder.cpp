@@ -6,7 +6,7 @@
 #include <gif_lib.h>
 
 #include <array>
-#include <cmath>
+#include <cassert>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -173,6 +173,7 @@ Result<void> GifEncoder::putLoopForever()
 
 Result<void> GifEncoder::write(const VideoFrame& frame)
 {
+    assert(frame.pixels != nullptr && frame.wordsPerRow >= m_settings.width);
     if (m_gif == nullptr) {
         return closed();
     }

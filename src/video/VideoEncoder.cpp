@@ -15,6 +15,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -24,6 +25,13 @@ namespace kvx::video {
 namespace {
 
 constexpr int kIoBufferBytes = 64 * 1024;
+
+// The bytes an AVIOContext hands its writer: const from FFmpeg 7 on.
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+using IoBytes = const std::uint8_t*;
+#else
+using IoBytes = std::uint8_t*;
+#endif
 
 std::string ffmpegReason(int error)
 {
@@ -100,7 +108,7 @@ public:
     std::uint64_t framesWritten() const override { return m_frames; }
 
 private:
-    static int writeBytes(void* opaque, std::uint8_t* bytes, int count);
+    static int writeBytes(void* opaque, IoBytes bytes, int count);
     static std::int64_t seekTo(void* opaque, std::int64_t offset, int whence);
     Result<void> fail(int error);
     [[nodiscard]] Result<void> closed() const;
@@ -128,7 +136,7 @@ private:
     std::string m_failure; // why the animation stopped, if it failed
 };
 
-int VideoEncoder::writeBytes(void* opaque, std::uint8_t* bytes, int count)
+int VideoEncoder::writeBytes(void* opaque, IoBytes bytes, int count)
 {
     auto* self = static_cast<VideoEncoder*>(opaque);
     self->m_file.write(
@@ -294,6 +302,7 @@ Result<void> VideoEncoder::startScaler()
 
 Result<void> VideoEncoder::write(const VideoFrame& frame)
 {
+    assert(frame.pixels != nullptr && frame.wordsPerRow >= m_settings.width);
     if (!m_open) {
         return closed();
     }
