@@ -2,6 +2,7 @@
 #include "app/ExplorerPolicy.h"
 
 #include "app/FormRequest.h"
+#include "app/FramePlan.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +19,38 @@ ExplorerJob supersede(ExplorerJob waiting, ExplorerJob newer)
     if (!newer.fields) {
         newer.fields = std::move(waiting.fields);
     }
+    if (!newer.frame) {
+        newer.frame = std::move(waiting.frame);
+    }
     return newer;
 }
+
+bool interruptsFramePass(const ExplorerJob& running, const ExplorerJob& newer)
+{
+    if (newer.fields) {
+        return true;
+    }
+    if (!newer.frame) {
+        return false;
+    }
+    return !running.frame || newer.frame->inputText != running.frame->inputText
+        || newer.frame->source != running.frame->source || newer.frame->ownScale != running.frame->ownScale;
+}
+
+namespace {
+
+// Frames held at once: the one shown, the one read ahead and the one before.
+constexpr std::size_t kHeldFrames = 3;
+// A pass shorter than this says nothing; a longer one says how it goes this often.
+constexpr auto kQuietPass = std::chrono::milliseconds(300);
+constexpr auto kReportEvery = std::chrono::milliseconds(100);
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
 
 ExplorerDrawer::ExplorerDrawer(Loader loader)
     : m_loader(std::move(loader))
@@ -39,20 +70,33 @@ void ExplorerDrawer::takeFields(const FormModel& form)
     // leaves nothing held, and the next job loads again.
     m_data.reset();
     m_coarseGrid.reset();
+    m_coarseOf.reset();
     m_lastPicture.reset();
+    m_lastFrames.reset();
+    m_plan.reset();
+    m_planned.reset();
+    m_held.clear();
+    m_range.reset();
+    m_sources.clear();
     m_dataKey.clear();
     m_refusal.clear();
-    if (m_asked) {
-        ExplorerLoad load = m_loader(*m_asked);
-        if (load) {
-            m_data = std::move(*load);
-        } else {
-            m_refusal = std::move(load.error());
-        }
-    } else {
+    if (!m_asked) {
         m_refusal = m_asked.error();
+        m_dataKey = std::move(key);
+        return;
     }
-    if (m_data || !m_refusal.empty()) {
+    Result<std::vector<ExplorerFrameSource>> sources = explorerFrameSources(*m_asked);
+    if (!sources) {
+        m_refusal = std::move(sources.error());
+    } else if (!sources->empty()) {
+        // Frames are read one at a time as they are asked for.
+        m_sources = std::move(*sources);
+    } else if (ExplorerLoad load = m_loader(*m_asked); load) {
+        m_data = std::move(*load);
+    } else {
+        m_refusal = std::move(load.error());
+    }
+    if (m_data || !m_sources.empty() || !m_refusal.empty()) {
         m_dataKey = std::move(key);
     }
 }
@@ -63,14 +107,21 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
         if (!m_lastPicture) {
             return failure({});
         }
-        return ExplorerDrawing{m_data, m_lastPicture};
+        ExplorerDrawing again;
+        again.data = m_data;
+        again.picture = m_lastPicture;
+        again.frames = m_lastFrames;
+        return again;
+    }
+    if (job.frame) {
+        m_frameAsk = job.frame;
     }
     if (job.fields) {
         takeFields(job.fields->form);
     }
     // The key holds the fields the data step reads, not every field the
     // request checks: a refused request draws nothing, whatever is held.
-    if (!m_asked || !m_data) {
+    if (!m_asked || !m_refusal.empty() || (!m_data && m_sources.empty())) {
         return failure(m_asked ? m_refusal : m_asked.error());
     }
     if (job.fields) {
@@ -80,19 +131,156 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
         m_settings.viewing = *job.view;
     }
     ExplorerDrawing drawn;
+    if (!m_sources.empty()) {
+        if (Result<void> framed = takeFrame(drawn.loadMilliseconds); !framed) {
+            return failure(std::move(framed.error()));
+        }
+        drawn.frames = ExplorerFramesShown{m_sources, m_asked->inputText, m_selection,
+            m_plan ? m_plan->info(m_selection.index) : FrameInfo{}};
+    }
     m_lastPicture = draw(job.coarseness, drawn.drawMilliseconds);
+    m_lastFrames = drawn.frames;
     drawn.data = m_data;
     drawn.picture = m_lastPicture;
     return drawn;
 }
 
+Result<void> ExplorerDrawer::takeFrame(double& loadMilliseconds)
+{
+    const FrameSelection selection = selectFrame(m_sources, m_asked->inputText, m_frameAsk);
+    const FrameSourceKind kind = m_sources[selection.source].kind;
+    // The still picture has no scale of frames.
+    const std::pair planned{selection.source, kind != FrameSourceKind::Still && selection.ownScale};
+    if (planned != m_planned) {
+        m_plan.reset();
+        m_held.clear();
+        m_planned.reset();
+        if (kind != FrameSourceKind::Still) {
+            Result<std::unique_ptr<FramePlan>> plan
+                = framePlan(*m_asked, explorerFrameChoice(m_sources[selection.source], selection.ownScale));
+            if (!plan) {
+                return failure(std::move(plan.error()));
+            }
+            m_plan = std::move(*plan);
+        }
+        m_planned = planned;
+    }
+    m_selection = selection;
+    // Every frame is drawn in the square the whole series needs: one pass
+    // for a source, whatever the scale; a newer job for other frames stops it.
+    if (!m_plan) {
+        // The still picture, framed as it always was.
+    } else if (m_range && m_rangeSource == kind) {
+        if (m_plan->needsScale() && !m_plan->scale()) {
+            m_plan->setScale(m_range->maximum);
+        }
+    } else {
+        const auto start = std::chrono::steady_clock::now();
+        m_lastReport = start;
+        Result<SampledRange> range = m_plan->findRange(
+            [this, start](std::size_t done, std::size_t count) { reportPass(done, count, start); },
+            m_interrupted);
+        if (!range) {
+            const bool interrupted = m_interrupted != nullptr && m_interrupted->load();
+            return failure(interrupted ? std::string() : std::move(range.error()));
+        }
+        m_range = *range;
+        m_rangeSource = kind;
+    }
+    const auto loadStart = std::chrono::steady_clock::now();
+    const bool held = std::any_of(
+        m_held.begin(), m_held.end(), [&](const HeldFrame& frame) { return frame.index == selection.index; });
+    ExplorerLoad data = frameData(selection.index);
+    if (!data) {
+        return failure(std::move(data.error()));
+    }
+    loadMilliseconds = held ? 0.0 : millisecondsSince(loadStart);
+    m_data = std::move(*data);
+    return {};
+}
+
+ExplorerLoad ExplorerDrawer::frameData(std::uint64_t k)
+{
+    ++m_uses;
+    for (HeldFrame& frame : m_held) {
+        if (frame.index == k) {
+            frame.used = m_uses;
+            return frame.data;
+        }
+    }
+    ExplorerLoad load = m_loader(m_plan ? m_plan->request(k) : *m_asked);
+    if (!load) {
+        return load;
+    }
+    if (m_held.size() >= kHeldFrames) {
+        // The one asked for longest ago goes.
+        m_held.erase(std::min_element(m_held.begin(), m_held.end(),
+            [](const HeldFrame& a, const HeldFrame& b) { return a.used < b.used; }));
+    }
+    m_held.push_back({k, *load, m_uses});
+    return load;
+}
+
+bool ExplorerDrawer::prefetch()
+{
+    if (!m_plan || !m_data) {
+        return false;
+    }
+    const std::optional<std::uint64_t> next
+        = prefetchedFrame(m_selection.index, m_plan->size(), m_selection.playing);
+    if (!next || std::any_of(m_held.begin(), m_held.end(), [&](const HeldFrame& frame) {
+            return frame.index == *next;
+        })) {
+        return false;
+    }
+    // A frame that fails to read is read again when it is shown, and says why then.
+    (void)frameData(*next);
+    return true;
+}
+
+std::vector<std::uint64_t> ExplorerDrawer::heldFrames() const
+{
+    std::vector<std::uint64_t> frames;
+    for (const HeldFrame& frame : m_held) {
+        frames.push_back(frame.index);
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
+void ExplorerDrawer::reportPass(
+    std::size_t done, std::size_t count, std::chrono::steady_clock::time_point start)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_progress || done >= count || now - start < kQuietPass || now - m_lastReport < kReportEvery) {
+        return;
+    }
+    m_lastReport = now;
+    m_progress("Reading the frames for one scale: " + std::to_string(done) + " of " + std::to_string(count));
+}
+
+UserCoordinates ExplorerDrawer::pictureCoordinates() const
+{
+    const double heightFactor = m_settings.viewing.heightFactor;
+    if (!m_plan) {
+        return explorerCoordinates(m_data->grid, heightFactor);
+    }
+    const GridOptions options = m_plan->request(m_selection.index).data.options;
+    if (m_selection.ownScale && (options.normalization == 1 || options.dbTransformation == 1)) {
+        // Each frame on its own scale reaches its own heights.
+        return explorerCoordinates(m_data->grid, heightFactor);
+    }
+    return seriesCoordinates(m_data->grid, heightFactor, *m_range, options);
+}
+
 std::shared_ptr<const ExplorerPicture> ExplorerDrawer::draw(int coarseness, double& milliseconds)
 {
     // A coarse picture keeps the scale of the full one.
-    const UserCoordinates coordinates = explorerCoordinates(m_data->grid, m_settings.viewing.heightFactor);
-    if (coarseness > 1 && (m_coarseEvery != coarseness || !m_coarseGrid)) {
+    const UserCoordinates coordinates = pictureCoordinates();
+    if (coarseness > 1 && (m_coarseEvery != coarseness || !m_coarseGrid || m_coarseOf != m_data)) {
         m_coarseGrid = std::make_shared<const ValueGrid>(coarseGrid(m_data->grid, coarseness));
         m_coarseEvery = coarseness;
+        m_coarseOf = m_data;
     }
     // Timed from the view to the lists, as a view change costs once the
     // grid is at hand.
@@ -104,8 +292,7 @@ std::shared_ptr<const ExplorerPicture> ExplorerDrawer::draw(int coarseness, doub
     } else {
         *picture = drawExplorerPicture(m_data->grid, m_settings, coordinates);
     }
-    milliseconds
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    milliseconds = millisecondsSince(start);
     return picture;
 }
 

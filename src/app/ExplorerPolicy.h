@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/ExplorerData.h"
+#include "app/ExplorerFrames.h"
 #include "app/ExplorerPicture.h"
 #include "app/FormRequest.h"
 #include "app/WireframeAndMap.h"
@@ -12,10 +13,15 @@
 #include "model/StatusReporter.h"
 #include "view3d/ProjectionOptions.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kvx {
 
@@ -39,18 +45,36 @@ struct ExplorerJob {
     // fields last read. Neither fields nor a view: the last picture again.
     std::optional<ProjectionOptions> view;
     int coarseness = 1; // draws from every coarseness-th point
-    [[nodiscard]] bool draws() const { return fields || view; }
+    // The frame asked for; none: the frame last asked for, or the one the
+    // input text shows.
+    std::optional<FrameAsk> frame;
+    [[nodiscard]] bool draws() const { return fields || view || frame; }
 };
 
 // The job served when `newer` comes while `waiting` has not started: the
-// newest fields of the two, with the newer view and coarseness. A job that
-// draws nothing keeps what was waiting to be drawn.
+// newest fields and frame of the two, with the newer view and coarseness.
+// A job that draws nothing keeps what was waiting to be drawn.
 [[nodiscard]] ExplorerJob supersede(ExplorerJob waiting, ExplorerJob newer);
+
+// Whether `newer`, coming while `running` is served, leaves the pass over
+// the frames that `running` may be making of no use: new fields, or another
+// input, source or scale of frames. A new view or frame of the same keeps it.
+[[nodiscard]] bool interruptsFramePass(const ExplorerJob& running, const ExplorerJob& newer);
+
+// The frames of the picture drawn, for the frame bar.
+struct ExplorerFramesShown {
+    std::vector<ExplorerFrameSource> sources;
+    std::string inputText; // the input they are frames of
+    FrameSelection selection;
+    FrameInfo info; // of the frame drawn
+};
 
 struct ExplorerDrawing {
     std::shared_ptr<const ExplorerData> data;
     std::shared_ptr<const ExplorerPicture> picture;
     double drawMilliseconds = 0; // from the view to the lists; 0: no new drawing
+    double loadMilliseconds = 0; // reading and preparing the frame; 0: it was at hand
+    std::optional<ExplorerFramesShown> frames; // none for data without frames
 };
 
 // The picture of a job, or why there is none: the Overview's refusal of the
@@ -71,9 +95,32 @@ public:
     // threw leaves nothing held, so the next job loads again.
     [[nodiscard]] ExplorerDrawn serve(const ExplorerJob& job);
 
+    // Reads ahead the frame played after the one last drawn, while playing;
+    // false when there was none to read.
+    bool prefetch();
+    // Frames held, read or read ahead; for tests.
+    [[nodiscard]] std::vector<std::uint64_t> heldFrames() const;
+
+    // Told how the pass over a long series goes ("Reading frames for their
+    // scale: 40 of 200").
+    void setProgress(std::function<void(const std::string&)> progress) { m_progress = std::move(progress); }
+    // A flag another thread sets to stop the pass over the frames.
+    void setInterruption(const std::atomic<bool>* interrupted) { m_interrupted = interrupted; }
+
 private:
     void takeFields(const FormModel& form);
+    // Finds the frames' range and holds the data of the frame selected.
+    [[nodiscard]] Result<void> takeFrame(double& loadMilliseconds);
+    [[nodiscard]] ExplorerLoad frameData(std::uint64_t k);
+    [[nodiscard]] UserCoordinates pictureCoordinates() const;
     [[nodiscard]] std::shared_ptr<const ExplorerPicture> draw(int coarseness, double& milliseconds);
+    void reportPass(std::size_t done, std::size_t count, std::chrono::steady_clock::time_point start);
+
+    struct HeldFrame {
+        std::uint64_t index = 0;
+        std::shared_ptr<const ExplorerData> data;
+        std::uint64_t used = 0; // when it was last asked for
+    };
 
     Loader m_loader;
     // The key of the data held or refused: empty while none is, so that a
@@ -84,8 +131,26 @@ private:
     RequestOutcome m_asked; // of the fields last read
     FigureSettings m_settings; // of the last picture drawn
     int m_coarseEvery = 0;
+    std::shared_ptr<const ExplorerData> m_coarseOf; // the data the coarse grid was sampled from
     std::shared_ptr<const ValueGrid> m_coarseGrid;
     std::shared_ptr<const ExplorerPicture> m_lastPicture;
+    std::optional<ExplorerFramesShown> m_lastFrames; // of the last picture
+    // Frames: the sources the input offers (none: plain data), the frame
+    // last asked for, the plan of the source selected and the frames held.
+    std::vector<ExplorerFrameSource> m_sources;
+    std::optional<FrameAsk> m_frameAsk;
+    FrameSelection m_selection;
+    std::unique_ptr<FramePlan> m_plan; // none for the still picture
+    // The source and scale of the plan and the frames held.
+    std::optional<std::pair<std::size_t, bool>> m_planned;
+    // The smallest and largest value of the source's frames, whatever their scale.
+    std::optional<SampledRange> m_range;
+    FrameSourceKind m_rangeSource = FrameSourceKind::ArrayAxis;
+    std::vector<HeldFrame> m_held;
+    std::uint64_t m_uses = 0;
+    std::function<void(const std::string&)> m_progress;
+    const std::atomic<bool>* m_interrupted = nullptr;
+    std::chrono::steady_clock::time_point m_lastReport;
 };
 
 // How coarsely the pictures drawn while dragging sample the grid, learnt

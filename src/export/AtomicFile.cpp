@@ -110,6 +110,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     , m_destination(std::move(other.m_destination))
     , m_error(std::move(other.m_error))
     , m_written(other.m_written)
+    , m_position(other.m_position)
     , m_writebackFrom(other.m_writebackFrom)
 {
 }
@@ -125,6 +126,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept
         m_destination = std::move(other.m_destination);
         m_error = std::move(other.m_error);
         m_written = other.m_written;
+        m_position = other.m_position;
         m_writebackFrom = other.m_writebackFrom;
     }
     return *this;
@@ -185,6 +187,7 @@ bool AtomicFile::open(const std::string& targetPath)
     m_destination = check.destination;
     m_finished = false;
     m_written = 0;
+    m_position = 0;
     m_writebackFrom = 0;
     return true;
 }
@@ -198,10 +201,31 @@ void AtomicFile::write(std::string_view bytes)
         fail("write", errno != 0 ? errno : EIO);
         return;
     }
-    m_written += bytes.size();
+    m_position += bytes.size();
+    if (m_position <= m_written) {
+        return; // bytes written over, already counted
+    }
+    m_written = m_position;
     if (m_written - m_writebackFrom >= kWritebackStep) {
         startWriteback();
     }
+}
+
+bool AtomicFile::seek(std::uint64_t offset)
+{
+    if (m_file == nullptr || failed()) {
+        return false;
+    }
+    if (offset > m_written) {
+        fail("write", EINVAL);
+        return false;
+    }
+    if (::fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) {
+        fail("write", errno);
+        return false;
+    }
+    m_position = static_cast<std::size_t>(offset);
+    return true;
 }
 
 // A large file is handed to the disk while the run still draws, so that the

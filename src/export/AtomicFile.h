@@ -7,6 +7,7 @@
 #include "export/TemporaryFiles.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -30,8 +31,16 @@ public:
     // Creates the temporary file; false with error() set when it cannot, or
     // when the target exists and the user may not write it.
     [[nodiscard]] bool open(const std::string& targetPath);
-    // Appends bytes; the first failure is kept and later writes do nothing.
+    // Writes bytes where the file stands (at its end unless seek() moved
+    // it); the first failure is kept and later writes do nothing.
     void write(std::string_view bytes);
+    // Moves where the next bytes go, for writers that fill in a size or an
+    // index at the end (as video containers do). An offset past the end is
+    // refused: it would leave a hole of zeros. False with error() set.
+    [[nodiscard]] bool seek(std::uint64_t offset);
+    // Where the next bytes go, and the length of the file so far.
+    [[nodiscard]] std::uint64_t position() const { return m_position; }
+    [[nodiscard]] std::uint64_t size() const { return m_written; }
     // Flushes, syncs, closes and renames over the target. False with error()
     // set on any failure, the temporary file removed and the target untouched.
     [[nodiscard]] bool commit() { return finish() && replace(); }
@@ -61,7 +70,8 @@ private:
     bool m_finished = false;
     std::string m_destination; // the target, or the file its links end at
     std::string m_error;
-    std::size_t m_written = 0;
+    std::size_t m_written = 0; // the end of the file
+    std::size_t m_position = 0;
     std::size_t m_writebackFrom = 0;
 };
 

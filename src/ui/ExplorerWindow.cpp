@@ -7,6 +7,7 @@
 #include "render/ExplorerRenderer.h"
 #include "text/NumberText.h"
 #include "ui/ElidedLabel.h"
+#include "ui/ExplorerFrameBar.h"
 #include "ui/FigureImageCommands.h"
 #include "ui/FormAdapter.h"
 
@@ -50,12 +51,17 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     setObjectName("Explorer");
     setWindowTitle(" Kovane Win Explorer");
     m_canvas = new ExplorerCanvas(this);
+    // A click on the figures takes the keys back from the bar's fields.
+    m_canvas->setFocusPolicy(Qt::ClickFocus);
+    m_frameBar = new ExplorerFrameBar(this);
+    m_frameBar->hide();
     m_status = new ElidedLabel(this);
     m_status->setObjectName("explorerStatus");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 2);
     layout->setSpacing(2);
     layout->addWidget(m_canvas, 1);
+    layout->addWidget(m_frameBar);
     layout->addWidget(m_status);
     resize(kOpeningSize);
 
@@ -94,6 +100,20 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(m_canvas, &ExplorerCanvas::hovered, this, &ExplorerWindow::probe);
     connect(m_canvas, &ExplorerCanvas::clicked, this, &ExplorerWindow::pinAt);
     connect(m_canvas, &ExplorerCanvas::resized, this, &ExplorerWindow::requestRender);
+
+    m_playTimer = new QTimer(this);
+    m_playTimer->setTimerType(Qt::PreciseTimer);
+    m_playTimer->setInterval(1000 / m_playSampling.rate());
+    connect(m_playTimer, &QTimer::timeout, this, &ExplorerWindow::playNext);
+    connect(m_frameBar, &ExplorerFrameBar::frameChosen, this, [this](std::uint64_t k) {
+        pause();
+        showFrame(k);
+    });
+    connect(m_frameBar, &ExplorerFrameBar::stepped, this, &ExplorerWindow::stepFrame);
+    connect(m_frameBar, &ExplorerFrameBar::playClicked, this, [this] { m_playing ? pause() : play(); });
+    connect(m_frameBar, &ExplorerFrameBar::sourceChosen, this, &ExplorerWindow::chooseSource);
+    connect(m_frameBar, &ExplorerFrameBar::oneScaleChanged, this, &ExplorerWindow::setOneScale);
+    connect(m_frameBar, &ExplorerFrameBar::rateChanged, this, &ExplorerWindow::setRate);
     addImageActions(
         *this, [this] { saveImage(); }, [this] { copyImage(); });
 }
@@ -103,7 +123,9 @@ ExplorerWindow::~ExplorerWindow() = default;
 void ExplorerWindow::open()
 {
     if (!m_worker) {
-        m_worker = std::make_unique<ExplorerWorker>(this, [this](const ExplorerResult& r) { receive(r); });
+        m_worker = std::make_unique<ExplorerWorker>(
+            this, [this](const ExplorerResult& r) { receive(r); }, loadExplorerData,
+            [this](const std::string& line) { showProgress(line); });
     }
     if (!m_placed) {
         placeOnScreen();
@@ -154,7 +176,11 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
     // Closing frees the grid and the pictures; opening again loads anew.
     m_refreshTimer->stop();
     m_settleTimer->stop();
+    pause();
     m_worker.reset();
+    m_frames.reset();
+    m_frameAsk.reset();
+    m_frameBar->hide();
     m_picture.reset();
     m_data.reset();
     m_pin.reset();
@@ -173,6 +199,30 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event)
         m_pin.reset();
         showMarks();
         return;
+    }
+    if (m_frames && m_frames->sources[m_frames->selection.source].count > 1
+        && event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            stepFrame(-1);
+            return;
+        case Qt::Key_Right:
+            stepFrame(1);
+            return;
+        case Qt::Key_Home:
+            pause();
+            showFrame(0);
+            return;
+        case Qt::Key_End:
+            pause();
+            showFrame(m_frames->sources[m_frames->selection.source].count - 1);
+            return;
+        case Qt::Key_Space:
+            m_playing ? pause() : play();
+            return;
+        default:
+            break;
+        }
     }
     QWidget::keyPressEvent(event);
 }
@@ -225,6 +275,9 @@ void ExplorerWindow::submit(ExplorerJob job)
     const render::ExplorerLayout layout = m_canvas->figureLayout();
     ExplorerRequest request;
     request.number = ++m_requested;
+    if (job.draws() && !job.frame && m_frameAsk) {
+        job.frame = m_frameAsk;
+    }
     request.job = std::move(job);
     request.wireframeSize = layout.wireframe.size();
     request.contourMapSize = layout.contourMap.size();
@@ -243,6 +296,8 @@ void ExplorerWindow::receive(const ExplorerResult& result)
         if (result.message.empty()) {
             return;
         }
+        // A frame that cannot be read stops the playing on the last one read.
+        pause();
         ++m_picturesShown;
         m_refused = true;
         m_message = result.message;
@@ -251,30 +306,195 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     }
     ++m_picturesShown;
     const bool newData = result.data != m_data;
-    if (newData) {
+    // A pin stays on its point from frame to frame of the same frames.
+    const bool anotherFrame = newData && m_data && result.frames && m_frames
+        && result.frames->inputText == m_frames->inputText && result.data->grid.CountX == m_data->grid.CountX
+        && result.data->grid.CountY == m_data->grid.CountY;
+    if (newData && !anotherFrame) {
         m_pin.reset();
     }
     if (m_refused) {
         m_refused = false;
         m_message.clear();
         showStatus({});
+    } else if (m_progressShown) {
+        // A progress line goes with the picture it was for.
+        showStatus(m_message);
     }
+    m_progressShown = false;
     m_data = result.data;
     m_picture = result.picture;
     m_dragSampling.learn(m_picture->coarseness, result.drawMilliseconds, result.renderMilliseconds, newData);
+    if (m_playing && result.frames && result.frames->selection.playing) {
+        m_playSampling.learn(m_picture->coarseness, result.loadMilliseconds, result.drawMilliseconds,
+            result.renderMilliseconds);
+    }
+    takeFrames(result);
     m_canvas->showFigures(
         result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
     QStringList caption;
     for (const std::string& line : explorerCaption(*m_data, *m_picture)) {
         caption << QString::fromStdString(line);
     }
+    if (result.frames && !caption.isEmpty()
+        && result.frames->sources[result.frames->selection.source].kind == FrameSourceKind::Phase) {
+        // The input text is the same for every phase.
+        caption.front() += QString::fromStdString("   " + result.frames->info.label);
+    }
     m_canvas->setCaption(caption);
     showMarks();
+    if (anotherFrame && m_pin) {
+        showStatus(probeText(*m_data, *m_pin));
+    }
     emit pictureShown(m_picture->coarseness);
-    // Never leave a coarse picture once the mouse has let go.
-    if (m_picture->coarseness > 1 && !m_dragging && m_shown == m_requested) {
+    // Never leave a coarse picture once the mouse has let go and playing stopped.
+    if (m_picture->coarseness > 1 && !m_dragging && !m_playing && m_shown == m_requested) {
         redraw(1);
     }
+}
+
+void ExplorerWindow::takeFrames(const ExplorerResult& result)
+{
+    if (!result.frames) {
+        // Plain data: the Explorer as it always was.
+        pause();
+        m_frames.reset();
+        m_frameAsk.reset();
+        m_frameBar->hide();
+        return;
+    }
+    m_frameBar->showLabel(result.frames->info);
+    if (result.number != m_requested) {
+        // Frames asked for since are on their way.
+        return;
+    }
+    m_frames = result.frames;
+    const FrameSelection& selection = m_frames->selection;
+    m_frameAsk = FrameAsk{m_frames->inputText, m_frames->sources[selection.source].kind, selection.index,
+        selection.ownScale, m_playing};
+    m_frameBar->showFrames(m_frames->sources, selection.source, selection.index);
+    m_frameBar->show();
+}
+
+void ExplorerWindow::askFrame(std::uint64_t k, bool playing, int coarseness)
+{
+    if (!m_frames || !m_frameAsk || !m_worker) {
+        return;
+    }
+    takeFieldChanges();
+    m_frameAsk->index = steppedFrame(k, m_frames->sources[m_frames->selection.source].count, 0);
+    m_frameAsk->playing = playing;
+    m_frameBar->showFrames(m_frames->sources, m_frames->selection.source, m_frameAsk->index);
+    ExplorerJob job;
+    // The view moves with the mouse from frame to frame.
+    job.view = m_view;
+    job.coarseness = coarseness;
+    job.frame = m_frameAsk;
+    submit(std::move(job));
+}
+
+void ExplorerWindow::showFrame(std::uint64_t k)
+{
+    askFrame(k, m_playing, m_dragging ? m_dragSampling.every() : 1);
+}
+
+void ExplorerWindow::stepFrame(std::int64_t delta)
+{
+    if (!m_frameAsk || !m_frames) {
+        return;
+    }
+    pause();
+    showFrame(steppedFrame(m_frameAsk->index, m_frames->sources[m_frames->selection.source].count, delta));
+}
+
+void ExplorerWindow::play()
+{
+    if (!m_frames || m_playing || m_frames->sources[m_frames->selection.source].count < 2) {
+        return;
+    }
+    m_playing = true;
+    m_frameBar->showPlaying(true);
+    m_playTimer->start();
+}
+
+void ExplorerWindow::pause()
+{
+    if (!m_playing) {
+        return;
+    }
+    m_playing = false;
+    m_playTimer->stop();
+    m_frameBar->showPlaying(false);
+    // A paused frame is exact.
+    if (m_frameAsk && m_worker) {
+        askFrame(m_frameAsk->index, false, m_dragging ? m_dragSampling.every() : 1);
+    }
+}
+
+void ExplorerWindow::playNext()
+{
+    // A frame still on its way is not overtaken: the rate drops instead,
+    // and the pictures get coarser until they keep it.
+    if (!m_frameAsk || !m_frames || m_shown != m_requested) {
+        return;
+    }
+    const std::uint64_t count = m_frames->sources[m_frames->selection.source].count;
+    const int coarseness = std::max(m_playSampling.every(), m_dragging ? m_dragSampling.every() : 1);
+    askFrame(playedFrame(m_frameAsk->index, count), true, coarseness);
+}
+
+void ExplorerWindow::chooseSource(int index)
+{
+    if (!m_frames || !m_frameAsk || index < 0
+        || static_cast<std::size_t>(index) >= m_frames->sources.size()) {
+        return;
+    }
+    pause();
+    const ExplorerFrameSource& source = m_frames->sources[static_cast<std::size_t>(index)];
+    m_frameAsk->source = source.kind;
+    m_frames->selection.source = static_cast<std::size_t>(index);
+    m_playSampling.reset();
+    showFrame(source.start);
+}
+
+void ExplorerWindow::setOneScale(bool oneScale)
+{
+    if (!m_frameAsk) {
+        return;
+    }
+    m_frameAsk->ownScale = !oneScale;
+    showFrame(m_frameAsk->index);
+}
+
+void ExplorerWindow::setRate(int framesPerSecond)
+{
+    m_playSampling.setRate(framesPerSecond);
+    m_playSampling.reset();
+    m_playTimer->setInterval(static_cast<int>(std::lround(m_playSampling.frameMilliseconds())));
+}
+
+void ExplorerWindow::showProgress(const std::string& line)
+{
+    // Until the picture it is for arrives.
+    m_progressShown = true;
+    showStatus(line);
+}
+
+std::optional<ExplorerPlayback> ExplorerWindow::playback() const
+{
+    if (!m_frames || !m_frameAsk) {
+        return std::nullopt;
+    }
+    const ExplorerFrameSource& source = m_frames->sources[m_frames->selection.source];
+    ExplorerPlayback playback;
+    playback.inputText = m_frames->inputText;
+    playback.choice = explorerFrameChoice(source, m_frameAsk->ownScale);
+    playback.first = 0;
+    playback.last = source.count - 1;
+    playback.frame = m_frameAsk->index;
+    playback.framesPerSecond = m_playSampling.rate();
+    playback.view = m_view;
+    return playback;
 }
 
 void ExplorerWindow::turn(QPoint offset)

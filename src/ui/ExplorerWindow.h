@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QTimer;
 
@@ -33,7 +34,21 @@ class Drawing;
 namespace kvx::ui {
 
 class ElidedLabel;
+class ExplorerFrameBar;
 class FormAdapter;
+
+// What the Explorer plays, for a command that saves it: the frames of the
+// input in the main window's fields, those on the slider, the frame on
+// screen, the rate and the view.
+struct ExplorerPlayback {
+    std::string inputText;
+    FrameChoice choice;
+    std::uint64_t first = 0; // the slider's frames, first to last
+    std::uint64_t last = 0;
+    std::uint64_t frame = 0; // on the slider
+    int framesPerSecond = PlaybackSampling::kDefaultRate;
+    ProjectionOptions view;
+};
 
 class ExplorerWindow : public QWidget {
     Q_OBJECT
@@ -57,6 +72,18 @@ public:
     // The time a picture drawn while dragging may take, drawing and
     // rendering; a grid that costs more is drawn from fewer points then.
     void setDragFrameBudget(double milliseconds) { m_dragSampling.setFrameBudget(milliseconds); }
+
+    // The frame bar, shown while the data have frames.
+    [[nodiscard]] ExplorerFrameBar& frameBar() { return *m_frameBar; }
+    [[nodiscard]] bool playing() const { return m_playing; }
+    // The frames of the picture on screen; none for data without frames.
+    [[nodiscard]] const std::optional<ExplorerFramesShown>& frames() const { return m_frames; }
+    // What is being played, while the data have frames.
+    [[nodiscard]] std::optional<ExplorerPlayback> playback() const;
+    // Shows frame k of the source selected (kept within its frames).
+    void showFrame(std::uint64_t k);
+    void play();
+    void pause();
 
 signals:
     // A new picture is on screen, drawn from every `coarseness`-th point.
@@ -95,6 +122,15 @@ private:
     void exportPicture(const std::function<void(const render::Drawing&, StatusReporter&)>& use);
     void saveImage();
     void copyImage();
+    // The frame bar and playback.
+    void takeFrames(const ExplorerResult& result);
+    void askFrame(std::uint64_t k, bool playing, int coarseness);
+    void stepFrame(std::int64_t delta);
+    void playNext();
+    void chooseSource(int index);
+    void setOneScale(bool oneScale);
+    void setRate(int framesPerSecond);
+    void showProgress(const std::string& line);
 
     FormAdapter& m_form;
     std::function<FileChooser&()> m_chooser;
@@ -118,6 +154,14 @@ private:
     ViewAngles m_dragStart;
     std::optional<TextField> m_showing; // the field being written from the view
     std::optional<GridPoint> m_pin;
+    // Frames: the bar, those of the newest picture, the frame asked for.
+    ExplorerFrameBar* m_frameBar = nullptr;
+    QTimer* m_playTimer = nullptr;
+    std::optional<ExplorerFramesShown> m_frames;
+    std::optional<FrameAsk> m_frameAsk;
+    bool m_playing = false;
+    bool m_progressShown = false; // the status says how a pass over the frames goes
+    PlaybackSampling m_playSampling;
 };
 
 } // namespace kvx::ui

@@ -13,12 +13,20 @@
 
 namespace kvx::ui {
 
-ExplorerWorker::ExplorerWorker(QObject* context, Receiver receiver, Loader loader)
+ExplorerWorker::ExplorerWorker(QObject* context, Receiver receiver, Loader loader, ProgressReceiver progress)
     : m_context(context)
     , m_receiver(std::move(receiver))
     , m_drawer(std::move(loader))
     , m_thread([this] { run(); })
 {
+    // Set before any job reaches the thread, which waits for one.
+    m_drawer.setInterruption(&m_interrupted);
+    if (progress) {
+        m_drawer.setProgress([this, progress = std::move(progress)](const std::string& line) {
+            QMetaObject::invokeMethod(
+                m_context, [progress, line] { progress(line); }, Qt::QueuedConnection);
+        });
+    }
 }
 
 ExplorerWorker::~ExplorerWorker()
@@ -36,6 +44,9 @@ void ExplorerWorker::submit(ExplorerRequest request)
 {
     {
         const std::lock_guard lock(m_mutex);
+        if (m_busy && interruptsFramePass(m_running, request.job)) {
+            m_interrupted = true;
+        }
         if (m_pending) {
             request.job = supersede(std::move(m_pending->job), std::move(request.job));
         }
@@ -63,6 +74,8 @@ void ExplorerWorker::run()
             request = std::move(*m_pending);
             m_pending.reset();
             m_busy = true;
+            m_running = request.job;
+            m_interrupted = false;
         }
         ExplorerResult result;
         try {
@@ -76,8 +89,26 @@ void ExplorerWorker::run()
         }
         result.number = request.number;
         post(std::move(result));
+        readAhead();
         const std::lock_guard lock(m_mutex);
         m_busy = false;
+        m_running = {};
+    }
+}
+
+void ExplorerWorker::readAhead()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_pending || m_stopping) {
+            return;
+        }
+    }
+    // While the frame just drawn is shown, the next one played is read.
+    try {
+        (void)m_drawer.prefetch();
+    } catch (const std::exception&) {
+        // Read again, and reported, when it is shown.
     }
 }
 
@@ -92,6 +123,8 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     }
     const std::shared_ptr<const ExplorerPicture> picture = drawn->picture;
     result.drawMilliseconds = drawn->drawMilliseconds;
+    result.loadMilliseconds = drawn->loadMilliseconds;
+    result.frames = std::move(drawn->frames);
     result.ok = true;
     result.data = std::move(drawn->data);
     result.picture = picture;
@@ -111,8 +144,8 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     result.renderMilliseconds
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
     if (qEnvironmentVariableIsSet("KVX_EXPLORER_TIMES")) {
-        qWarning("draw %.1f ms, render %.1f ms, coarseness %d", result.drawMilliseconds,
-            result.renderMilliseconds, picture->coarseness);
+        qWarning("load %.1f ms, draw %.1f ms, render %.1f ms, coarseness %d", result.loadMilliseconds,
+            result.drawMilliseconds, result.renderMilliseconds, picture->coarseness);
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSize>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -38,14 +39,19 @@ struct ExplorerResult {
     QImage contourMapImage;
     double drawMilliseconds = 0; // from the view to the finished lists
     double renderMilliseconds = 0; // from the lists to the images
+    double loadMilliseconds = 0; // reading and preparing a frame not read ahead
+    std::optional<ExplorerFramesShown> frames; // none for data without frames
 };
 
 class ExplorerWorker {
 public:
     using Receiver = std::function<void(const ExplorerResult&)>;
     using Loader = ExplorerDrawer::Loader;
-    // Results reach `receiver` on the thread of `context`, while it lives.
-    ExplorerWorker(QObject* context, Receiver receiver, Loader loader = loadExplorerData);
+    // How a long pass over the frames goes, a line for the status.
+    using ProgressReceiver = std::function<void(const std::string&)>;
+    // Results (and progress) reach `receiver` on the thread of `context`, while it lives.
+    ExplorerWorker(QObject* context, Receiver receiver, Loader loader = loadExplorerData,
+        ProgressReceiver progress = {});
     // Waits for the picture being drawn, then frees everything.
     ~ExplorerWorker();
     ExplorerWorker(const ExplorerWorker&) = delete;
@@ -57,6 +63,7 @@ public:
 
 private:
     void run();
+    void readAhead();
     [[nodiscard]] ExplorerResult serve(const ExplorerRequest& request);
     void post(ExplorerResult result);
 
@@ -67,6 +74,8 @@ private:
     std::optional<ExplorerRequest> m_pending;
     bool m_busy = false;
     bool m_stopping = false;
+    ExplorerJob m_running; // the job being served
+    std::atomic<bool> m_interrupted{false}; // a newer job asks the frame pass to stop
     ExplorerDrawer m_drawer; // used by the thread only
     std::thread m_thread;
 };

@@ -28,6 +28,9 @@ struct VideoSettings {
     // a GIF's palette holds them and their blends with the ground, so lines
     // keep their smooth edges. Video formats ignore them.
     std::vector<std::uint32_t> inks;
+    // How many of the first inks are grounds that the others are drawn on:
+    // white, then for example the light grey around the figures.
+    int grounds = 1;
 };
 
 // One picture: `height` rows of `width` 32-bit words 0xffRRGGBB (the layout

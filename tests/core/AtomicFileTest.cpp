@@ -199,6 +199,38 @@ TEST(AtomicFileTest, FinishedFilesReplaceTheirTargetsOnlyWhenToldAndNeverWhenDro
     EXPECT_TRUE(leftovers(folder).empty());
 }
 
+// A container writer goes back to fill in a size once the data after it
+// is written, then on at the end; a seek past the end is refused.
+TEST(AtomicFileTest, SeekWritesOverEarlierBytesAndOnAtTheEnd)
+{
+    TempFolder folder;
+    const std::string path = folder.write("out.mp4", "old");
+    AtomicFile file;
+    ASSERT_TRUE(file.open(path));
+    file.write("size????data");
+    ASSERT_TRUE(file.seek(4));
+    file.write("0012");
+    EXPECT_EQ(file.position(), 8U);
+    EXPECT_EQ(file.size(), 12U);
+    ASSERT_TRUE(file.seek(file.size()));
+    file.write("+index");
+    EXPECT_EQ(file.size(), 18U);
+    ASSERT_TRUE(file.seek(0));
+    file.write("SIZE0012data+indexMORE"); // over all of it and past the end
+    EXPECT_EQ(file.size(), 22U);
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(TempFolder::read(path), "SIZE0012data+indexMORE");
+
+    ASSERT_TRUE(file.open(path));
+    file.write("abc");
+    EXPECT_FALSE(file.seek(4));
+    EXPECT_EQ(file.error(), "Cannot write " + path + ": Invalid argument");
+    file.write("lost");
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(TempFolder::read(path), "SIZE0012data+indexMORE");
+    EXPECT_TRUE(leftovers(folder).empty());
+}
+
 // What a run asks of each target before it writes any: the same refusals
 // as open(), without creating anything.
 TEST(AtomicFileTest, CheckTargetRefusesWhatOpenWouldAndCreatesNothing)

@@ -60,24 +60,31 @@ TEST(ExplorerJobTest, ANewerJobReplacesAWaitingOneAndKeepsTheFieldsItCarried)
     const auto b = std::make_shared<ExplorerFields>(form);
     const ProjectionOptions v1{10, 20, 3};
     const ProjectionOptions v2{30, 40, 5};
+    const FrameAsk f1{"run.h5:ez[:,:,0]", FrameSourceKind::ArrayAxis, 3, false, true};
+    const FrameAsk f2{"run.h5:ez[:,:,0]", FrameSourceKind::ArrayAxis, 4, false, true};
+    const std::optional<FrameAsk> none;
     const struct {
         const char* name;
         ExplorerJob waiting;
         ExplorerJob newer;
         ExplorerJob expected;
     } cases[] = {
-        {"the mouse's view after typed fields", {a, {}, 1}, {{}, v1, 4}, {a, v1, 4}},
-        {"a newer view", {a, v1, 4}, {{}, v2, 1}, {a, v2, 1}},
-        {"newer fields, which show the view", {a, v1, 4}, {b, {}, 2}, {b, {}, 2}},
-        {"new sizes only", {a, v1, 3}, {}, {a, v1, 3}},
+        {"the mouse's view after typed fields", {a, {}, 1, none}, {{}, v1, 4, none}, {a, v1, 4, none}},
+        {"a newer view", {a, v1, 4, none}, {{}, v2, 1, none}, {a, v2, 1, none}},
+        {"newer fields, which show the view", {a, v1, 4, none}, {b, {}, 2, none}, {b, {}, 2, none}},
+        {"new sizes only", {a, v1, 3, f1}, {}, {a, v1, 3, f1}},
         {"new sizes after new sizes", {}, {}, {}},
-        {"a view after new sizes", {}, {{}, v2, 5}, {{}, v2, 5}},
+        {"a view after new sizes", {}, {{}, v2, 5, none}, {{}, v2, 5, none}},
+        {"a newer frame", {a, v1, 1, f1}, {{}, v1, 2, f2}, {a, v1, 2, f2}},
+        {"a view keeps the frame waiting", {{}, v1, 1, f1}, {{}, v2, 1, none}, {{}, v2, 1, f1}},
+        {"a frame alone draws", {}, {{}, {}, 1, f2}, {{}, {}, 1, f2}},
     };
     for (const auto& c : cases) {
         const ExplorerJob job = supersede(c.waiting, c.newer);
         EXPECT_EQ(job.fields, c.expected.fields) << c.name;
         EXPECT_TRUE(sameView(job.view, c.expected.view)) << c.name;
         EXPECT_EQ(job.coarseness, c.expected.coarseness) << c.name;
+        EXPECT_EQ(job.frame, c.expected.frame) << c.name;
     }
 }
 
@@ -93,7 +100,7 @@ protected:
 
     ExplorerJob fieldsJob(int coarseness = 1)
     {
-        return {std::make_shared<ExplorerFields>(form), std::nullopt, coarseness};
+        return {std::make_shared<ExplorerFields>(form), std::nullopt, coarseness, std::nullopt};
     }
 
     TempFolder folder;
@@ -114,7 +121,7 @@ TEST_F(ExplorerDrawerTest, TheMousesViewIsDrawnAsTheFieldsShowingItWouldDrawIt)
     EXPECT_EQ(first->picture->settings.viewing.azimuthal, 225);
 
     const ProjectionOptions view{205.5, 35, 12.5};
-    const ExplorerDrawn turned = drawer.serve({nullptr, view, 1});
+    const ExplorerDrawn turned = drawer.serve({nullptr, view, 1, std::nullopt});
     ASSERT_TRUE(turned.has_value());
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(turned->data, first->data);
@@ -174,7 +181,8 @@ TEST_F(ExplorerDrawerTest, ARefusalHoldsForItsDataAndALoadThatThrewIsTriedAgain)
     EXPECT_TRUE(failureOf(refused).starts_with("Cannot open data file")) << failureOf(refused);
     // Neither the mouse nor new sizes bring a picture back; the same data is
     // not tried again.
-    EXPECT_EQ(failureOf(drawer.serve({nullptr, ProjectionOptions{10, 20, 3}, 1})), failureOf(refused));
+    EXPECT_EQ(failureOf(drawer.serve({nullptr, ProjectionOptions{10, 20, 3}, 1, std::nullopt})),
+        failureOf(refused));
     const ExplorerDrawn resized = drawer.serve({});
     EXPECT_FALSE(resized.has_value());
     EXPECT_TRUE(failureOf(resized).empty());
@@ -205,7 +213,7 @@ TEST_F(ExplorerDrawerTest, ACoarseViewKeepsTheFullScaleAndNewSizesShowTheLastPic
     const ExplorerDrawn full = drawer.serve(fieldsJob());
     ASSERT_TRUE(full.has_value()) << failureOf(full);
     const ProjectionOptions view{200, 30, 10};
-    const ExplorerDrawn rough = drawer.serve({nullptr, view, 4});
+    const ExplorerDrawn rough = drawer.serve({nullptr, view, 4, std::nullopt});
     ASSERT_TRUE(rough.has_value()) << failureOf(rough);
     EXPECT_EQ(rough->picture->coarseness, 4);
     EXPECT_EQ(
@@ -218,7 +226,7 @@ TEST_F(ExplorerDrawerTest, ACoarseViewKeepsTheFullScaleAndNewSizesShowTheLastPic
     EXPECT_EQ(resized->picture, rough->picture);
     EXPECT_EQ(resized->drawMilliseconds, 0);
     // Let go: the same view from every point.
-    const ExplorerDrawn settled = drawer.serve({nullptr, view, 1});
+    const ExplorerDrawn settled = drawer.serve({nullptr, view, 1, std::nullopt});
     ASSERT_TRUE(settled.has_value()) << failureOf(settled);
     EXPECT_EQ(settled->picture->coarseness, 1);
     EXPECT_EQ(settled->picture->settings.viewing.azimuthal, 200);
