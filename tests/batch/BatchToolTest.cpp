@@ -808,6 +808,7 @@ TEST_F(BatchFramesTest, AnAnimationThatFailsLeavesTheOldFileWhole)
     folder.write("d-2.npy", kvx::testing::npyBytes("<f8", false, {kX, kY}, plane).substr(0, 200));
     folder.write("d-3.npy", kvx::testing::npyBytes("<f8", false, {kX, kY}, plane));
     folder.write("out/a.mp4", "the video of an earlier run");
+    fs::create_directory(folder.path() / "out" / "d.mp4");
     const struct {
         std::string arguments;
         std::string message; // how standard error starts
@@ -815,11 +816,11 @@ TEST_F(BatchFramesTest, AnAnimationThatFailsLeavesTheOldFileWhole)
         {on("s-*.h5:ez", "out/ez", "--set Option10=1 --draw-only --frames all --animation out/a.mp4"),
             "s-2.h5:ez is 9 × 6, but the series began with s-1.h5:ez, 9 × 7"},
         {on("d-*.npy", "out/ez", "--set Option10=1 --draw-only --frames all --animation out/a.mp4"),
-            "d-2.npy"},
+            "Cannot read data file d-2.npy: it ends after 72 of 504 bytes of data"},
         {on("run.h5:ez[:,:,0]", "out/ez", "--set Option10=1 --frames all --animation missing/a.mp4"),
             "Cannot write missing/a.mp4"},
-        {on("run.h5:ez[:,:,0]", "out/ez", "--set Option10=1 --frames all --animation out"),
-            "Cannot write out"},
+        {on("run.h5:ez[:,:,0]", "out/ez", "--set Option10=1 --frames all --animation out/d.mp4"),
+            "Cannot write out/d.mp4: Is a directory"},
     };
     for (const auto& c : cases) {
         const auto before = snapshot();
