@@ -4,6 +4,7 @@
 
 #include "data/ArraySource.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,26 @@ struct ImageFileChoice {
     std::string path;
     int filterIndex = 1; // the entry chosen, counted from 1
     int scale = 2; // how many times the window's size an image of pixels is
+};
+
+// What the Save Animation dialog offers first, and what it answers.
+struct AnimationRequest {
+    FileDialogRequest file; // the formats' filter, the title, a name
+    int width = 1280; // pixels of each frame: the window's size
+    int height = 640;
+    int framesPerSecond = 12;
+    std::uint64_t frameCount = 1; // frames of the source, numbered from 0
+    std::uint64_t first = 0; // the frames offered: first … last
+    std::uint64_t last = 0;
+};
+
+struct AnimationChoice {
+    std::string path;
+    int width = 1280;
+    int height = 640;
+    int framesPerSecond = 12;
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
 };
 
 // The arrays a chosen HDF5 or NumPy file offers.
@@ -57,6 +78,18 @@ public:
             return std::nullopt;
         }
         return ImageFileChoice{std::move(*path), request.filterIndex, defaultScale};
+    }
+    // A file to save an animation in, with its size, rate and frames;
+    // nothing when the user cancels. Without a dialog of its own: the path
+    // chooseFile gives, with everything else as offered.
+    virtual std::optional<AnimationChoice> chooseAnimation(const AnimationRequest& request)
+    {
+        std::optional<std::string> path = chooseFile(request.file);
+        if (!path) {
+            return std::nullopt;
+        }
+        return AnimationChoice{std::move(*path), request.width, request.height, request.framesPerSecond,
+            request.first, request.last};
     }
     // Which array of a file to load, and its slice; nothing when the user
     // cancels. Without a dialog of its own: the first, with the first slice.

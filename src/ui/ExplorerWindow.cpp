@@ -10,7 +10,9 @@
 #include "ui/ExplorerFrameBar.h"
 #include "ui/FigureImageCommands.h"
 #include "ui/FormAdapter.h"
+#include "ui/SaveAnimation.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
@@ -116,6 +118,10 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(m_frameBar, &ExplorerFrameBar::rateChanged, this, &ExplorerWindow::setRate);
     addImageActions(
         *this, [this] { saveImage(); }, [this] { copyImage(); });
+    auto* animationAction = new QAction("Save Animation…", this);
+    animationAction->setObjectName("saveAnimation");
+    connect(animationAction, &QAction::triggered, this, &ExplorerWindow::saveAnimation);
+    addAction(animationAction);
 }
 
 ExplorerWindow::~ExplorerWindow() = default;
@@ -486,6 +492,9 @@ std::optional<ExplorerPlayback> ExplorerWindow::playback() const
         return std::nullopt;
     }
     const ExplorerFrameSource& source = m_frames->sources[m_frames->selection.source];
+    if (source.kind == FrameSourceKind::Still) {
+        return std::nullopt;
+    }
     ExplorerPlayback playback;
     playback.inputText = m_frames->inputText;
     playback.choice = explorerFrameChoice(source, m_frameAsk->ownScale);
@@ -609,6 +618,37 @@ void ExplorerWindow::saveImage()
     exportPicture([this](const render::Drawing& drawing, StatusReporter& status) {
         saveDrawingImage(drawing, "Explorer", m_chooser(), status);
     });
+}
+
+void ExplorerWindow::saveAnimation()
+{
+    pause();
+    LineReporter status([this](const std::string& message) {
+        m_message = message;
+        showStatus(message);
+    });
+    const std::optional<ExplorerPlayback> frames = playback();
+    if (!frames) {
+        status.showStatus("Save Animation needs frames: a slice that fixes an axis by index, a file series "
+                          "(* or ? in the file name) or complex data");
+        return;
+    }
+    ExplorerFields fields(m_form.model());
+    const RequestOutcome asked = overviewRequest(fields.form, OverviewMode::OverviewDrawOnly);
+    if (!asked) {
+        status.showStatus(asked.error());
+        return;
+    }
+    AnimationAsk ask;
+    ask.oneFrame = *asked;
+    ask.frames = frames->choice;
+    ask.view = frames->view;
+    ask.frameCount = frames->last + 1;
+    ask.first = frames->first;
+    ask.last = frames->last;
+    ask.framesPerSecond = frames->framesPerSecond;
+    ask.size = m_canvas->size();
+    kvx::ui::saveAnimation(*this, ask, m_chooser(), status);
 }
 
 void ExplorerWindow::copyImage()

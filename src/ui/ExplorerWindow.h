@@ -84,6 +84,8 @@ public:
     void showFrame(std::uint64_t k);
     void play();
     void pause();
+    // Asks where and how, then writes the frames as a video or an animated GIF.
+    void saveAnimation();
 
 signals:
     // A new picture is on screen, drawn from every `coarseness`-th point.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -273,6 +274,89 @@ std::optional<ImageFileChoice> QtFileChooser::chooseImageFile(
     m_lastImagePath = dialog.selectedFiles().constFirst();
     const int filterIndex = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     return ImageFileChoice{m_lastImagePath.toStdString(), filterIndex, m_scale->value()};
+}
+
+QFileDialog& QtFileChooser::animationDialog()
+{
+    if (m_animationDialog != nullptr) {
+        return *m_animationDialog;
+    }
+    m_animationDialog = makeDialog(m_parent, "animationFileDialog");
+    m_animationDialog->setAcceptMode(QFileDialog::AcceptSave);
+    const auto spinBox = [this](const char* name, int low, int high, const QString& suffix) {
+        auto* box = new QSpinBox(m_animationDialog);
+        box->setObjectName(name);
+        box->setRange(low, high);
+        box->setSuffix(suffix);
+        return box;
+    };
+    m_animationWidth = spinBox("animationWidth", 16, 8192, " px");
+    m_animationHeight = spinBox("animationHeight", 16, 8192, " px");
+    m_animationRate = spinBox("animationRate", 1, 120, " frames/s");
+    m_animationRate->setToolTip("A GIF plays at most 50 frames a second");
+    m_firstFrame = spinBox("firstFrame", 0, 0, QString());
+    m_lastFrame = spinBox("lastFrame", 0, 0, QString());
+    QObject::connect(m_firstFrame, &QSpinBox::valueChanged, m_lastFrame,
+        [this](int first) { m_lastFrame->setMinimum(first); });
+    const auto row = [this](QWidget* first, const QString& between, QWidget* second) {
+        auto* holder = new QWidget(m_animationDialog);
+        auto* layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(first);
+        if (second != nullptr) {
+            layout->addWidget(new QLabel(between, holder));
+            layout->addWidget(second);
+        }
+        layout->addStretch(1);
+        return holder;
+    };
+    if (auto* grid = qobject_cast<QGridLayout*>(m_animationDialog->layout())) {
+        const auto addRow = [grid, this](const QString& label, QWidget* field) {
+            const int at = grid->rowCount();
+            grid->addWidget(new QLabel(label, m_animationDialog), at, 0);
+            grid->addWidget(field, at, 1, 1, -1);
+        };
+        addRow("Frame size:", row(m_animationWidth, "\u00d7", m_animationHeight));
+        addRow("Rate:", row(m_animationRate, QString(), nullptr));
+        addRow("Frames:", row(m_firstFrame, "to", m_lastFrame));
+    }
+    QObject::connect(m_animationDialog, &QFileDialog::filterSelected, m_animationDialog,
+        [this](const QString& filter) { m_animationDialog->setDefaultSuffix(suffixOfFilter(filter)); });
+    return *m_animationDialog;
+}
+
+std::optional<AnimationChoice> QtFileChooser::chooseAnimation(const AnimationRequest& request)
+{
+    QFileDialog& dialog = animationDialog();
+    if (!m_animationSized) {
+        sizeFirst(dialog);
+        m_animationSized = true;
+    }
+    dialog.setWindowTitle(QString::fromStdString(request.file.title));
+    setNameFilters(dialog, request.file);
+    emit dialog.filterSelected(dialog.selectedNameFilter());
+    m_animationWidth->setValue(request.width);
+    m_animationHeight->setValue(request.height);
+    m_animationRate->setValue(request.framesPerSecond);
+    const int lastFrame = static_cast<int>(std::min<std::uint64_t>(request.frameCount - 1, 1u << 30));
+    m_firstFrame->setRange(0, lastFrame);
+    m_lastFrame->setRange(0, lastFrame);
+    m_firstFrame->setValue(static_cast<int>(std::min<std::uint64_t>(request.first, lastFrame)));
+    m_lastFrame->setValue(static_cast<int>(std::min<std::uint64_t>(request.last, lastFrame)));
+    const QString last = !m_lastAnimationPath.isEmpty() ? m_lastAnimationPath : m_lastPath;
+    if (!last.isEmpty()) {
+        dialog.setDirectory(QFileInfo(last).absolutePath());
+    }
+    if (!request.file.fileName.empty()) {
+        dialog.selectFile(QString::fromStdString(request.file.fileName) + "." + dialog.defaultSuffix());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    m_lastAnimationPath = dialog.selectedFiles().constFirst();
+    return AnimationChoice{m_lastAnimationPath.toStdString(), m_animationWidth->value(),
+        m_animationHeight->value(), m_animationRate->value(),
+        static_cast<std::uint64_t>(m_firstFrame->value()), static_cast<std::uint64_t>(m_lastFrame->value())};
 }
 
 std::optional<ArrayChoice> QtFileChooser::chooseArray(const ArrayChoiceRequest& request)

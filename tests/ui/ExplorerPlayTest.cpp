@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -84,6 +86,7 @@ private slots:
     void eachFrameIsThePictureOfItsOwnInputOnTheSeriesScale();
     void theProbeReadsTheFrameOnScreen();
     void complexDataPlayTheirPhasesWhenAsked();
+    void savesTheFramesAsAnAnimation();
 
 private:
     void openExplorer();
@@ -96,6 +99,7 @@ private:
     }
 
     std::unique_ptr<EM> m_window;
+    kvx::testing::ScriptedFileChooser* m_chooser = nullptr;
     ExplorerWindow* m_explorer = nullptr;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::string m_run;
@@ -112,7 +116,9 @@ void ExplorerPlayTest::init()
     }
     QVERIFY(kvx::testing::writeHdf5File(m_run, {movingBump(), wave}));
     m_window = std::make_unique<EM>();
-    m_window->setFileChooser(std::make_unique<kvx::testing::ScriptedFileChooser>());
+    auto chooser = std::make_unique<kvx::testing::ScriptedFileChooser>();
+    m_chooser = chooser.get();
+    m_window->setFileChooser(std::move(chooser));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     form().setText(TextField::InputFileName, m_run + ":ez[:,:,1]");
@@ -347,6 +353,35 @@ void ExplorerPlayTest::complexDataPlayTheirPhasesWhenAsked()
     QCOMPARE(bar<QLabel>("frameLabel")->text(), QString::fromUtf8("Frame 1   φ 10°"));
     QCOMPARE(bar<QSlider>("frameSlider")->maximum(), 35);
     QCOMPARE(m_explorer->playback()->choice.phases, std::optional<int>(36));
+}
+
+void ExplorerPlayTest::savesTheFramesAsAnAnimation()
+{
+    openExplorer();
+    // Not a type of animation: refused, nothing written.
+    const QString avi = m_folder->filePath("frames.avi");
+    m_chooser->answer(avi.toStdString());
+    m_explorer->findChild<QAction*>("saveAnimation")->trigger();
+    QVERIFY(m_explorer->statusText().contains("unknown animation type .avi"));
+    QVERIFY(!QFile::exists(avi));
+
+    // Every frame of the axis, as the dialog offers them, at the window's size.
+    const QString gif = m_folder->filePath("frames.gif");
+    m_chooser->answer(gif.toStdString());
+    m_explorer->findChild<QAction*>("saveAnimation")->trigger();
+    QCOMPARE(m_explorer->statusText(), "Saved animation " + gif + " (5 frames)");
+    QProcess probe;
+    probe.start("ffprobe",
+        {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+            "stream=nb_read_frames,width,height", "-of", "csv=p=0", gif});
+    if (!probe.waitForStarted()) {
+        QSKIP("ffprobe is not installed");
+    }
+    QVERIFY(probe.waitForFinished());
+    const QSize size = m_explorer->canvas().size();
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
+        QString("%1,%2,5").arg(size.width()).arg(size.height()));
+    QCOMPARE(m_chooser->requests.back().title, std::string("Save Animation"));
 }
 
 QTEST_MAIN(ExplorerPlayTest)
