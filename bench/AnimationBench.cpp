@@ -1,12 +1,18 @@
 // One frame of a saved animation, from reading its plane of an HDF5 time
-// series to the encoded MP4 frame at 1280 x 640, one stage after another,
-// with what each stage costs: read, prepare (on the series' scale), draw
-// (projection, visibility, wireframe and contour map), render, encode.
+// series to the encoded MP4 frame at 1280 x 640: as the export runs it, and
+// one stage after another with what each costs: read, prepare (on the
+// series' scale), draw (projection, visibility, wireframe and contour map),
+// render, encode (the time the encoder takes the picture in; it encodes on
+// threads of its own).
 #include "SeriesField.h"
 #include "app/ExplorerPicture.h"
+#include "app/FormCommands.h"
+#include "app/FormRequest.h"
 #include "app/WireframeAndMap.h"
 #include "data/LoadFieldData.h"
+#include "form/FormModel.h"
 #include "grid/PrepareGrid.h"
+#include "model/StatusReporter.h"
 #include "render/AnimationExport.h"
 #include "render/ExplorerRenderer.h"
 #include "support/TempFolder.h"
@@ -21,11 +27,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kvx {
 namespace {
 
-constexpr hsize_t kSteps = 4;
+constexpr hsize_t kSteps = 8;
 
 // Qt draws the caption's text: it needs an application, without a display.
 void startQt()
@@ -49,7 +56,63 @@ double millisecondsSince(std::chrono::steady_clock::time_point& start)
 
 // Real values, normalized on the series' scale, Height Factor 10, view
 // 225/45, Contour Interval 0.1, hidden lines: the Overview benchmark's view.
+// Each iteration saves the whole series as an MP4; the time is per frame.
 void BM_AnimationFrame(benchmark::State& state)
+{
+    startQt();
+    const auto side = static_cast<hsize_t>(state.range(0));
+    const testing::TempFolder folder;
+    const std::string path = folder.file("series.h5");
+    if (!bench::writeFieldSeries(path, side, kSteps)) {
+        state.SkipWithError("cannot write the series");
+        return;
+    }
+    SilentStatus status;
+    FormModel form(status);
+    startUp(form);
+    const std::string data = std::to_string(side);
+    for (const auto& [field, text] :
+        {std::pair{TextField::InputFileName, path + ":ez[:,:,0]"}, std::pair{TextField::DataX, data},
+            std::pair{TextField::DataY, data}, std::pair{TextField::HeightFactor, std::string("10")},
+            std::pair{TextField::Azimuthal, std::string("225")},
+            std::pair{TextField::Elevation, std::string("45")},
+            std::pair{TextField::Contour, std::string("0.1")}}) {
+        form.setText(field, text);
+    }
+    form.select(OptionButton::RealValue);
+    form.setChecked(CheckBox::Normalization, true);
+    form.setChecked(CheckBox::DBTransformation, false);
+    form.setChecked(CheckBox::HiddenLine, true);
+    const RequestOutcome oneFrame = overviewRequest(form, OverviewMode::OverviewDrawOnly);
+    Result<std::unique_ptr<FramePlan>> plan
+        = oneFrame ? framePlan(*oneFrame, FrameChoice{"all", {}, false}) : failure(oneFrame.error());
+    if (!plan) {
+        state.SkipWithError(plan.error().c_str());
+        return;
+    }
+    // The pass that finds the scale is made once for the series.
+    if (const Result<SampledRange> range = (*plan)->findRange(); !range) {
+        state.SkipWithError(range.error().c_str());
+        return;
+    }
+    render::AnimationOptions animation;
+    animation.path = folder.file("series.mp4");
+    animation.view = oneFrame->view;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const Result<std::uint64_t> written = render::exportAnimation(**plan, animation);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        if (!written) {
+            state.SkipWithError(written.error().c_str());
+            return;
+        }
+        state.SetIterationTime(spent.count() / static_cast<double>(*written));
+    }
+}
+BENCHMARK(BM_AnimationFrame)->Arg(301)->Arg(1001)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same frames one stage after another, each stage's mean time a counter.
+void BM_AnimationStages(benchmark::State& state)
 {
     startQt();
     const auto side = static_cast<hsize_t>(state.range(0));
@@ -119,7 +182,7 @@ void BM_AnimationFrame(benchmark::State& state)
         state.SkipWithError(finished.error().c_str());
     }
 }
-BENCHMARK(BM_AnimationFrame)->Arg(301)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnimationStages)->Arg(301)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace kvx

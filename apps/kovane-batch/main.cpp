@@ -206,8 +206,10 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
 #ifdef __GLIBC__
     // Each frame allocates and frees arrays of megabytes. Left to itself the
     // allocator soon takes such blocks from its heap, where they pile up
-    // freed but kept; mapped each time, they go back to the system.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // freed but kept; mapped each time, they go back to the system. Smaller
+    // blocks (the pictures) stay in the heap: a fresh mapping is cleared
+    // page by page.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
     render::AnimationOptions animation;
     std::unique_ptr<AnimationWriter> writer;

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <future>
 #include <memory>
 #include <utility>
 
@@ -82,8 +81,7 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     return frame;
 }
 
-// Renders the frame and lets it go before encoding the picture, so that it
-// is gone while the next frame is drawn.
+// Renders the frame and lets its lists go before the picture is encoded.
 Result<void> renderAndWrite(std::unique_ptr<DrawnFrame> frame, QSize size, AnimationWriter& writer)
 {
     ExplorerScene scene;
@@ -144,54 +142,29 @@ Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& op
         return stop(range.error());
     }
     std::optional<UserCoordinates> coordinates;
-    // Frame n is rendered and encoded on another thread while frame n + 1
-    // is loaded and drawn here.
-    std::future<Result<void>> written;
-    std::uint64_t done = 0;
-    const auto waitForWritten = [&]() -> Result<void> {
-        if (!written.valid()) {
-            return {};
-        }
-        Result<void> result = written.get();
-        if (result) {
-            ++done;
-            if (progress) {
-                progress(AnimationStage::Frames, done, picked->count);
-            }
-        }
-        return result;
-    };
+    // One frame after another: drawing, rendering and encoding each use both
+    // cores already, and a second frame in flight measured no faster while
+    // holding a second picture's lists.
     for (std::uint64_t n = 0; n < picked->count; ++n) {
         if (isCancelled(cancelled)) {
-            (void)waitForWritten();
             return stop("Cancelled");
         }
         Result<std::unique_ptr<DrawnFrame>> frame
             = drawFrame(plan, picked->first + n * picked->step, options, *range, coordinates);
-        if (const Result<void> before = waitForWritten(); !before) {
-            return stop(before.error());
-        }
         if (!frame) {
             return stop(frame.error());
         }
-        if (isCancelled(cancelled)) {
-            return stop("Cancelled");
+        if (const Result<void> written = renderAndWrite(std::move(*frame), options.size, writer); !written) {
+            return stop(written.error());
         }
-        written = std::async(
-            std::launch::async, [&writer, size = options.size, drawn = std::move(*frame)]() mutable {
-                return renderAndWrite(std::move(drawn), size, writer);
-            });
-    }
-    if (const Result<void> last = waitForWritten(); !last) {
-        return stop(last.error());
-    }
-    if (isCancelled(cancelled)) {
-        return stop("Cancelled");
+        if (progress) {
+            progress(AnimationStage::Frames, n + 1, picked->count);
+        }
     }
     if (Result<void> finished = writer.finish(); !finished) {
         return failure(std::move(finished.error()));
     }
-    return done;
+    return picked->count;
 }
 
 } // namespace kvx::render

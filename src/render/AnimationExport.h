@@ -47,11 +47,10 @@ using AnimationProgress = std::function<void(AnimationStage stage, std::uint64_t
 [[nodiscard]] std::string frameCaption(const FramePlan& plan, std::uint64_t k, const std::string& inputText);
 
 // Finds the frames' range (one pass, cached by the plan), then loads,
-// draws, renders and writes each frame in turn, all in one square. The
-// next frame is loaded and drawn while the one before is rendered and
-// encoded, so at most two frames are held. On a failure or when `cancelled`
-// is set ("Cancelled") the writer is abandoned; on success finished. The
-// number of frames written.
+// draws, renders and writes each frame in turn, all in one square: one
+// frame is held at a time. On a failure or when `cancelled` is set
+// ("Cancelled") the writer is abandoned; on success finished. The number of
+// frames written.
 [[nodiscard]] Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& options,
     AnimationWriter& writer, const AnimationProgress& progress = {},
     const std::atomic<bool>* cancelled = nullptr);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace kvx::render {
 namespace {
@@ -33,11 +34,20 @@ QRect squareIn(const QRect& half)
 
 void paintFigures(QPainter& painter, const ExplorerScene& scene, const ExplorerLayout& layout, int scale)
 {
-    for (const auto& [list, place] :
-        {std::pair{scene.wireframe, layout.wireframe}, std::pair{scene.contourMap, layout.contourMap}}) {
-        if (list != nullptr) {
-            painter.drawImage(place, renderExplorerFigure(*list, place.size(), explorerStyle(scale)));
-        }
+    // Each figure is rendered into an image of its own, the contour map on
+    // another core meanwhile: they share nothing.
+    std::future<QImage> contourMap;
+    if (scene.contourMap != nullptr) {
+        contourMap = std::async(std::launch::async | std::launch::deferred, [&] {
+            return renderExplorerFigure(*scene.contourMap, layout.contourMap.size(), explorerStyle(scale));
+        });
+    }
+    if (scene.wireframe != nullptr) {
+        painter.drawImage(layout.wireframe,
+            renderExplorerFigure(*scene.wireframe, layout.wireframe.size(), explorerStyle(scale)));
+    }
+    if (contourMap.valid()) {
+        painter.drawImage(layout.contourMap, contourMap.get());
     }
 }
 
