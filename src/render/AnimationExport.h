@@ -42,8 +42,8 @@ using AnimationProgress = std::function<void(AnimationStage stage, std::uint64_t
 [[nodiscard]] VideoSettings animationSettings(const AnimationOptions& options);
 
 // The label of frame k in the caption's first line: the frame's input text,
-// "frame 8 of 12" and its label where the input text does not already hold it
-// ("φ 30°").
+// "frame 7 (8 of 12)": its number, then its place, and its label where the
+// input text does not already hold it ("φ 30°").
 [[nodiscard]] std::string frameCaption(const FramePlan& plan, std::uint64_t k, const std::string& inputText);
 
 // Finds the frames' range (one pass, cached by the plan), then loads,

@@ -207,7 +207,7 @@ void AnimationExportTest::framesComeInOrderEachItsOwnPictureInOneSquare()
     RecordingWriter beyond;
     const Result<std::uint64_t> refused = kvx::render::writeAnimation(*plan, options, beyond);
     QVERIFY(!refused.has_value());
-    QCOMPARE(refused.error(), std::string("Frames 2 to 5 by 2 cannot be saved: the run has frames 1 to 4"));
+    QCOMPARE(refused.error(), std::string("Frames 1 to 4 by 2 cannot be saved: the run has frames 0 to 3"));
     QCOMPARE(beyond.calls, std::string("abandon"));
 }
 
@@ -234,8 +234,9 @@ void AnimationExportTest::theCaptionNamesTheFrame()
         kvx::FrameChoice choice;
         std::string caption; // of the second frame, after the folder
     } cases[] = {
-        {"run.npy[:,:,0]", kvx::OptionButton::RealValue, {"all", {}, false}, "run.npy[:,:,1]   frame 2 of 3"},
-        {"wave.npy", kvx::OptionButton::RealPart, {{}, 4, false}, "wave.npy   frame 2 of 4   φ 90°"},
+        {"run.npy[:,:,0]", kvx::OptionButton::RealValue, {"all", {}, false},
+            "run.npy[:,:,1]   frame 1 (2 of 3)"},
+        {"wave.npy", kvx::OptionButton::RealPart, {{}, 4, false}, "wave.npy   frame 1 (2 of 4)   φ 90°"},
     };
     for (const auto& c : cases) {
         form.setText(kvx::TextField::InputFileName, m_folder.file(c.input));
