@@ -338,11 +338,12 @@ std::optional<AnimationChoice> QtFileChooser::chooseAnimation(const AnimationReq
     m_animationWidth->setValue(request.width);
     m_animationHeight->setValue(request.height);
     m_animationRate->setValue(request.framesPerSecond);
-    const int lastFrame = static_cast<int>(std::min<std::uint64_t>(request.frameCount - 1, 1u << 30));
-    m_firstFrame->setRange(0, lastFrame);
-    m_lastFrame->setRange(0, lastFrame);
-    m_firstFrame->setValue(static_cast<int>(std::min<std::uint64_t>(request.first, lastFrame)));
-    m_lastFrame->setValue(static_cast<int>(std::min<std::uint64_t>(request.last, lastFrame)));
+    // A spin box counts in int: frames beyond 2^30 are not offered.
+    const std::uint64_t lastFrame = std::min<std::uint64_t>(request.frameCount - 1, std::uint64_t{1} << 30);
+    m_firstFrame->setRange(0, static_cast<int>(lastFrame));
+    m_lastFrame->setRange(0, static_cast<int>(lastFrame));
+    m_firstFrame->setValue(static_cast<int>(std::min(request.first, lastFrame)));
+    m_lastFrame->setValue(static_cast<int>(std::min(request.last, lastFrame)));
     const QString last = !m_lastAnimationPath.isEmpty() ? m_lastAnimationPath : m_lastPath;
     if (!last.isEmpty()) {
         dialog.setDirectory(QFileInfo(last).absolutePath());
