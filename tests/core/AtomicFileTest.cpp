@@ -367,6 +367,11 @@ TEST(AtomicFileTest, ATerminationSignalRemovesTheTemporaryFilesAndEndsTheProgram
                 ::_exit(4);
             }
             ::raise(c.signalNumber);
+            // A sanitizer's runtime may hand the signal on a little later, at
+            // its next call into the system: give it some.
+            for (int k = 0; k < 50; ++k) {
+                ::usleep(1000);
+            }
             ::_exit(leftovers(folder).size() == 2 ? 0 : 5);
         }
         int status = 0;
