@@ -354,7 +354,7 @@ TEST(FileSeries, RefusesAFileOfAnotherSizeByName)
         damaged + " is not an HDF5 or NumPy file, as the series' first, " + folder.file("ez-3.h5")
             + ":ez[:,:,0], is");
     EXPECT_EQ(failureOf(LoadFieldData(frameSource(oneFrame, withDamaged->frame(1)))),
-        damaged + " is a text data file; it has no datasets or slices");
+        damaged + " is a text data file; it has no datasets");
     // A range that leaves them out passes.
     const Result<FrameSeries> skipping = inputFrames(input, "0:3:2");
     ASSERT_TRUE(skipping.has_value()) << failureOf(skipping);
