@@ -92,8 +92,8 @@ Result<SliceSpec> parseSlice(std::string_view text)
             const std::optional<std::int64_t> from = first.empty() ? std::nullopt : wholeNumber(first);
             const std::optional<std::int64_t> to = second.empty() ? std::nullopt : wholeNumber(second);
             if ((!first.empty() && !from) || (!second.empty() && !to)) {
-                return failure("\"" + std::string(entry)
-                    + "\" in a slice is not a range of whole numbers, like 50:150");
+                return failure(
+                    "\"" + std::string(entry) + "\" in a slice is not a range of whole numbers, like 50:150");
             }
             slice.push_back(SliceEntry::range(from, to));
         }
@@ -129,8 +129,8 @@ std::string sliceText(const SliceSpec& slice)
     return text + "]";
 }
 
-Result<ArrayPlane> resolvePlane(const std::optional<SliceSpec>& slice, const std::vector<std::uint64_t>& shape,
-    const std::string& name, std::string_view written)
+Result<ArrayPlane> resolvePlane(const std::optional<SliceSpec>& slice,
+    const std::vector<std::uint64_t>& shape, const std::string& name, std::string_view written)
 {
     const std::size_t rank = shape.size();
     if (!slice) {
@@ -169,8 +169,8 @@ Result<ArrayPlane> resolvePlane(const std::optional<SliceSpec>& slice, const std
                     + sliceEntryText(SliceEntry::range(entry.stop, entry.start)));
             }
             if (*last == *first && !entry.whole()) {
-                return failure(named + sliceEntryText(entry) + " holds no point of axis " + std::to_string(axis)
-                    + "; a crop keeps at least one");
+                return failure(named + sliceEntryText(entry) + " holds no point of axis "
+                    + std::to_string(axis) + "; a crop keeps at least one");
             }
             from[axis] = *first;
             to[axis] = *last;
@@ -178,7 +178,8 @@ Result<ArrayPlane> resolvePlane(const std::optional<SliceSpec>& slice, const std
         }
         // In unsigned arithmetic: an axis may be longer than any signed index.
         const std::int64_t at = *entry.index;
-        const std::uint64_t magnitude = at < 0 ? 0 - static_cast<std::uint64_t>(at) : static_cast<std::uint64_t>(at);
+        const std::uint64_t magnitude
+            = at < 0 ? 0 - static_cast<std::uint64_t>(at) : static_cast<std::uint64_t>(at);
         if (at < 0 ? magnitude > length : magnitude >= length) {
             return failure("Index " + std::to_string(at) + " is out of range for axis " + std::to_string(axis)
                 + " of " + name + ", which has " + std::to_string(length) + " entries");

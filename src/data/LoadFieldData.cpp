@@ -260,8 +260,9 @@ Result<RawValues> loadTextRegion(const FieldSource& source, const RecordRule& ru
     for (double& item : header) {
         const FieldDataReader::Status status = reader.next(item);
         if (status != FieldDataReader::Status::Item) {
-            return failure(status == FieldDataReader::Status::Error ? reader.message()
-                                                                    : name + " ends before its two header items");
+            return failure(status == FieldDataReader::Status::Error
+                    ? reader.message()
+                    : name + " ends before its two header items");
         }
     }
     // Whole numbers an unsigned count holds exactly.
@@ -283,20 +284,22 @@ Result<RawValues> loadTextRegion(const FieldSource& source, const RecordRule& ru
     const double dataY = roundHalfEven(source.dataY);
     if (static_cast<double>(plane.countI) != dataX || static_cast<double>(plane.countJ) != dataY) {
         return failure("Data X × Data Y is " + exactProductText(dataX, 1) + " × " + exactProductText(dataY, 1)
-            + ", but " + named + " is " + std::to_string(plane.countI) + " × " + std::to_string(plane.countJ));
+            + ", but " + named + " is " + std::to_string(plane.countI) + " × "
+            + std::to_string(plane.countJ));
     }
     // Records up to and including the region's last, i outer and j inner;
     // a file too short for them is refused before anything is allocated.
     const std::uint64_t stopI = plane.startI + plane.countI;
     const std::uint64_t stopJ = plane.startJ + plane.countJ;
     const int perRecord = numbersPerRecord(rule.quantity);
-    const double through = static_cast<double>(stopI - 1) * static_cast<double>(shape[1])
-        + static_cast<double>(stopJ);
+    const double through
+        = static_cast<double>(stopI - 1) * static_cast<double>(shape[1]) + static_cast<double>(stopJ);
     const double neededItems = 2.0 + through * (perRecord == 0 ? 1 : perRecord);
     if (static_cast<double>(reader.fileSize()) < 2.0 * neededItems - 1.0) {
         const std::string records = exactProductText(through, 1);
-        return failure(perRecord == 0 ? named + " needs " + records + " records, more than " + name + " can hold"
-                                      : shortFileMessage(reader, name, perRecord, records));
+        return failure(perRecord == 0
+                ? named + " needs " + records + " records, more than " + name + " can hold"
+                : shortFileMessage(reader, name, perRecord, records));
     }
     const auto maxI = static_cast<std::size_t>(plane.countI);
     const auto maxJ = static_cast<std::size_t>(plane.countJ);
