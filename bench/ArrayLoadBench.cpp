@@ -1,5 +1,6 @@
-// Loading a 1001 x 1001 complex grid from NumPy and HDF5 files, whole and
-// as a plane of a time series, into the raw values the loader gives.
+// Loading a 1001 x 1001 complex grid from NumPy and HDF5 files, whole, as a
+// plane of a time series, and cropped to 200 x 200, into the raw values the
+// loader gives.
 #include "LoadLoop.h"
 #include "data/LoadFieldData.h"
 #include "support/ArrayFiles.h"
@@ -110,5 +111,22 @@ void BM_LoadNpyPlaneOf64(benchmark::State& state)
         static_cast<std::int64_t>(kSide * kSide * 8));
 }
 BENCHMARK(BM_LoadNpyPlaneOf64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 200 x 200 region of the HDF5 pair: 0.64 MB of its 16 MB are read.
+void BM_LoadHdf5Crop200(benchmark::State& state)
+{
+    kvx::bench::timeLoads(state, {hdf5File() + ":ez[400:600, 400:600]", 200, 200, kvx::Quantity::Amplitude},
+        static_cast<std::int64_t>(200 * 200 * 16));
+}
+BENCHMARK(BM_LoadHdf5Crop200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 200 x 200 region of one plane of 64: its rows are read one by one, each
+// run of 200 values 512 bytes apart.
+void BM_LoadNpyCrop200Of64(benchmark::State& state)
+{
+    kvx::bench::timeLoads(state, {npyFile(64) + "[400:600, 400:600, 40]", 200, 200, kvx::Quantity::RealValue},
+        static_cast<std::int64_t>(200 * 200 * 8));
+}
+BENCHMARK(BM_LoadNpyCrop200Of64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

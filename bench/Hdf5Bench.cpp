@@ -1,5 +1,7 @@
 // Reading the plane of a 1001 x 1001 complex HDF5 dataset, stored as a
-// compound of two doubles and as a pair of datasets.
+// compound of two doubles and as a pair of datasets, whole and a 200 x 200
+// region of it.
+#include "LoadLoop.h"
 #include "data/Hdf5Handle.h"
 #include "data/Hdf5Source.h"
 #include "support/TempFolder.h"
@@ -57,16 +59,19 @@ const std::string& complexHdf5File()
 
 // Opens the array and reads its plane into a grid of both parts, as the
 // loader does.
-void BM_Hdf5ReadPlane(benchmark::State& state, const char* selector)
+void BM_Hdf5ReadPlane(benchmark::State& state, const char* selector, hsize_t side)
 {
     const std::string& path = complexHdf5File();
-    std::vector<double> real(kSide * kSide);
-    std::vector<double> imaginary(kSide * kSide);
-    const kvx::ArrayPlane plane{0, 1, {0, 0}, kSide, kSide};
+    std::vector<double> real(side * side);
+    std::vector<double> imaginary(side * side);
+    // The whole plane, or a square in its middle.
+    const hsize_t start = (kSide - side) / 2;
+    const kvx::ArrayPlane plane{0, 1, {0, 0}, side, side, start, start};
     const auto sink = [&](std::uint64_t i, std::span<const double> re, std::span<const double> im) {
-        std::copy(re.begin(), re.end(), real.begin() + static_cast<std::ptrdiff_t>(i * kSide));
-        std::copy(im.begin(), im.end(), imaginary.begin() + static_cast<std::ptrdiff_t>(i * kSide));
+        std::copy(re.begin(), re.end(), real.begin() + static_cast<std::ptrdiff_t>(i * side));
+        std::copy(im.begin(), im.end(), imaginary.begin() + static_cast<std::ptrdiff_t>(i * side));
     };
+    const std::uint64_t before = kvx::bench::bytesReadSoFar();
     for (auto _ : state) {
         const kvx::Result<std::unique_ptr<kvx::Hdf5Array>> array
             = kvx::Hdf5Array::open(path, selector, "bench");
@@ -79,10 +84,16 @@ void BM_Hdf5ReadPlane(benchmark::State& state, const char* selector)
         benchmark::DoNotOptimize(real.data());
         benchmark::DoNotOptimize(imaginary.data());
     }
-    constexpr auto kBytes = static_cast<std::int64_t>(kSide * kSide * 2 * sizeof(double));
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(side * side * 2 * sizeof(double)));
+    state.counters["fileBytes"]
+        = benchmark::Counter(static_cast<double>(kvx::bench::bytesReadSoFar() - before)
+            / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
 }
-BENCHMARK_CAPTURE(BM_Hdf5ReadPlane, compound, "field")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Hdf5ReadPlane, pair, "wave")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Hdf5ReadPlane, compound, "field", kSide)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Hdf5ReadPlane, pair, "wave", kSide)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Hdf5ReadPlane, compound_crop200, "field", 200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Hdf5ReadPlane, pair_crop200, "wave", 200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

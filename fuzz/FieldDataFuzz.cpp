@@ -1,6 +1,7 @@
 // Fuzzes the field data reader: the header read of Find File Name, and the
 // loading, preparing and drawing of an Overview run over a grid of up to
-// 8 x 8 points. The first three bytes choose the fields; the rest is the file.
+// 8 x 8 points, the whole file's or a crop of it. The first three bytes
+// choose the fields; the rest is the file.
 #include "FuzzSupport.h"
 #include "app/Commands.h"
 #include "app/FormCommands.h"
@@ -24,7 +25,7 @@ using kvx::fuzz::require;
 struct Choice {
     std::uint8_t sizes; // Data X and Data Y, 1 to 8 each
     std::uint8_t view; // the View option (or none), Normalization, DB, Lower Cutoff
-    std::uint8_t drawing; // Step X, Step Y, the layout, Hidden Line
+    std::uint8_t drawing; // Step X, Step Y, the layout, Hidden Line, a crop
 };
 
 void setFields(kvx::FormModel& form, const Choice& choice, const std::string& path)
@@ -38,9 +39,13 @@ void setFields(kvx::FormModel& form, const Choice& choice, const std::string& pa
         OptionButton::OneFigure, OptionButton::TwoFigures, OptionButton::SixFigures};
 
     startUp(form);
-    form.setText(TextField::InputFileName, path);
-    form.setText(TextField::DataY, std::to_string(1 + (choice.sizes >> 4) % 8));
-    form.setText(TextField::DataX, std::to_string(1 + (choice.sizes & 0x0F) % 8));
+    const std::string dataX = std::to_string(1 + (choice.sizes & 0x0F) % 8);
+    const std::string dataY = std::to_string(1 + (choice.sizes >> 4) % 8);
+    // A crop of Data X by Data Y points: the first along i, the last along j.
+    form.setText(TextField::InputFileName,
+        (choice.drawing & 0x80) != 0 ? path + "[0:" + dataX + ", -" + dataY + ":]" : path);
+    form.setText(TextField::DataY, dataY);
+    form.setText(TextField::DataX, dataX);
     const std::size_t view = (choice.view & 0x07U) % 6U;
     if (view < kViews.size()) {
         form.select(kViews[view]);

@@ -22,10 +22,10 @@ std::string framesText(std::uint64_t count)
 std::uint64_t typedIndex(const std::string& inputText, const FrameSeries& series)
 {
     const Result<SliceSpec> slice = parseSlice(splitInputText(inputText).slice);
-    if (!slice || series.axis() >= slice->size() || !(*slice)[series.axis()]) {
+    if (!slice || series.axis() >= slice->size() || !(*slice)[series.axis()].fixes()) {
         return 0;
     }
-    std::int64_t index = *(*slice)[series.axis()];
+    std::int64_t index = *(*slice)[series.axis()].index;
     if (index < 0) {
         index += static_cast<std::int64_t>(series.length());
     }

@@ -65,7 +65,7 @@ SliceSpec firstSlice(const ArrayInfo& info)
 {
     SliceSpec slice(info.shape.size(), std::int64_t{0});
     for (std::size_t axis = 0; axis < slice.size() && axis < 2; ++axis) {
-        slice[axis] = std::nullopt;
+        slice[axis] = SliceEntry();
     }
     return slice;
 }

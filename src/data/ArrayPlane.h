@@ -1,5 +1,6 @@
 // Arrays of HDF5 and NumPy files as the loader sees them: a shape, real or
-// complex values, and the plane of two axes a NumPy-style slice keeps.
+// complex values, and the plane of two axes a NumPy-style slice keeps, whole
+// or cropped to a region.
 #pragma once
 
 #include "text/Result.h"
@@ -23,31 +24,66 @@ struct ArrayInfo {
 // "3 × 4 × 64"
 [[nodiscard]] std::string shapeText(const std::vector<std::uint64_t>& shape);
 
-// One entry per axis: nothing for ":" (kept), else the index given, which
-// counts from the end when negative.
-using SliceSpec = std::vector<std::optional<std::int64_t>>;
+// One axis of a slice: an index that fixes the axis, or a range that keeps
+// it, as NumPy reads them: start inclusive, stop exclusive, negative from the
+// end, an empty end meaning the axis' own ("50:150", ":-1", ":").
+struct SliceEntry {
+    SliceEntry() = default; // ":", the whole axis
+    SliceEntry(std::nullopt_t) { } // NOLINT(google-explicit-constructor): ":" as in {std::nullopt, 5}
+    SliceEntry(std::int64_t at) // NOLINT(google-explicit-constructor): an index as in {std::nullopt, 5}
+        : index(at)
+    {
+    }
+    [[nodiscard]] static SliceEntry range(std::optional<std::int64_t> from, std::optional<std::int64_t> to)
+    {
+        SliceEntry entry;
+        entry.start = from;
+        entry.stop = to;
+        return entry;
+    }
+    [[nodiscard]] bool fixes() const { return index.has_value(); }
+    // Keeps the whole axis: ":".
+    [[nodiscard]] bool whole() const { return !index && !start && !stop; }
+    bool operator==(const SliceEntry&) const = default;
 
-// The text between and including the brackets: "[:,:,40]", "[ -1 , :, : ]";
-// the failure says why the text is not a slice.
+    std::optional<std::int64_t> index; // the axis is fixed here
+    std::optional<std::int64_t> start; // a kept axis from here; nothing: from its first point
+    std::optional<std::int64_t> stop; // a kept axis up to before here; nothing: to its end
+};
+
+// One entry per axis.
+using SliceSpec = std::vector<SliceEntry>;
+
+// The text between and including the brackets: "[:,:,40]", "[ -1 , :, : ]",
+// "[50:150, :, 5]"; the failure says why the text is not a slice. A stride
+// ("0:100:2") is refused.
 [[nodiscard]] Result<SliceSpec> parseSlice(std::string_view text);
 
-// The slice as written after a file name: "[:,:,40]"; empty for none.
+// One entry as written: "5", ":", "50:150", ":-1".
+[[nodiscard]] std::string sliceEntryText(const SliceEntry& entry);
+
+// The slice as written after a file name: "[:,:,40]", "[50:150,:,5]"; empty for none.
 [[nodiscard]] std::string sliceText(const SliceSpec& slice);
 
 // The plane of an array a slice keeps: i runs along axisI (Data X), j along
-// axisJ (Data Y), axisI < axisJ; every other axis stays at its index.
+// axisJ (Data Y), axisI < axisJ; every other axis stays at its index. A crop
+// keeps countI points from startI along axisI, and likewise along axisJ.
 struct ArrayPlane {
     std::size_t axisI = 0;
     std::size_t axisJ = 1;
     std::vector<std::uint64_t> index; // per axis; 0 on the kept ones
-    std::uint64_t countI = 0; // shape[axisI]
-    std::uint64_t countJ = 0; // shape[axisJ]
+    std::uint64_t countI = 0; // points kept along axisI
+    std::uint64_t countJ = 0; // points kept along axisJ
+    std::uint64_t startI = 0; // the first of them
+    std::uint64_t startJ = 0;
 };
 
 // The plane `slice` keeps of an array of `shape`; without a slice the array
-// must have two axes. The failure names the array by `name`.
-[[nodiscard]] Result<ArrayPlane> resolvePlane(
-    const std::optional<SliceSpec>& slice, const std::vector<std::uint64_t>& shape, const std::string& name);
+// must have two axes. The failure names the array by `name`; a range that is
+// empty, reversed or beyond its axis is named with `name` and `written`, the
+// slice as typed (sliceText of the slice when empty).
+[[nodiscard]] Result<ArrayPlane> resolvePlane(const std::optional<SliceSpec>& slice,
+    const std::vector<std::uint64_t>& shape, const std::string& name, std::string_view written = {});
 
 // Receives a plane row by row, i = 0, 1, … in order: the values along j,
 // and their imaginary parts for complex data (empty for real data).

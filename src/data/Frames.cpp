@@ -91,7 +91,7 @@ Result<std::optional<FramePlane>> framePlane(const std::string& inputText)
         }
         slice = std::move(*parsed);
     }
-    Result<ArrayPlane> plane = resolvePlane(slice, opened->source->info().shape, opened->name);
+    Result<ArrayPlane> plane = resolvePlane(slice, opened->source->info().shape, opened->name, input.slice);
     if (!plane) {
         return failure(std::move(plane.error()));
     }
@@ -133,19 +133,19 @@ Result<FrameSeries> arrayFrames(
     if (!slice) {
         return failure(name + input.slice + ": " + slice.error());
     }
-    if (Result<ArrayPlane> plane = resolvePlane(*slice, shape, name); !plane) {
+    if (Result<ArrayPlane> plane = resolvePlane(*slice, shape, name, input.slice); !plane) {
         return failure(std::move(plane.error()));
     }
     std::optional<std::size_t> last;
     for (std::size_t k = 0; k < slice->size(); ++k) {
-        if ((*slice)[k]) {
+        if ((*slice)[k].fixes()) {
             last = k;
         }
     }
     if (!last) {
         return failure(name + input.slice + " fixes no axis by index; frames run along one");
     }
-    if (axis && (*axis >= slice->size() || !(*slice)[*axis])) {
+    if (axis && (*axis >= slice->size() || !(*slice)[*axis].fixes())) {
         return failure("Frames run along an axis the slice fixes by index; axis " + std::to_string(*axis)
             + " of " + name + input.slice + " is not one");
     }

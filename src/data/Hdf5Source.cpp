@@ -303,9 +303,9 @@ bool selectRows(hid_t space, const ArrayPlane& plane, std::uint64_t first, std::
 {
     std::vector<hsize_t> start(plane.index.begin(), plane.index.end());
     std::vector<hsize_t> count(start.size(), 1);
-    start[plane.axisI] = first;
+    start[plane.axisI] = plane.startI + first;
     count[plane.axisI] = rows;
-    start[plane.axisJ] = 0;
+    start[plane.axisJ] = plane.startJ;
     count[plane.axisJ] = plane.countJ;
     return H5Sselect_hyperslab(space, H5S_SELECT_SET, start.data(), nullptr, count.data(), nullptr) >= 0;
 }
@@ -345,7 +345,8 @@ std::uint64_t rowsPerRead(
 bool fits(const ArrayPlane& plane, const std::vector<std::uint64_t>& shape)
 {
     if (plane.index.size() != shape.size() || plane.axisI >= plane.axisJ || plane.axisJ >= shape.size()
-        || plane.countI > shape[plane.axisI] || plane.countJ > shape[plane.axisJ]) {
+        || plane.startI > shape[plane.axisI] || plane.countI > shape[plane.axisI] - plane.startI
+        || plane.startJ > shape[plane.axisJ] || plane.countJ > shape[plane.axisJ] - plane.startJ) {
         return false;
     }
     for (std::size_t axis = 0; axis < shape.size(); ++axis) {
@@ -528,8 +529,14 @@ Result<void> Hdf5Array::readPlane(const ArrayPlane& plane, const PlaneRowSink& s
     std::vector<double> real(blockValues);
     std::vector<double> imaginary(compound ? 2 * blockValues : m_info.complex ? blockValues : 0);
     const auto rowLength = static_cast<std::size_t>(plane.countJ);
-    for (std::uint64_t first = 0; first < plane.countI; first += rows) {
-        const std::uint64_t count = std::min(rows, plane.countI - first);
+    // A crop that starts inside a chunk reads up to the chunk's end first, so
+    // that the blocks after it hold whole chunks.
+    const std::vector<hsize_t>& chunk = m_handles->chunk;
+    const std::uint64_t chunkRows = chunk.empty() ? 1 : std::max<std::uint64_t>(1, chunk[plane.axisI]);
+    const std::uint64_t into = chunk.empty() ? 0 : plane.startI % chunkRows;
+    std::uint64_t count = 0;
+    for (std::uint64_t first = 0; first < plane.countI; first += count) {
+        count = std::min(first == 0 && rows > into ? rows - into : rows, plane.countI - first);
         if (const Result<void> read = readRows(plane, first, count, real, imaginary); !read) {
             return failure(readFailure("the data is damaged (" + read.error() + ")"));
         }

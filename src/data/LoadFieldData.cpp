@@ -5,6 +5,7 @@
 #include "data/FieldDataReader.h"
 #include "data/InputText.h"
 #include "text/ExactProduct.h"
+#include "text/NumberText.h"
 #include "text/Rounding.h"
 
 #include <algorithm>
@@ -168,7 +169,7 @@ Result<RawValues> loadArray(
         }
         slice = std::move(*parsed);
     }
-    Result<ArrayPlane> resolved = resolvePlane(slice, array.info().shape, name);
+    Result<ArrayPlane> resolved = resolvePlane(slice, array.info().shape, name, input.slice);
     if (!resolved) {
         return failure(std::move(resolved.error()));
     }
@@ -225,6 +226,111 @@ int numbersPerRecord(Quantity quantity)
 
 namespace {
 
+bool skipRecord(FieldDataReader& reader, int perRecord)
+{
+    double unused = 0.0;
+    for (int k = 0; k < perRecord; ++k) {
+        if (reader.next(unused) != FieldDataReader::Status::Item) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A region of a text data file: its header gives the grid's two sizes, the
+// slice a range along i (the first) and along j; the records before the
+// region's last are read and those outside it skipped, the rest never read.
+Result<RawValues> loadTextRegion(const FieldSource& source, const RecordRule& rule, const InputText& input)
+{
+    const std::string& name = input.path;
+    const std::string named = input.path + input.slice;
+    Result<SliceSpec> slice = parseSlice(input.slice);
+    if (!slice) {
+        return failure(named + ": " + slice.error());
+    }
+    if (slice->size() != 2 || (*slice)[0].fixes() || (*slice)[1].fixes()) {
+        return failure(name + " is a text data file of two axes; a slice of it takes a range of each, as "
+            + name + "[50:150, 20:80]");
+    }
+    FieldDataReader reader;
+    if (Result<void> opened = reader.open(name, name); !opened) {
+        return failure(std::move(opened.error()));
+    }
+    double header[2] = {};
+    for (double& item : header) {
+        const FieldDataReader::Status status = reader.next(item);
+        if (status != FieldDataReader::Status::Item) {
+            return failure(status == FieldDataReader::Status::Error
+                    ? reader.message()
+                    : name + " ends before its two header items");
+        }
+    }
+    // Whole numbers an unsigned count holds exactly.
+    constexpr double kLargestSize = 9007199254740992.0; // 2^53
+    for (const double size : header) {
+        if (!(size >= 1.0 && size <= kLargestSize && std::floor(size) == size)) {
+            return failure(named + ": its header gives a grid of " + numberText(header[0]) + " × "
+                + numberText(header[1]) + " points; a crop needs whole numbers of at least 1");
+        }
+    }
+    const std::vector<std::uint64_t> shape{
+        static_cast<std::uint64_t>(header[0]), static_cast<std::uint64_t>(header[1])};
+    Result<ArrayPlane> resolved = resolvePlane(*slice, shape, name, input.slice);
+    if (!resolved) {
+        return failure(std::move(resolved.error()));
+    }
+    const ArrayPlane& plane = *resolved;
+    const double dataX = roundHalfEven(source.dataX);
+    const double dataY = roundHalfEven(source.dataY);
+    if (static_cast<double>(plane.countI) != dataX || static_cast<double>(plane.countJ) != dataY) {
+        return failure("Data X × Data Y is " + exactProductText(dataX, 1) + " × " + exactProductText(dataY, 1)
+            + ", but " + named + " is " + std::to_string(plane.countI) + " × "
+            + std::to_string(plane.countJ));
+    }
+    // Records up to and including the region's last, i outer and j inner;
+    // a file too short for them is refused before anything is allocated.
+    const std::uint64_t stopI = plane.startI + plane.countI;
+    const std::uint64_t stopJ = plane.startJ + plane.countJ;
+    const int perRecord = numbersPerRecord(rule.quantity);
+    const double through
+        = static_cast<double>(stopI - 1) * static_cast<double>(shape[1]) + static_cast<double>(stopJ);
+    const double neededItems = 2.0 + through * (perRecord == 0 ? 1 : perRecord);
+    if (static_cast<double>(reader.fileSize()) < 2.0 * neededItems - 1.0) {
+        const std::string records = exactProductText(through, 1);
+        return failure(perRecord == 0
+                ? named + " needs " + records + " records, more than " + name + " can hold"
+                : shortFileMessage(reader, name, perRecord, records));
+    }
+    const auto maxI = static_cast<std::size_t>(plane.countI);
+    const auto maxJ = static_cast<std::size_t>(plane.countJ);
+    if (rule.quantity == Quantity::None) {
+        return RawValues(maxI, maxJ);
+    }
+    RawValues raw(maxI, maxJ, ForOverwrite{});
+    std::fill_n(raw.column(0), maxJ + 1, 0.0);
+    std::uint64_t done = 0;
+    for (std::uint64_t i = 0; i < stopI; ++i) {
+        const bool inside = i >= plane.startI;
+        double* column = inside ? raw.column(static_cast<std::size_t>(i - plane.startI) + 1) : nullptr;
+        if (inside) {
+            column[0] = 0.0;
+        }
+        const std::uint64_t lastJ = i + 1 == stopI ? stopJ : shape[1];
+        for (std::uint64_t j = 0; j < lastJ; ++j) {
+            const bool kept = inside && j >= plane.startJ && j < stopJ;
+            const bool read = kept ? readRecord(reader, rule, column[j - plane.startJ + 1])
+                                   : skipRecord(reader, perRecord);
+            if (!read) {
+                return failure(reader.message().empty()
+                        ? recordCountMessage(name, done, exactProductText(through, 1))
+                        : reader.message());
+            }
+            ++done;
+        }
+    }
+    return raw;
+}
+
 Result<RawValues> load(const FieldSource& source, const RecordRule& rule)
 {
     const InputText input = splitInputText(source.path);
@@ -235,7 +341,10 @@ Result<RawValues> load(const FieldSource& source, const RecordRule& rule)
     // A selector after a text file's name: the text file exists, the whole
     // text does not.
     if (input.hasSelector() && ::access(input.path.c_str(), F_OK) == 0) {
-        return failure(input.path + " is a text data file; it has no datasets or slices");
+        if (!input.dataset.empty()) {
+            return failure(input.path + " is a text data file; it has no datasets");
+        }
+        return loadTextRegion(source, rule, input);
     }
     const std::string& name = source.path;
 

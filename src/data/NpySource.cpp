@@ -174,6 +174,9 @@ Result<void> NpyArray::readPlane(const ArrayPlane& plane, const PlaneRowSink& si
     }
     const std::uint64_t strideI = stride[plane.axisI];
     const std::uint64_t strideJ = stride[plane.axisJ];
+    // A crop starts at its first point; its rows (or columns) are read one
+    // by one, so nothing outside it is read.
+    base += plane.startI * strideI + plane.startJ * strideJ;
     const bool complex = m_info.complex;
     if (strideJ <= strideI) {
         // Rows lie along the file: one run per row.

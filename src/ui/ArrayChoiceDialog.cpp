@@ -49,8 +49,9 @@ ArrayChoiceDialog::ArrayChoiceDialog(const ArrayChoiceRequest& request, QWidget*
     m_table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_table);
 
-    auto* sliceLabel = new QLabel("Slice: \":\" keeps an axis (two are kept: i, then j); a number picks one "
-                                  "entry of the others, counted from 0, from the end when negative",
+    auto* sliceLabel = new QLabel("Slice: \":\" keeps an axis (two are kept: i, then j), \"50:150\" keeps "
+                                  "points 50 to 149 of it; a number picks one entry of the others. Counted "
+                                  "from 0, from the end when negative",
         this);
     sliceLabel->setWordWrap(true);
     layout->addWidget(sliceLabel);
@@ -85,14 +86,14 @@ void ArrayChoiceDialog::showAxes(int row)
     }
     const ArrayInfo& info = m_request.candidates[static_cast<std::size_t>(row)].info;
     const SliceSpec first = firstSlice(info);
-    const auto* validator = new QRegularExpressionValidator(QRegularExpression(R"(:|-?\d{0,18})"), this);
+    const auto* validator
+        = new QRegularExpressionValidator(QRegularExpression(R"(-?\d{0,18}(:-?\d{0,18})?)"), this);
     for (std::size_t axis = 0; axis < info.shape.size(); ++axis) {
         const int column = static_cast<int>(axis);
         auto* label = new QLabel(QString("axis %1 (%2)").arg(axis).arg(info.shape[axis]), this);
-        auto* field = new QLineEdit(first[axis] ? QString::number(*first[axis]) : QString(":"), this);
+        auto* field = new QLineEdit(fromStd(sliceEntryText(first[axis])), this);
         field->setObjectName(QString("axis%1").arg(axis));
         field->setValidator(validator);
-        field->setEnabled(info.shape.size() > 2);
         m_axes->addWidget(label, 0, column);
         m_axes->addWidget(field, 1, column);
         m_axisFields.push_back(field);
@@ -100,23 +101,36 @@ void ArrayChoiceDialog::showAxes(int row)
     m_problem->clear();
 }
 
+Result<SliceSpec> ArrayChoiceDialog::typedSlice() const
+{
+    QString text = "[";
+    for (const QLineEdit* field : m_axisFields) {
+        const QString typed = field->text().trimmed();
+        text += (text.size() > 1 ? "," : "") + (typed.isEmpty() ? QString(":") : typed);
+    }
+    Result<SliceSpec> slice = parseSlice((text + "]").toStdString());
+    // An array of two axes kept whole needs no slice.
+    if (slice && slice->size() == 2 && (*slice)[0].whole() && (*slice)[1].whole()) {
+        slice->clear();
+    }
+    return slice;
+}
+
 ArrayChoice ArrayChoiceDialog::choice() const
 {
     ArrayChoice chosen;
     chosen.candidate = static_cast<std::size_t>(std::max(0, m_table->currentRow()));
-    if (m_axisFields.size() > 2) {
-        for (const QLineEdit* field : m_axisFields) {
-            const QString text = field->text().trimmed();
-            chosen.slice.emplace_back(text == ":" || text.isEmpty()
-                    ? std::nullopt
-                    : std::optional<std::int64_t>(text.toLongLong()));
-        }
-    }
+    chosen.slice = typedSlice().value_or(SliceSpec());
     return chosen;
 }
 
 void ArrayChoiceDialog::accept()
 {
+    const Result<SliceSpec> slice = typedSlice();
+    if (!slice) {
+        m_problem->setText(fromStd(slice.error()));
+        return;
+    }
     const ArrayChoice chosen = choice();
     const ArrayInfo& info = m_request.candidates[chosen.candidate].info;
     const Result<ArrayPlane> plane

@@ -1,5 +1,6 @@
 // The small dialog of Find File Name for HDF5 and NumPy files: each array's
-// name, shape and type, and a field per axis for the slice that keeps two.
+// name, shape and type, and a field per axis for the slice that keeps two,
+// whole or as a region ("50:150").
 #pragma once
 
 #include "app/FileChooser.h"
@@ -29,6 +30,8 @@ public:
 
 private:
     void showAxes(int row);
+    // The slice the axis fields give; none for an array of two axes kept whole.
+    [[nodiscard]] Result<SliceSpec> typedSlice() const;
 
     ArrayChoiceRequest m_request;
     QTableWidget* m_table;

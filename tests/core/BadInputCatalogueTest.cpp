@@ -502,6 +502,11 @@ const Row kRows[] = {
             c.useDataFile("bad.dat", bytes);
         },
         "{dir}/bad.dat: item 65 (\"0.5x\") on line 64 is not a number"},
+    {"TextCropRunsBackwards", Action::Overview,
+        [](Catalogue& c) {
+            c.setText(TextField::InputFileName, c.folder.write("bad.dat", bumpFile()) + "[5:1, :]");
+        },
+        "{dir}/bad.dat[5:1, :]: 5:1 runs backwards along axis 0; write the lower end first, as 1:5"},
     {"EmptyItem", Action::Overview, dataFile("9 7\r\n1,,2\r\n" + std::string(200, '1')),
         "{dir}/bad.dat: item 4 on line 2 is empty (two commas with no number between them)"},
     {"NaN", Action::Overview, dataFile("9 7\r\n1\r\nNaN\r\n" + std::string(200, '1')),
@@ -522,6 +527,10 @@ const Row kRows[] = {
         "The slice keeps 1 axis of {dir}/run.h5:ez; a grid needs exactly two (:)"},
     {"Hdf5IndexOutOfRange", Action::Overview, hdf5File({realDataset("ez", {9, 7, 2})}, ":ez[:,:,-3]"),
         "Index -3 is out of range for axis 2 of {dir}/run.h5:ez, which has 2 entries"},
+    {"Hdf5CropBeyondItsAxis", Action::Overview, hdf5File({realDataset("ez", {9, 7, 2})}, ":ez[2:11, :, 1]"),
+        "{dir}/run.h5:ez[2:11, :, 1]: 2:11 lies beyond axis 0, which has 9 points"},
+    {"Hdf5CropWithAStep", Action::Overview, hdf5File({realDataset("ez", {9, 7, 2})}, ":ez[:, 0:7:2, 1]"),
+        "{dir}/run.h5:ez[:, 0:7:2, 1]: 0:7:2 on axis 1 takes a step; a crop keeps every point, as 0:7"},
     {"Hdf5ComplexViewOfRealData", Action::Overview,
         [](Catalogue& c) {
             hdf5File({realDataset("ez", {9, 7})}, ":ez")(c);

@@ -280,6 +280,12 @@ TEST_F(FileNamingTest, AnArrayFillsTheGridSizeFromItsShapeAndSlice)
     EXPECT_EQ(form.text(TextField::DataX), " 4");
     EXPECT_EQ(form.text(TextField::DataY), " 9");
     EXPECT_EQ(form.text(TextField::OutputFileName), folder.file("cubenpy"));
+    // A region chosen: Data X and Data Y are its size.
+    chooser.answerArray(ArrayChoice{0, {SliceEntry::range(1, 3), -1, SliceEntry::range(-7, std::nullopt)}});
+    EXPECT_EQ(find(cube).status, FileCommandStatus::Done);
+    EXPECT_EQ(form.text(TextField::InputFileName), cube + "[1:3,-1,-7:]");
+    EXPECT_EQ(form.text(TextField::DataX), " 2");
+    EXPECT_EQ(form.text(TextField::DataY), " 7");
 
     // A cancelled choice, and one that keeps three axes, change nothing.
     const NamingState before = state();

@@ -201,6 +201,44 @@ TEST(ArrayFrames, EachFrameIsTheOneFrameLoadOfItsPlane)
     }
 }
 
+// A crop stays in every frame, along an array axis and over a file series.
+TEST(ArrayFrames, ACroppedSliceKeepsItsRegionInEveryFrame)
+{
+    TempFolder folder;
+    const std::string h5 = folder.file("run.h5");
+    ASSERT_TRUE(testing::writeHdf5File(h5, {{"ez", {4, 3, 5}, cube(), {}}}));
+    const auto region = [](int c) {
+        std::vector<double> values;
+        for (int a = 1; a < 3; ++a) {
+            for (int b = 1; b < 3; ++b) {
+                values.push_back(100.0 * a + 10.0 * b + c);
+            }
+        }
+        return values;
+    };
+    const std::string input = h5 + ":ez[1:3, -2:, 0]";
+    const Result<FrameSeries> series = inputFrames(input, "2:5:2");
+    ASSERT_TRUE(series.has_value()) << failureOf(series);
+    EXPECT_EQ(series->axis(), 2u);
+    ASSERT_EQ(series->size(), 2u);
+    EXPECT_EQ(series->frame(1).inputText, h5 + ":ez[1:3,-2:,4]");
+    EXPECT_EQ(series->frame(1).label, "ez[1:3,-2:,4]");
+    EXPECT_TRUE(checkSeriesSizes(*series).has_value());
+    const FieldSource oneFrame{input, 2, 2, Quantity::RealValue};
+    EXPECT_EQ(load(frameSource(oneFrame, series->frame(0))), region(2));
+    EXPECT_EQ(load(frameSource(oneFrame, series->frame(1))), region(4));
+
+    // Text data files of a series, each cropped the same.
+    folder.write("t-1.dat", "2 3\n1 2 3\n4 5 6\n");
+    folder.write("t-2.dat", "2 3\n7 8 9\n10 11 12\n");
+    const Result<FrameSeries> files = inputFrames(folder.file("t-*.dat") + "[1:, 1:]", "all");
+    ASSERT_TRUE(files.has_value()) << failureOf(files);
+    ASSERT_EQ(files->size(), 2u);
+    const FieldSource textFrame{folder.file("t-1.dat"), 1, 2, Quantity::RealValue};
+    EXPECT_EQ(load(frameSource(textFrame, files->frame(0))), (std::vector<double>{5, 6}));
+    EXPECT_EQ(load(frameSource(textFrame, files->frame(1))), (std::vector<double>{11, 12}));
+}
+
 TEST(ArrayFrames, RunAlongTheLastFixedAxisOrTheOneChosen)
 {
     // v(a, b, c, d) = 1000d + 100a + 10b + c, of shape {4, 3, 5, 2}.
@@ -354,7 +392,7 @@ TEST(FileSeries, RefusesAFileOfAnotherSizeByName)
         damaged + " is not an HDF5 or NumPy file, as the series' first, " + folder.file("ez-3.h5")
             + ":ez[:,:,0], is");
     EXPECT_EQ(failureOf(LoadFieldData(frameSource(oneFrame, withDamaged->frame(1)))),
-        damaged + " is a text data file; it has no datasets or slices");
+        damaged + " is a text data file; it has no datasets");
     // A range that leaves them out passes.
     const Result<FrameSeries> skipping = inputFrames(input, "0:3:2");
     ASSERT_TRUE(skipping.has_value()) << failureOf(skipping);

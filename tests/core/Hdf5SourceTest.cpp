@@ -436,6 +436,11 @@ TEST_F(Hdf5SourceTest, ReadsThePlaneASliceKeeps)
         {"swapped", "[:,1,:]"},
         {"hyper", "[1,:,2,:]"},
         {"hyper", "[:,2,3,:]"},
+        {"real", "[1:3,:,2]"},
+        {"real", "[-2:,1,1:-1]"},
+        {"pair", "[:2,3,3:4]"},
+        {"compound", "[2,1:3,:4]"},
+        {"hyper", "[1,1:,2,-3:-1]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.dataset) + c.slice);
@@ -450,8 +455,8 @@ TEST_F(Hdf5SourceTest, ReadsThePlaneASliceKeeps)
         for (std::uint64_t i = 0; i < plane.countI; ++i) {
             rows.push_back(i);
             for (std::uint64_t j = 0; j < plane.countJ; ++j) {
-                index[plane.axisI] = i;
-                index[plane.axisJ] = j;
+                index[plane.axisI] = plane.startI + i;
+                index[plane.axisJ] = plane.startJ + j;
                 real.push_back(digitValue(index));
             }
         }
@@ -487,24 +492,27 @@ TEST_F(Hdf5SourceTest, APlaneOfManyReadsArrivesWhole)
         file.numbers("pair_im", shape, H5T_IEEE_F64LE, shifted(values, 0.5));
         file.compound("compound", shape, "re", "im", complexValues(values));
     }
-    for (const char* dataset : {"flat", "packed", "pair", "compound"}) {
-        SCOPED_TRACE(dataset);
-        const std::unique_ptr<Hdf5Array> array = open("big.h5", dataset);
-        ASSERT_TRUE(array) << message;
-        const ArrayPlane plane = planeOf("[:,1,:]", array->info().shape);
-        std::uint64_t nextRow = 0;
-        std::uint64_t wrong = 0;
-        const Result<void> read = array->readPlane(
-            plane, [&](std::uint64_t i, std::span<const double> real, std::span<const double> imaginary) {
-                wrong += i != nextRow++ || real.size() != shape[2];
-                for (std::uint64_t j = 0; j < real.size(); ++j) {
-                    wrong += real[j] != valueAt(i, j)
-                        || (array->info().complex && imaginary[j] != valueAt(i, j) + 0.5);
-                }
-            });
-        ASSERT_TRUE(read.has_value()) << failureOf(read);
-        EXPECT_EQ(nextRow, shape[0]);
-        EXPECT_EQ(wrong, 0u);
+    // Whole, and cropped to start inside a chunk of 70 rows and end inside another.
+    for (const char* slice : {"[:,1,:]", "[75:1030,1,100:550]"}) {
+        for (const char* dataset : {"flat", "packed", "pair", "compound"}) {
+            SCOPED_TRACE(std::string(dataset) + slice);
+            const std::unique_ptr<Hdf5Array> array = open("big.h5", dataset);
+            ASSERT_TRUE(array) << message;
+            const ArrayPlane plane = planeOf(slice, array->info().shape);
+            std::uint64_t nextRow = 0;
+            std::uint64_t wrong = 0;
+            const Result<void> read = array->readPlane(
+                plane, [&](std::uint64_t i, std::span<const double> real, std::span<const double> imaginary) {
+                    wrong += i != nextRow++ || real.size() != plane.countJ;
+                    for (std::uint64_t j = 0; j < real.size(); ++j) {
+                        const double value = valueAt(plane.startI + i, plane.startJ + j);
+                        wrong += real[j] != value || (array->info().complex && imaginary[j] != value + 0.5);
+                    }
+                });
+            ASSERT_TRUE(read.has_value()) << failureOf(read);
+            EXPECT_EQ(nextRow, plane.countI);
+            EXPECT_EQ(wrong, 0u);
+        }
     }
 }
 
@@ -772,6 +780,8 @@ TEST_F(Hdf5SourceTest, PlanesThatCannotBeHeldOrDoNotFitAreRefused)
         {"wide", {0, 2, {0, 0, 0}, 2, 2},
             "Cannot read odd.h5:wide: the plane asked for does not fit its shape (2 × 2147483648)"},
         {"wide", {0, 1, {0, 0}, 3, 2},
+            "Cannot read odd.h5:wide: the plane asked for does not fit its shape (2 × 2147483648)"},
+        {"wide", {0, 1, {0, 0}, 2, 2, 1, 0},
             "Cannot read odd.h5:wide: the plane asked for does not fit its shape (2 × 2147483648)"},
         {"empty", {0, 1, {0, 0}, 0, 3}, ""},
         {"hollow", {0, 1, {0, 0}, 3, 0}, ""},

@@ -1,5 +1,6 @@
 // The dialog of Find File Name for HDF5 and NumPy files: it lists each
-// array, offers the first slice, and takes only a slice that keeps two axes.
+// array, offers the first slice, and takes only a slice that keeps two axes,
+// whole or as a region.
 #include "ui/ArrayChoiceDialog.h"
 #include "ui/AppFont.h"
 
@@ -28,6 +29,7 @@ class ArrayChoiceDialogTest : public QObject {
 private slots:
     void listsEachArrayWithShapeAndType();
     void aSliceOfTheChosenArrayIsTaken();
+    void aRegionOfTheKeptAxesIsTakenOrRefused();
     void aSliceThatKeepsOtherThanTwoAxesIsRefusedInTheDialog();
 };
 
@@ -41,12 +43,14 @@ void ArrayChoiceDialogTest::listsEachArrayWithShapeAndType()
     QCOMPARE(table->item(0, 1)->text(), QString("4 × 5"));
     QCOMPARE(table->item(0, 2)->text(), QString("complex128"));
     QCOMPARE(table->item(1, 1)->text(), QString("4 × 6 × 8"));
-    // An array of two axes needs no slice: its fields show ":" and are off.
+    // An array of two axes kept whole needs no slice; a region typed is one.
     auto* axis0 = dialog.findChild<QLineEdit*>("axis0");
     QVERIFY(axis0 != nullptr);
-    QVERIFY(!axis0->isEnabled());
+    QCOMPARE(axis0->text(), QString(":"));
     QCOMPARE(dialog.choice().candidate, std::size_t{0});
     QVERIFY(dialog.choice().slice.empty());
+    axis0->setText("1:3");
+    QVERIFY(dialog.choice().slice == (kvx::SliceSpec{kvx::SliceEntry::range(1, 3), std::nullopt}));
 }
 
 void ArrayChoiceDialogTest::aSliceOfTheChosenArrayIsTaken()
@@ -63,6 +67,29 @@ void ArrayChoiceDialogTest::aSliceOfTheChosenArrayIsTaken()
     const ArrayChoice choice = dialog.choice();
     QCOMPARE(choice.candidate, std::size_t{1});
     QVERIFY(choice.slice == (kvx::SliceSpec{std::nullopt, -1, std::nullopt}));
+}
+
+void ArrayChoiceDialogTest::aRegionOfTheKeptAxesIsTakenOrRefused()
+{
+    ArrayChoiceDialog dialog(twoArrays(), nullptr);
+    dialog.findChild<QTableWidget*>("arrays")->setCurrentCell(1, 0);
+    auto* axis0 = dialog.findChild<QLineEdit*>("axis0");
+    // A second colon, which would start a step, cannot be typed.
+    axis0->clear();
+    QTest::keyClicks(axis0, "-1:3:");
+    QCOMPARE(axis0->text(), QString("-1:3"));
+    axis0->setText("1:9");
+    dialog.setResult(QDialog::Rejected);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.findChild<QLabel*>("problem")->text(),
+        QString("the array[1:9,:,0]: 1:9 lies beyond axis 0, which has 4 points"));
+    axis0->setText("-3:");
+    dialog.findChild<QLineEdit*>("axis1")->setText("2:5");
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(dialog.choice().slice
+        == (kvx::SliceSpec{kvx::SliceEntry::range(-3, std::nullopt), kvx::SliceEntry::range(2, 5), 0}));
 }
 
 void ArrayChoiceDialogTest::aSliceThatKeepsOtherThanTwoAxesIsRefusedInTheDialog()
