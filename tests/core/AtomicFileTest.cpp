@@ -352,9 +352,9 @@ TEST(AtomicFileTest, ATerminationSignalRemovesTheTemporaryFilesAndEndsTheProgram
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            if (c.ignored) {
-                std::signal(c.signalNumber, SIG_IGN);
-            }
+            // As the case says, whatever the test itself was started with
+            // (a background job ignores SIGINT, nohup SIGHUP).
+            std::signal(c.signalNumber, c.ignored ? SIG_IGN : SIG_DFL);
             removeTemporaryFilesOnTermination();
             AtomicFile finished;
             AtomicFile writing;
@@ -367,11 +367,6 @@ TEST(AtomicFileTest, ATerminationSignalRemovesTheTemporaryFilesAndEndsTheProgram
                 ::_exit(4);
             }
             ::raise(c.signalNumber);
-            // A sanitizer's runtime may hand the signal on a little later, at
-            // its next call into the system: give it some.
-            for (int k = 0; k < 50; ++k) {
-                ::usleep(1000);
-            }
             ::_exit(leftovers(folder).size() == 2 ? 0 : 5);
         }
         int status = 0;
