@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <memory>
+#include <new>
 #include <thread>
 
 namespace kvx::ui {
@@ -56,7 +58,15 @@ Result<std::uint64_t> writeWithProgress(
             Qt::QueuedConnection);
     };
     std::thread worker([&] {
-        Result<std::uint64_t> result = render::exportAnimation(plan, options, progress, &cancelled);
+        Result<std::uint64_t> result = failure("Cancelled");
+        try {
+            result = render::exportAnimation(plan, options, progress, &cancelled);
+        } catch (const std::bad_alloc&) {
+            // The writer, gone with the stack, took its temporary file along.
+            result = failure("Not enough memory to save " + options.path + "; try a smaller size or grid");
+        } catch (const std::exception& error) {
+            result = failure("Cannot save " + options.path + ": " + error.what());
+        }
         QMetaObject::invokeMethod(
             &loop,
             [&written, &loop, result = std::move(result)]() mutable {
