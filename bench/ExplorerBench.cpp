@@ -1,6 +1,7 @@
 // The Explorer's redraw after a view change: projection, visibility,
 // wireframe with hidden lines and contour map of a prepared grid, from the
 // new view to finished display lists.
+#include "ScatteredField.h"
 #include "app/ExplorerData.h"
 #include "app/ExplorerPicture.h"
 #include "app/ExplorerProbe.h"
@@ -16,30 +17,15 @@
 namespace kvx {
 namespace {
 
-// The Overview benchmark's field (bench/overview-field.py): a plane wave
-// meeting a wall that reflects 70 % of it and the wave scattered by a post,
-// 20 grid cells per wavelength, as amplitude.
+// The Overview benchmark's field as amplitude.
 RawValues scatteredWave(std::int64_t side)
 {
-    const double pi = 3.141592653589793;
-    const double k = 2 * pi / 20.0;
-    const double c = std::cos(40 * pi / 180);
-    const double s = std::sin(40 * pi / 180);
-    const double scale = static_cast<double>(side - 1) / 1000;
-    const double postX = 520.0 * scale;
-    const double postY = 430.0 * scale;
     const auto n = static_cast<std::size_t>(side);
     RawValues raw(n, n);
     for (std::size_t i = 1; i <= n; ++i) {
         for (std::size_t j = 1; j <= n; ++j) {
-            const auto x = static_cast<double>(i - 1);
-            const auto y = static_cast<double>(j - 1);
-            const double r = std::hypot(x - postX, y - postY);
-            const std::complex<double> unit(0, 1);
-            std::complex<double> f
-                = std::exp(unit * k * (x * c + y * s)) - 0.7 * std::exp(unit * k * (x * c - y * s));
-            f += 0.8 * std::exp(unit * k * r) / std::sqrt(1.0 + r / 20.0);
-            raw(i, j) = std::abs(f);
+            raw(i, j) = std::abs(bench::scatteredField(
+                static_cast<double>(side), static_cast<double>(i - 1), static_cast<double>(j - 1)));
         }
     }
     return raw;

@@ -5,10 +5,13 @@
 // one twentieth of a period per step.
 #pragma once
 
+#include "ScatteredField.h"
+
 #include <hdf5.h>
 
 #include <array>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,6 @@ namespace kvx::bench {
 inline bool writeFieldSeries(const std::string& path, hsize_t side, hsize_t count)
 {
     const double pi = 3.141592653589793;
-    const double k = 2 * pi / 20.0;
-    const double c = std::cos(40 * pi / 180);
-    const double s = std::sin(40 * pi / 180);
-    const double scale = static_cast<double>(side - 1) / 1000;
-    const double postX = 520.0 * scale;
-    const double postY = 430.0 * scale;
     const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
     if (file < 0) {
         return false;
@@ -39,16 +36,13 @@ inline bool writeFieldSeries(const std::string& path, hsize_t side, hsize_t coun
     std::vector<float> plane(side * side);
     const hid_t memory = H5Screate_simple(3, chunk.data(), nullptr);
     for (hsize_t t = 0; ok && t < count; ++t) {
-        const double phase = 2 * pi * static_cast<double>(t) / 20;
+        // The real field at one twentieth of a period after the one before.
+        const std::complex<double> turn = std::polar(1.0, -2 * pi * static_cast<double>(t) / 20);
         for (hsize_t i = 0; i < side; ++i) {
-            const auto x = static_cast<double>(i);
             for (hsize_t j = 0; j < side; ++j) {
-                const auto y = static_cast<double>(j);
-                const double r = std::hypot(x - postX, y - postY);
-                const double value = std::cos(k * (x * c + y * s) - phase)
-                    - 0.7 * std::cos(k * (x * c - y * s) - phase)
-                    + 0.8 * std::cos(k * r - phase) / std::sqrt(1.0 + r / 20.0);
-                plane[i * side + j] = static_cast<float>(value);
+                const std::complex<double> f = scatteredField(
+                    static_cast<double>(side), static_cast<double>(i), static_cast<double>(j));
+                plane[i * side + j] = static_cast<float>((f * turn).real());
             }
         }
         const std::array<hsize_t, 3> start{0, 0, t};

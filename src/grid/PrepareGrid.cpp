@@ -29,23 +29,12 @@ std::int64_t remainderOf(double dividend, double divisor)
 
 double sampledMaximum(const RawValues& raw, const GridOptions& p)
 {
-    // The sampling loop and the extremes' search as preparation runs them.
-    const double stepX = p.stepX;
-    double maximum = -1e9;
-    for (std::int64_t i = 1; static_cast<double>(i - 1) * stepX + 1.0 <= p.dataX; ++i) {
-        const double* column = raw.column(sampledColumn(i, stepX));
-        for (std::int64_t j = 1; static_cast<double>(j - 1) * p.stepY + 1.0 <= p.dataY; ++j) {
-            const double z = column[sampledRow(j, p.stepY)];
-            if (z > maximum) {
-                maximum = z;
-            }
-        }
-    }
-    return maximum;
+    return sampledRange(raw, p).maximum;
 }
 
 SampledRange sampledRange(const RawValues& raw, const GridOptions& p)
 {
+    // The sampling loop and the extremes' search as preparation runs them.
     const double stepX = p.stepX;
     SampledRange range;
     for (std::int64_t i = 1; static_cast<double>(i - 1) * stepX + 1.0 <= p.dataX; ++i) {

@@ -8,25 +8,11 @@ namespace kvx {
 Result<double> seriesMaximum(
     std::size_t count, const FrameLoader& load, const GridOptions& options, const FrameProgress& progress)
 {
-    if (count == 0) {
-        return failure("A series needs at least one frame for its scale");
+    Result<SampledRange> range = seriesRange(count, load, options, progress);
+    if (!range) {
+        return failure(std::move(range.error()));
     }
-    double maximum = -1e9; // as a frame's own search starts
-    for (std::size_t frame = 0; frame < count; ++frame) {
-        Result<RawValues> raw = load(frame);
-        if (!raw) {
-            return failure(std::move(raw.error()));
-        }
-        const double own = sampledMaximum(*raw, options);
-        if (own > maximum) {
-            maximum = own;
-        }
-        raw->release();
-        if (progress) {
-            progress(frame + 1, count);
-        }
-    }
-    return maximum;
+    return range->maximum;
 }
 
 Result<SampledRange> seriesRange(

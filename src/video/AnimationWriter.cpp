@@ -3,10 +3,10 @@
 #include "video/AnimationWriter.h"
 
 #include "export/AtomicFile.h"
+#include "text/LetterCase.h"
 #include "video/GifEncoder.h"
 #include "video/VideoEncoder.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace kvx {
@@ -18,13 +18,6 @@ constexpr int kFastestVideo = 120;
 // A GIF counts time in hundredths of a second, and players show a frame of
 // less than 2 of them for 10: 50 frames a second at most.
 constexpr int kFastestGif = 50;
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
-}
 
 // Why the settings do not fit the format, or "".
 std::string settingsProblem(VideoFormat format, const VideoSettings& settings)
@@ -49,7 +42,7 @@ std::string settingsProblem(VideoFormat format, const VideoSettings& settings)
 Result<VideoFormat> videoFormatOf(const std::string& path)
 {
     const std::string extension = std::filesystem::path(path).extension().string();
-    const std::string lower = lowerCase(extension);
+    const std::string lower = lowerCaseAtoZ(extension);
     if (lower == ".mp4") {
         return VideoFormat::Mp4;
     }

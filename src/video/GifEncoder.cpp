@@ -1,6 +1,7 @@
 // Animated GIFs: the figures' palette, changed rectangles, a loop forever.
 #include "video/GifEncoder.h"
 
+#include "video/EncoderFailure.h"
 #include "video/FigurePalette.h"
 
 #include <gif_lib.h>
@@ -90,7 +91,6 @@ private:
     }
     static int output(GifFileType* gif, const GifByteType* bytes, int count);
     Result<void> fail(int gifError);
-    [[nodiscard]] Result<void> closed() const;
     Result<void> putLoopForever();
     Result<void> putImage(const Rectangle& place, bool keepsUnchanged);
 
@@ -113,22 +113,12 @@ int GifEncoder::output(GifFileType* gif, const GifByteType* bytes, int count)
     return self->m_file.failed() ? 0 : count;
 }
 
-// The file's own reason (a full disk) when it has one, else giflib's.
 Result<void> GifEncoder::fail(int gifError)
 {
     const char* reason = GifErrorString(gifError);
-    m_failure = m_file.failed()
-        ? m_file.error()
-        : "Cannot write " + m_file.targetPath() + ": " + (reason != nullptr ? reason : "GIF error");
+    m_failure = writeFailure(m_file, reason != nullptr ? reason : "GIF error");
     abandon();
     return failure(m_failure);
-}
-
-// A write or finish after the end: the failure that ended it, if one did.
-Result<void> GifEncoder::closed() const
-{
-    return failure(
-        m_failure.empty() ? "Cannot write " + m_file.targetPath() + ": the animation is closed" : m_failure);
 }
 
 Result<void> GifEncoder::start()
@@ -175,7 +165,7 @@ Result<void> GifEncoder::write(const VideoFrame& frame)
 {
     assert(frame.pixels != nullptr && frame.wordsPerRow >= m_settings.width);
     if (m_gif == nullptr) {
-        return closed();
+        return closedFailure(m_file, m_failure);
     }
     const auto width = static_cast<std::size_t>(m_settings.width);
     for (int y = 0; y < m_settings.height; ++y) {
@@ -237,10 +227,10 @@ Result<void> GifEncoder::putImage(const Rectangle& place, bool keepsUnchanged)
 Result<void> GifEncoder::finish()
 {
     if (m_gif == nullptr) {
-        return closed();
+        return closedFailure(m_file, m_failure);
     }
     if (m_frames == 0) {
-        m_failure = "Cannot write " + m_file.targetPath() + ": the animation has no frames";
+        m_failure = writeFailure(m_file, kNoFrames);
         abandon();
         return failure(m_failure);
     }

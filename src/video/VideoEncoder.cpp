@@ -3,6 +3,8 @@
 // and seeks go to the AtomicFile.
 #include "video/VideoEncoder.h"
 
+#include "video/EncoderFailure.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -114,7 +116,6 @@ private:
     static int writeBytes(void* opaque, IoBytes bytes, int count);
     static std::int64_t seekTo(void* opaque, std::int64_t offset, int whence);
     Result<void> fail(int error);
-    [[nodiscard]] Result<void> closed() const;
     Result<void> startCodec(const Codec& codec);
     Result<void> startMuxer();
     Result<void> startScaler();
@@ -172,20 +173,11 @@ std::int64_t VideoEncoder::seekTo(void* opaque, std::int64_t offset, int whence)
     return offset;
 }
 
-// The file's own reason (a full disk) when it has one, else FFmpeg's.
 Result<void> VideoEncoder::fail(int error)
 {
-    m_failure = m_file.failed() ? m_file.error()
-                                : "Cannot write " + m_file.targetPath() + ": " + ffmpegReason(error);
+    m_failure = writeFailure(m_file, ffmpegReason(error));
     abandon();
     return failure(m_failure);
-}
-
-// A write or finish after the end: the failure that ended it, if one did.
-Result<void> VideoEncoder::closed() const
-{
-    return failure(
-        m_failure.empty() ? "Cannot write " + m_file.targetPath() + ": the animation is closed" : m_failure);
 }
 
 Result<void> VideoEncoder::start()
@@ -307,7 +299,7 @@ Result<void> VideoEncoder::write(const VideoFrame& frame)
 {
     assert(frame.pixels != nullptr && frame.wordsPerRow >= m_settings.width);
     if (!m_open) {
-        return closed();
+        return closedFailure(m_file, m_failure);
     }
     const std::uint32_t* pixels = frame.pixels;
     std::ptrdiff_t wordsPerRow = frame.wordsPerRow;
@@ -367,10 +359,10 @@ Result<void> VideoEncoder::encode(const AVFrame* frame)
 Result<void> VideoEncoder::finish()
 {
     if (!m_open) {
-        return closed();
+        return closedFailure(m_file, m_failure);
     }
     if (m_frames == 0) {
-        m_failure = "Cannot write " + m_file.targetPath() + ": the animation has no frames";
+        m_failure = writeFailure(m_file, kNoFrames);
         abandon();
         return failure(m_failure);
     }
