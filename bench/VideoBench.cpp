@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -153,6 +154,10 @@ void encodeFrames(benchmark::State& state, const char* extension)
     const std::string path = folder.file(std::string("bench") + extension);
     const VideoSettings settings{
         kWidth, kHeight, 12, {kWhite, kGrey, kFrame, kBlue, kGreen, kMagenta, kBlack}, 2};
+    // What the encoder's threads spend, which other work on the same cores
+    // would have had: processor time of the whole process per frame.
+    const std::clock_t cpuStart = std::clock();
+    std::int64_t frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         Result<std::unique_ptr<AnimationWriter>> writer = openAnimation(path, settings);
@@ -173,7 +178,10 @@ void encodeFrames(benchmark::State& state, const char* extension)
         }
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(spent.count() / kFrames);
+        frames += kFrames;
     }
+    state.counters["cpu_ms_per_frame"] = 1000.0 * static_cast<double>(std::clock() - cpuStart)
+        / CLOCKS_PER_SEC / static_cast<double>(frames);
     state.counters["kB_per_frame"] = static_cast<double>(std::filesystem::file_size(path)) / 1000.0 / kFrames;
 }
 

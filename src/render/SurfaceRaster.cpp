@@ -1,6 +1,8 @@
 // A figure surface drawn into an image.
 #include "render/SurfaceRaster.h"
 
+#include "render/SmoothLines.h"
+
 #include <QLineF>
 #include <QPolygonF>
 
@@ -76,8 +78,39 @@ void SurfaceRaster::drawLine(
     m_painter->drawLine(toPixels(coordinates, xa, ya), toPixels(coordinates, xb, yb));
 }
 
+void SurfaceRaster::drawSmoothList(const DisplayList& list)
+{
+    // Nothing else may hold the pixels while they are written.
+    m_painter.reset();
+    SmoothLines lines(m_image);
+    const double width = m_size.width() * m_style.scale;
+    const double height = m_size.height() * m_style.scale;
+    list.forEachPolyline([&](const DisplayPolyline& polyline) {
+        lines.setColour(polyline.colour);
+        // toPixels at the image's scale, as one multiply and add a coordinate.
+        const UserCoordinates& c = *polyline.coordinates;
+        const double kx = width / (c.x2 - c.x1);
+        const double ky = height / (c.y2 - c.y1);
+        const double ox = -c.x1 * kx;
+        const double oy = -c.y1 * ky;
+        double xa = polyline.points[0].x * kx + ox;
+        double ya = polyline.points[0].y * ky + oy;
+        for (std::size_t k = 1; k < polyline.points.size(); ++k) {
+            const double xb = polyline.points[k].x * kx + ox;
+            const double yb = polyline.points[k].y * ky + oy;
+            lines.draw(xa, ya, xb, yb);
+            xa = xb;
+            ya = yb;
+        }
+    });
+}
+
 void SurfaceRaster::drawList(const DisplayList& list)
 {
+    if (m_style.antialias && m_style.lineWidth == 0) {
+        drawSmoothList(list);
+        return;
+    }
     painter();
     std::vector<QLineF> lines;
     QPolygonF polygon;

@@ -35,6 +35,8 @@ public:
 
 private:
     QPainter& painter();
+    // Smooth lines one device pixel wide, straight into the pixels.
+    void drawSmoothList(const DisplayList& list);
     void setColour(Rgb colour);
     [[nodiscard]] QPointF toPixels(const UserCoordinates& coordinates, float x, float y) const;
 

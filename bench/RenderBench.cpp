@@ -1,0 +1,85 @@
+// Rendering the Explorer's figures, smooth, at 1280 x 640: the display
+// lists of one frame of the animation benchmarks' series to pixels. The
+// second argument: 0 the wireframe's square, 1 the contour map's, 2 the
+// whole picture (both figures at once, the ground and the caption).
+#include "SeriesField.h"
+#include "app/ExplorerPicture.h"
+#include "app/WireframeAndMap.h"
+#include "data/LoadFieldData.h"
+#include "grid/PrepareGrid.h"
+#include "render/ExplorerRenderer.h"
+#include "support/TempFolder.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace kvx {
+namespace {
+
+void startQt()
+{
+    static std::unique_ptr<QGuiApplication> application = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "kvx_bench";
+        static char* argv[] = {name, nullptr};
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+}
+
+void BM_RenderExplorer(benchmark::State& state)
+{
+    startQt();
+    const auto side = static_cast<hsize_t>(state.range(0));
+    const testing::TempFolder folder;
+    const std::string path = folder.file("series.h5");
+    if (!bench::writeFieldSeries(path, side, 1)) {
+        state.SkipWithError("cannot write the series");
+        return;
+    }
+    const auto data = static_cast<double>(side);
+    GridOptions options{data, data, 1, 1.0, -40, 0.1, 1, 0};
+    Result<RawValues> raw = LoadFieldData({path + ":ez[:,:,0]", data, data, Quantity::RealValue});
+    Result<ValueGrid> grid
+        = raw ? PrepareGrid(std::move(*raw), options, path) : Result<ValueGrid>(failure(raw.error()));
+    if (!grid) {
+        state.SkipWithError(grid.error().c_str());
+        return;
+    }
+    FigureSettings settings;
+    settings.viewing = {225, 45, 10};
+    settings.hiddenLine = true;
+    settings.spacing = 0.1;
+    settings.dimension = Dimension::View3D;
+    const ExplorerPicture picture = drawExplorerPicture(*grid, settings, explorerCoordinates(*grid, 10));
+    const QSize square = render::explorerLayout({1280, 640}).wireframe.size();
+    const int what = static_cast<int>(state.range(1));
+    render::ExplorerScene scene;
+    scene.wireframe = &picture.wireframe->list();
+    scene.contourMap = &picture.contourMap->list();
+    scene.caption = {QString::fromStdString(path), "Real value, normalized"};
+    for (auto _ : state) {
+        const QImage image = what == 0
+            ? render::renderExplorerFigure(picture.wireframe->list(), square, render::explorerStyle(1))
+            : what == 1
+            ? render::renderExplorerFigure(picture.contourMap->list(), square, render::explorerStyle(1))
+            : render::renderExplorerImage(scene, {1280, 640}, 1);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["lines"] = static_cast<double>(picture.wireframe->list().lineCount());
+    state.counters["polylines"] = static_cast<double>(picture.wireframe->list().polylineCount());
+    state.counters["map_lines"] = static_cast<double>(picture.contourMap->list().lineCount());
+    state.counters["map_polylines"] = static_cast<double>(picture.contourMap->list().polylineCount());
+}
+BENCHMARK(BM_RenderExplorer)
+    ->ArgsProduct({{301, 1001}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+} // namespace kvx
