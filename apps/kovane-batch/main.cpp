@@ -15,6 +15,7 @@
 #include "export/TemporaryFiles.h"
 #include "figures/ListedFigureWindows.h"
 #include "form/FormModel.h"
+#include "grid/LargeArrays.h"
 #include "model/StatusReporter.h"
 #include "render/AnimationExport.h"
 #include "render/FigureImageFile.h"
@@ -211,6 +212,9 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
     // page by page.
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
+    // Frames ask for the same large arrays one after another: kept, not
+    // mapped and cleared again.
+    const ReusedLargeArrays reused(kKeptFrameArrays);
     render::AnimationOptions animation;
     std::unique_ptr<AnimationWriter> writer;
     if (options.animation) {

@@ -10,12 +10,18 @@
 #include "text/Result.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace kvx {
+
+// What a run over frames keeps of the large arrays a frame frees, for the
+// next frame to take again (ReusedLargeArrays): a 1001 x 1001 frame's
+// lists and grids come to about this.
+inline constexpr std::size_t kKeptFrameArrays = std::size_t{64} << 20;
 
 // What frames a run has.
 struct FrameChoice {

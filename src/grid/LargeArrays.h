@@ -17,6 +17,20 @@ namespace kvx {
 // Frees what allocateArray gave for the same number of bytes.
 void freeArray(void* at, std::size_t bytes) noexcept;
 
+// While one lives, large blocks freed are kept, up to `keptBytes` in all,
+// and given again to the next asking for a block of the same size: frames
+// of a series ask for the same arrays one after another, and a block the
+// system maps afresh is cleared page by page first (a fifth of a frame's
+// time). The last one to go frees what is kept. Any thread may allocate
+// and free meanwhile.
+class ReusedLargeArrays {
+public:
+    explicit ReusedLargeArrays(std::size_t keptBytes);
+    ~ReusedLargeArrays();
+    ReusedLargeArrays(const ReusedLargeArrays&) = delete;
+    ReusedLargeArrays& operator=(const ReusedLargeArrays&) = delete;
+};
+
 // A vector allocator over allocateArray that leaves the cells a vector makes
 // without a value unset, for arrays whose every cell is written before it is
 // read: clearing millions of cells only to overwrite them costs a pass over

@@ -4,6 +4,7 @@
 #include "app/ExplorerData.h"
 #include "app/ExplorerPicture.h"
 #include "app/GridLoading.h"
+#include "grid/LargeArrays.h"
 #include "render/ExplorerRenderer.h"
 
 #include <QImage>
@@ -135,6 +136,7 @@ Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& op
     if (!picked) {
         return stop(picked.error());
     }
+    const ReusedLargeArrays reused(kKeptFrameArrays);
     const Result<SampledRange> range = plan.findRange(
         [&progress](std::size_t done, std::size_t count) {
             if (progress) {
