@@ -50,7 +50,7 @@ struct ExplorerJob {
     // input text shows.
     std::optional<FrameAsk> frame;
     // The colour chosen; none: the one last chosen (at first, lines only).
-    std::optional<ColourChoice> colour;
+    std::optional<ColourChoice> colour = std::nullopt;
     [[nodiscard]] bool draws() const { return fields || view || frame || colour; }
 };
 

@@ -7,6 +7,11 @@
 #include <cmath>
 
 namespace kvx {
+namespace {
+
+constexpr double kSlack = 1e-9; // of a step
+
+} // namespace
 
 Ticks colourBarTicks(double low, double high, int most)
 {
@@ -22,13 +27,14 @@ Ticks colourBarTicks(double low, double high, int most)
     for (;;) {
         for (const double mantissa : {1.0, 2.0, 5.0}) {
             const double step = mantissa * decade;
-            const double first = std::ceil(low / step);
-            const double last = std::floor(high / step);
+            // An end that is a multiple of the step but for rounding counts.
+            const double first = std::ceil(low / step - kSlack);
+            const double last = std::floor(high / step + kSlack);
             if (last - first + 1 <= most) {
                 ticks.step = step;
                 for (double k = first; k <= last; ++k) {
                     // k × step, not a running sum: no drift.
-                    ticks.values.push_back(k == 0 ? 0.0 : k * step);
+                    ticks.values.push_back(k == 0 ? 0.0 : std::clamp(k * step, low, high));
                 }
                 return ticks;
             }
@@ -48,7 +54,7 @@ std::string tickText(double value, double step)
     const int valueDigit = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     std::array<char, 64> text{};
     std::to_chars_result written{};
-    if (valueDigit < 7 && stepDigit >= -5) {
+    if (valueDigit < 6 && stepDigit >= -4) {
         written = std::to_chars(
             text.data(), text.data() + text.size(), value, std::chars_format::fixed, std::max(0, -stepDigit));
     } else {

@@ -31,7 +31,7 @@ struct AnimationOptions {
     std::optional<std::uint64_t> last;
     std::uint64_t step = 1;
     FigureSettings view; // angles, height factor, hidden lines, contour spacing
-    ColourChoice colour; // the map's colour and the coloured wireframe, in the series' scale
+    ColourChoice colour{}; // the map's colour and the coloured wireframe, in the series' scale
 };
 
 // What is being done: the pass that finds the frames' range, then the frames.

@@ -44,7 +44,7 @@ struct ExplorerLayout {
     QRect wireframe;
     QRect contourMap;
     QRect caption; // the band along the bottom
-    QRect colourBar; // empty without one
+    QRect colourBar{}; // empty without one
 };
 enum class ColourBarPlace { None, BesideMap };
 [[nodiscard]] ExplorerLayout explorerLayout(QSize size, ColourBarPlace bar = ColourBarPlace::None);

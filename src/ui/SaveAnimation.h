@@ -31,7 +31,7 @@ struct AnimationAsk {
     std::uint64_t last = 0;
     int framesPerSecond = 12;
     QSize size{1280, 640}; // the window's picture
-    ColourChoice colour; // the Explorer's
+    ColourChoice colour{}; // the Explorer's
 };
 
 // "MP4 video (*.mp4)|*.mp4|WebM video (*.webm)|*.webm|Animated GIF (*.gif)|*.gif|"
