@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace kvx::render {
 namespace {
@@ -31,6 +32,16 @@ QRgb rgbOf(Rgb colour)
 
 QImage valueImage(const ValueGrid& grid, const ValueColours& colours)
 {
+    // The colours at this many evenly spaced places, looked up by the
+    // nearest: finer than the 8-bit channels can tell apart, and a million
+    // values take a few milliseconds.
+    constexpr int kPlaces = 4096;
+    std::vector<QRgb> places(kPlaces);
+    for (int k = 0; k < kPlaces; ++k) {
+        const double value = colours.low + (colours.high - colours.low) * k / (kPlaces - 1);
+        places[static_cast<std::size_t>(k)] = rgbOf(colours(value));
+    }
+    const double perValue = (kPlaces - 1) / (colours.high - colours.low);
     const auto countI = static_cast<int>(grid.CountX);
     const auto countJ = static_cast<int>(grid.CountY);
     QImage image(std::max(countJ, 1), std::max(countI, 1), QImage::Format_RGB32);
@@ -39,7 +50,10 @@ QImage valueImage(const ValueGrid& grid, const ValueColours& colours)
         const double* values = grid.Z.column(static_cast<std::size_t>(row) + 1);
         auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (int column = 0; column < countJ; ++column) {
-            pixels[column] = rgbOf(colours(values[column + 1]));
+            const double at = (values[column + 1] - colours.low) * perValue + 0.5;
+            // Beyond the ends (and NaN): the end colours.
+            const int k = at > 0 ? (at < kPlaces ? static_cast<int>(at) : kPlaces - 1) : 0;
+            pixels[column] = places[static_cast<std::size_t>(k)];
         }
     }
     return image;
