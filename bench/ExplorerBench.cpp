@@ -36,8 +36,9 @@ RawValues scatteredWave(std::int64_t side)
 
 // Amplitude, normalized, Height Factor 10, Contour Interval 0.1, hidden
 // lines: the settings of the Overview benchmark. The second argument asks
-// for the map in colour (1): the lists, then the map's colour image laid
-// onto its square of a 1280 × 640 picture, as the window's thread renders it.
+// for the map in colour (1; 2: the wireframe's lines in colour too): the
+// lists, then the map's colour image laid onto its square of a 1280 × 640
+// picture, as the window's thread renders it.
 void BM_ExplorerRedraw(benchmark::State& state)
 {
     const std::int64_t side = state.range(0);
@@ -59,6 +60,7 @@ void BM_ExplorerRedraw(benchmark::State& state)
     if (colour) {
         mapColour = PictureColour{};
         mapColour->choice.map = MapMode::Colour;
+        mapColour->choice.wireframe = state.range(1) == 2;
         mapColour->map = ColourMapName::Viridis;
         mapColour->scale = colourScale(*grid, options, mapColour->map);
         mapColour->grid = grid;
@@ -90,6 +92,7 @@ BENCHMARK(BM_ExplorerRedraw)
     ->Args({1001, 0})
     ->Args({301, 1})
     ->Args({1001, 1})
+    ->Args({1001, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
