@@ -7,6 +7,7 @@
 #include "text/NumberText.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <future>
 
@@ -77,19 +78,30 @@ UserCoordinates seriesCoordinates(
     return squareAbout(frame, heights, heightFactor);
 }
 
-ExplorerPicture drawExplorerPicture(
-    const ValueGrid& grid, const FigureSettings& settings, const UserCoordinates& coordinates)
+ExplorerPicture drawExplorerPicture(const ValueGrid& grid, const FigureSettings& settings,
+    const UserCoordinates& coordinates, std::optional<PictureColour> colour)
 {
     ExplorerPicture picture;
     picture.wireframe = std::make_unique<ListedSurface>(coordinates, KeptLines::All);
     picture.contourMap = std::make_unique<ListedSurface>(coordinates, KeptLines::All);
     picture.settings = settings;
     picture.view = startProjection(grid, settings);
+    std::optional<ValueColours> wireframeColours;
+    if (colour) {
+        assert(colour->grid == nullptr || colour->grid.get() == &grid);
+        colour->ground = groundPlace(grid, picture.view);
+        if (colour->choice.wireframe) {
+            wireframeColours = colour->colours();
+        }
+        picture.colour = std::move(colour);
+    }
     // As the two-figure window draws them: the map from the view the run
     // starts with, and the wireframe. They share nothing they write, so the
     // map is drawn on another core meanwhile.
     ContourMapOptions map;
     map.target.surface = picture.contourMap.get();
+    // The colour image stands in for the lines; the frame stays.
+    map.frameOnly = picture.colour && picture.colour->choice.map == MapMode::Colour;
     std::future<void> mapDrawn = std::async(std::launch::async | std::launch::deferred,
         [&] { drawContourFigure(grid, settings, 1, map, picture.view); });
     // The wireframe's segments along i are drawn into a list of their own
@@ -102,14 +114,16 @@ ExplorerPicture drawExplorerPicture(
     Visibility visibility;
     if (settings.hiddenLine) {
         // Hidden lines are judged against the view as it is: it is only read.
-        drawWireframeFigure(grid, settings, 1, wireframe, picture.view, visibility, &alongITarget);
+        drawWireframeFigure(grid, settings, 1, wireframe, picture.view, visibility, &alongITarget,
+            wireframeColours ? &*wireframeColours : nullptr);
         picture.wireframe->append(alongI);
         mapDrawn.get();
     } else {
         // Without them the wireframe projects the grid again, into a view
         // of its own until the map no longer reads the first one.
         GridProjection projected;
-        drawWireframeFigure(grid, settings, 1, wireframe, projected, visibility, &alongITarget);
+        drawWireframeFigure(grid, settings, 1, wireframe, projected, visibility, &alongITarget,
+            wireframeColours ? &*wireframeColours : nullptr);
         picture.wireframe->append(alongI);
         mapDrawn.get();
         picture.view = std::move(projected);

@@ -3,12 +3,14 @@
 // display lists for the window to show at any size.
 #pragma once
 
+#include "app/ExplorerColour.h"
 #include "app/WireframeAndMap.h"
 #include "figures/ListedFigureWindows.h"
 #include "grid/PrepareGrid.h"
 #include "view3d/GridProjection.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct ExplorerPicture {
     GridProjection view; // the projection the wireframe was drawn from
     FigureSettings settings;
     int coarseness = 1; // 1: every sampled point; k: every k-th, while dragging
+    std::optional<PictureColour> colour; // none: lines only, as always
 };
 
 // The square the Explorer shows of each figure, −E … E about the grid's
@@ -39,9 +42,12 @@ struct ExplorerPicture {
     const ValueGrid& frame, double heightFactor, const SampledRange& range, const GridOptions& options);
 
 // The contour map, then the wireframe, at the height factor typed, drawn
-// to nothing but the picture's lists, both in `coordinates`.
-[[nodiscard]] ExplorerPicture drawExplorerPicture(
-    const ValueGrid& grid, const FigureSettings& settings, const UserCoordinates& coordinates);
+// to nothing but the picture's lists, both in `coordinates`. Given a
+// colour (of `grid`: its grid is this one), the map is drawn as its mode
+// says, the wireframe in colour if chosen, and the picture keeps the colour
+// with the ground plane filled in.
+[[nodiscard]] ExplorerPicture drawExplorerPicture(const ValueGrid& grid, const FigureSettings& settings,
+    const UserCoordinates& coordinates, std::optional<PictureColour> colour = std::nullopt);
 
 // Every `every`-th sampled point along i and j of a prepared grid: a grid
 // sampled `every` times as coarsely, with its steps and remainders to match,

@@ -22,6 +22,9 @@ ExplorerJob supersede(ExplorerJob waiting, ExplorerJob newer)
     if (!newer.frame) {
         newer.frame = std::move(waiting.frame);
     }
+    if (!newer.colour) {
+        newer.colour = waiting.colour;
+    }
     return newer;
 }
 
@@ -129,6 +132,9 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
     }
     if (job.view) {
         m_settings.viewing = *job.view;
+    }
+    if (job.colour) {
+        m_colour = *job.colour;
     }
     ExplorerDrawing drawn;
     if (!m_sources.empty()) {
@@ -287,13 +293,38 @@ std::shared_ptr<const ExplorerPicture> ExplorerDrawer::draw(int coarseness, doub
     const auto start = std::chrono::steady_clock::now();
     auto picture = std::make_shared<ExplorerPicture>();
     if (coarseness > 1) {
-        *picture = drawExplorerPicture(*m_coarseGrid, m_settings, coordinates);
+        *picture = drawExplorerPicture(*m_coarseGrid, m_settings, coordinates, pictureColour(m_coarseGrid));
         picture->coarseness = coarseness;
     } else {
-        *picture = drawExplorerPicture(m_data->grid, m_settings, coordinates);
+        *picture = drawExplorerPicture(m_data->grid, m_settings, coordinates,
+            pictureColour(std::shared_ptr<const ValueGrid>(m_data, &m_data->grid)));
     }
     milliseconds = millisecondsSince(start);
     return picture;
+}
+
+std::optional<PictureColour> ExplorerDrawer::pictureColour(std::shared_ptr<const ValueGrid> grid) const
+{
+    if (!m_colour.any()) {
+        return std::nullopt;
+    }
+    PictureColour colour;
+    colour.choice = m_colour;
+    const GridOptions& options = m_asked->data.options;
+    colour.map = m_colour.colourMap.value_or(
+        defaultColourMap(m_asked->data.source.quantity, options.dbTransformation == 1));
+    // Frames share the series' scale, as they share its square, unless each
+    // is transformed on its own scale.
+    const bool ownScale
+        = m_selection.ownScale && (options.normalization == 1 || options.dbTransformation == 1);
+    if (m_plan && m_range && !ownScale) {
+        colour.scale
+            = seriesColourScale(*m_range, m_plan->request(m_selection.index).data.options, colour.map);
+    } else {
+        colour.scale = colourScale(m_data->grid, options, colour.map);
+    }
+    colour.grid = std::move(grid);
+    return colour;
 }
 
 void DragSampling::learn(int coarseness, double drawMilliseconds, double renderMilliseconds, bool newData)

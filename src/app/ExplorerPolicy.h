@@ -4,6 +4,7 @@
 // sample the grid.
 #pragma once
 
+#include "app/ExplorerColour.h"
 #include "app/ExplorerData.h"
 #include "app/ExplorerFrames.h"
 #include "app/ExplorerPicture.h"
@@ -48,11 +49,13 @@ struct ExplorerJob {
     // The frame asked for; none: the frame last asked for, or the one the
     // input text shows.
     std::optional<FrameAsk> frame;
-    [[nodiscard]] bool draws() const { return fields || view || frame; }
+    // The colour chosen; none: the one last chosen (at first, lines only).
+    std::optional<ColourChoice> colour = std::nullopt;
+    [[nodiscard]] bool draws() const { return fields || view || frame || colour; }
 };
 
 // The job served when `newer` comes while `waiting` has not started: the
-// newest fields and frame of the two, with the newer view and coarseness.
+// newest fields, frame and colour of the two, with the newer view and coarseness.
 // A job that draws nothing keeps what was waiting to be drawn.
 [[nodiscard]] ExplorerJob supersede(ExplorerJob waiting, ExplorerJob newer);
 
@@ -114,6 +117,8 @@ private:
     [[nodiscard]] ExplorerLoad frameData(std::uint64_t k);
     [[nodiscard]] UserCoordinates pictureCoordinates() const;
     [[nodiscard]] std::shared_ptr<const ExplorerPicture> draw(int coarseness, double& milliseconds);
+    // The colour of a picture drawn from `grid`, none for lines only.
+    [[nodiscard]] std::optional<PictureColour> pictureColour(std::shared_ptr<const ValueGrid> grid) const;
     void reportPass(std::size_t done, std::size_t count, std::chrono::steady_clock::time_point start);
 
     struct HeldFrame {
@@ -130,6 +135,7 @@ private:
     std::string m_refusal;
     RequestOutcome m_asked; // of the fields last read
     FigureSettings m_settings; // of the last picture drawn
+    ColourChoice m_colour;
     int m_coarseEvery = 0;
     std::shared_ptr<const ExplorerData> m_coarseOf; // the data the coarse grid was sampled from
     std::shared_ptr<const ValueGrid> m_coarseGrid;

@@ -23,7 +23,8 @@ GridProjection startProjection(const ValueGrid& grid, const FigureSettings& sett
 }
 
 void drawWireframeFigure(const ValueGrid& grid, const FigureSettings& settings, double factor,
-    const FigureTarget& target, GridProjection& view, Visibility& visibility, const FigureTarget* alongI)
+    const FigureTarget& target, GridProjection& view, Visibility& visibility, const FigureTarget* alongI,
+    const ValueColours* colours)
 {
     ProjectionOptions viewing = settings.viewing;
     viewing.heightFactor = settings.viewing.heightFactor * factor;
@@ -35,8 +36,8 @@ void drawWireframeFigure(const ValueGrid& grid, const FigureSettings& settings, 
     } else {
         view = ComputeProjection(grid, viewing);
     }
-    const WireframeOptions options{
-        target, settings.hiddenLine, kBisectionSteps, answers.walk ? &*answers.walk : nullptr};
+    const WireframeOptions options{target, settings.hiddenLine, kBisectionSteps,
+        answers.walk ? &*answers.walk : nullptr, WireframePart::All, colours};
     if (alongI == nullptr) {
         DrawWireframe(options, grid, viewing, view, visibility);
         return;

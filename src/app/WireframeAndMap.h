@@ -4,6 +4,7 @@
 
 #include "app/FigureTargets.h"
 #include "contour/DrawContourMap.h"
+#include "model/ValueColours.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/ProjectionOptions.h"
 
@@ -30,9 +31,10 @@ struct FigureSettings {
 // Given `alongI`, the segments along i go there instead, drawn on another
 // core while those along j are drawn on `target`: the figure is the lines
 // of `target` followed by those of `alongI`. Neither may have a sink then.
+// Given `colours`, the lines take the colour of their values.
 void drawWireframeFigure(const ValueGrid& grid, const FigureSettings& settings, double factor,
     const FigureTarget& target, GridProjection& view, Visibility& visibility,
-    const FigureTarget* alongI = nullptr);
+    const FigureTarget* alongI = nullptr, const ValueColours* colours = nullptr);
 
 // The contour map with `multiplier` times the spacing; `options` says
 // where it goes, the settings fill in the spacing.

@@ -62,6 +62,9 @@ void DrawContourMap(const ContourMapOptions& options, const ValueGrid& grid, con
         return;
     }
     drawFrame(options, grid, view);
+    if (options.frameOnly) {
+        return;
+    }
     const ContourLevels levels(grid.PositiveLevelCount, grid.NegativeLevelCount, options.spacing);
     traceContours(grid, levels, tieOffset, [&](double level, const GridSegment& segment) {
         drawSegment(options.target, view, segment, levelColour(level), options.copiesOfLines);

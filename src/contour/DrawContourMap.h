@@ -15,6 +15,7 @@ struct ContourMapOptions {
     double spacing = 0.0; // between neighbouring levels
     bool sinkTakesFrame = false; // the frame's four edges go to the sink too
     int copiesOfLines = 1; // records the sink gets of each contour segment
+    bool frameOnly = false; // the frame without the contour lines
 };
 
 // Draws the map on the target: a green frame around the sampled grid, to

@@ -54,28 +54,50 @@ bool isCancelled(const std::atomic<bool>* cancelled)
     return cancelled != nullptr && cancelled->load();
 }
 
+// The colour of frame k's picture, in the series' scale; none for lines only.
+std::optional<PictureColour> frameColour(const AnimationOptions& options, const OverviewRequest& request,
+    const SampledRange& range, std::shared_ptr<const ValueGrid> grid)
+{
+    if (!options.colour.any()) {
+        return std::nullopt;
+    }
+    PictureColour colour;
+    colour.choice = options.colour;
+    const GridOptions& prepared = request.data.options;
+    colour.map = options.colour.colourMap.value_or(
+        defaultColourMap(request.data.source.quantity, prepared.dbTransformation == 1));
+    colour.scale = seriesColourScale(range, prepared, colour.map);
+    colour.grid = std::move(grid);
+    return colour;
+}
+
 // The picture and caption of frame k, loaded and prepared as its Overview
 // would be, in `coordinates` (set from the first frame drawn).
 Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64_t k,
     const AnimationOptions& options, const SampledRange& range, std::optional<UserCoordinates>& coordinates)
 {
     const OverviewRequest request = plan.request(k);
-    Result<ValueGrid> grid = loadGrid(request.data);
-    if (!grid) {
-        return failure(std::move(grid.error()));
+    Result<ValueGrid> loaded = loadGrid(request.data);
+    if (!loaded) {
+        return failure(std::move(loaded.error()));
     }
+    const auto grid = std::make_shared<const ValueGrid>(std::move(*loaded));
     if (!coordinates) {
         coordinates
             = seriesCoordinates(*grid, options.view.viewing.heightFactor, range, request.data.options);
     }
     auto frame = std::make_unique<DrawnFrame>();
-    frame->picture = drawExplorerPicture(*grid, options.view, *coordinates);
+    frame->picture
+        = drawExplorerPicture(*grid, options.view, *coordinates, frameColour(options, request, range, grid));
     // The lists are all the render needs; the projection would double what
     // a frame waiting to be rendered holds.
     frame->picture.view = {};
-    // What the caption tells of the data, without the parts kept for the probe.
+    // What the caption tells of the data, without the parts kept for the
+    // probe: the grid's maxima.
     ExplorerData data;
-    data.grid = std::move(*grid);
+    data.grid.MaxI = grid->MaxI;
+    data.grid.MaxJ = grid->MaxJ;
+    data.grid.MaxValue = grid->MaxValue;
     data.inputText = frameCaption(plan, k, request.inputText);
     data.quantity = request.data.source.quantity;
     data.normalized = request.data.options.normalization != 0;
@@ -93,6 +115,7 @@ Result<void> renderAndWrite(std::unique_ptr<DrawnFrame> frame, QSize size, Anima
     scene.wireframe = &frame->picture.wireframe->list();
     scene.contourMap = &frame->picture.contourMap->list();
     scene.caption = frame->caption;
+    scene.colour = frame->picture.colour ? &*frame->picture.colour : nullptr;
     const QImage image = renderExplorerImage(scene, size, 1);
     frame.reset();
     VideoFrame pixels;
@@ -110,6 +133,17 @@ VideoSettings animationSettings(const AnimationOptions& options)
     settings.height = options.size.height();
     settings.framesPerSecond = options.framesPerSecond;
     settings.inks = explorerInks();
+    if (options.colour.any()) {
+        // Every fourth colour of each map: room for them all, no blends.
+        for (const ColourMapName map :
+            {ColourMapName::Viridis, ColourMapName::CoolWarm, ColourMapName::Grey}) {
+            const std::span<const Rgb> table = colourTable(map);
+            for (std::size_t k = 0; k < table.size(); k += 4) {
+                const Rgb c = table[k];
+                settings.inks.push_back(std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue);
+            }
+        }
+    }
     return settings;
 }
 

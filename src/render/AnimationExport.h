@@ -3,6 +3,7 @@
 // one frame at a time. No widgets: a worker thread may run it.
 #pragma once
 
+#include "app/ExplorerColour.h"
 #include "app/FramePlan.h"
 #include "app/WireframeAndMap.h"
 #include "text/Result.h"
@@ -30,6 +31,7 @@ struct AnimationOptions {
     std::optional<std::uint64_t> last;
     std::uint64_t step = 1;
     FigureSettings view; // angles, height factor, hidden lines, contour spacing
+    ColourChoice colour{}; // the map's colour and the coloured wireframe, in the series' scale
 };
 
 // What is being done: the pass that finds the frames' range, then the frames.
@@ -38,7 +40,8 @@ enum class AnimationStage { Scale, Frames };
 using AnimationProgress = std::function<void(AnimationStage stage, std::uint64_t done, std::uint64_t count)>;
 
 // The writer's settings for the options: size, rate, and the inks of the
-// Explorer's pictures for a GIF's palette.
+// Explorer's pictures for a GIF's palette (with the colour maps' colours
+// when colour is shown).
 [[nodiscard]] VideoSettings animationSettings(const AnimationOptions& options);
 
 // The label of frame k in the caption's first line: the frame's input text,

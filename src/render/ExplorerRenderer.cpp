@@ -3,6 +3,7 @@
 
 #include "render/FigureRenderer.h"
 #include "render/GothicFont.h"
+#include "render/MapColour.h"
 #include "render/SurfaceRaster.h"
 
 #include <QFontMetricsF>
@@ -24,6 +25,8 @@ constexpr double kMarkRadius = 4.5;
 constexpr int kCaptionLines = 2;
 constexpr int kCaptionLineHeight = 16;
 constexpr int kCaptionHeight = kCaptionLines * kCaptionLineHeight + 2;
+// The colour bar's strip, ticks and numbers, right of the map.
+constexpr int kColourBarWidth = 64;
 
 // The largest square inside `half`, less the margin, centred.
 QRect squareIn(const QRect& half)
@@ -39,7 +42,8 @@ void paintFigures(QPainter& painter, const ExplorerScene& scene, const ExplorerL
     std::future<QImage> contourMap;
     if (scene.contourMap != nullptr) {
         contourMap = std::async(std::launch::async | std::launch::deferred, [&] {
-            return renderExplorerFigure(*scene.contourMap, layout.contourMap.size(), explorerStyle(scale));
+            return renderExplorerFigure(
+                *scene.contourMap, layout.contourMap.size(), explorerStyle(scale), scene.colour);
         });
     }
     if (scene.wireframe != nullptr) {
@@ -61,22 +65,54 @@ void paintMarks(QPainter& painter, const ExplorerScene& scene, const ExplorerLay
     }
 }
 
+ColourBarPlace colourBarPlace(const ExplorerScene& scene)
+{
+    return scene.colour != nullptr ? ColourBarPlace::BesideMap : ColourBarPlace::None;
+}
+
+void paintSceneColourBar(QPainter& painter, const ExplorerScene& scene, const ExplorerLayout& layout)
+{
+    if (scene.colour != nullptr) {
+        paintColourBar(painter, layout.colourBar, colourBarOf(*scene.colour));
+    }
+}
+
 } // namespace
 
-ExplorerLayout explorerLayout(QSize size)
+ExplorerLayout explorerLayout(QSize size, ColourBarPlace bar)
 {
     const int w = size.width();
     const int h = std::max(1, size.height() - kCaptionHeight);
     const QRect caption(0, h, w, size.height() - h);
+    ExplorerLayout layout;
+    QRect mapHalf;
     if (w >= h) {
-        return {squareIn({0, 0, w / 2, h}), squareIn({w / 2, 0, w - w / 2, h}), caption};
+        layout = {squareIn({0, 0, w / 2, h}), {}, caption, {}};
+        mapHalf = {w / 2, 0, w - w / 2, h};
+    } else {
+        layout = {squareIn({0, 0, w, h / 2}), {}, caption, {}};
+        mapHalf = {0, h / 2, w, h - h / 2};
     }
-    return {squareIn({0, 0, w, h / 2}), squareIn({0, h / 2, w, h - h / 2}), caption};
+    if (bar == ColourBarPlace::None) {
+        layout.contourMap = squareIn(mapHalf);
+        return layout;
+    }
+    const int barWidth = std::min(kColourBarWidth, mapHalf.width() / 3);
+    layout.contourMap = squareIn(mapHalf.adjusted(0, 0, -barWidth, 0));
+    layout.colourBar = QRect(layout.contourMap.right() + 1 + kMargin, layout.contourMap.top(),
+        barWidth - kMargin, layout.contourMap.height());
+    return layout;
 }
 
-QImage renderExplorerFigure(const DisplayList& list, QSize size, const RenderStyle& style)
+QImage renderExplorerFigure(
+    const DisplayList& list, QSize size, const RenderStyle& style, const PictureColour* colour)
 {
     SurfaceRaster raster(size, style);
+    if (colour != nullptr) {
+        raster.paintUnder([&](QPainter& painter) {
+            paintMapColour(painter, *colour, list.coordinates(), QRectF(QPointF(0, 0), size));
+        });
+    }
     raster.drawList(list);
     return raster.image();
 }
@@ -154,12 +190,13 @@ QImage renderExplorerImage(const ExplorerScene& scene, QSize size, int scale)
 {
     QImage image(size * scale, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
-    const ExplorerLayout layout = explorerLayout(size);
+    const ExplorerLayout layout = explorerLayout(size, colourBarPlace(scene));
     {
         QPainter painter(&image);
         paintExplorerGround(painter, size, layout);
         paintFigures(painter, scene, layout, scale);
         paintMarks(painter, scene, layout);
+        paintSceneColourBar(painter, scene, layout);
         paintExplorerCaption(painter, layout, scene.caption);
     }
     image.setDevicePixelRatio(1);
@@ -177,15 +214,23 @@ bool ExplorerDrawing::complete() const
 
 void ExplorerDrawing::paintVectors(QPainter& painter) const
 {
-    const ExplorerLayout layout = explorerLayout(m_size);
+    const ExplorerLayout layout = explorerLayout(m_size, colourBarPlace(m_scene));
     paintExplorerGround(painter, m_size, layout, PixelGrid::Vector);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
     paintListVectors(painter, *m_scene.wireframe, layout.wireframe, Rings::Closed);
-    paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed);
+    if (m_scene.colour != nullptr) {
+        // The colour as an embedded image on the white square, the lines over it.
+        painter.fillRect(layout.contourMap, Qt::white);
+        paintMapColour(painter, *m_scene.colour, m_scene.contourMap->coordinates(), layout.contourMap);
+        paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed, Paper::Kept);
+    } else {
+        paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed);
+    }
     painter.restore();
     paintMarks(painter, m_scene, layout);
+    paintSceneColourBar(painter, m_scene, layout);
     paintExplorerCaption(painter, layout, m_scene.caption);
 }
 

@@ -4,6 +4,7 @@
 // screen, into images and as vectors.
 #pragma once
 
+#include "app/ExplorerColour.h"
 #include "figures/DisplayList.h"
 #include "model/FigureTarget.h"
 #include "render/FigureImageFile.h"
@@ -31,19 +32,27 @@ struct ExplorerScene {
     std::optional<PlotPoint> contourMapMark;
     // The lines under the figures: the data and the view they show.
     QStringList caption;
+    // The picture's colour: the map's image and the colour bar; none for lines only.
+    const PictureColour* colour = nullptr;
 };
 
 // Where each figure goes in a picture of `size` pixels: the largest square
 // that fits in its half of what the caption leaves, a margin all round.
+// With a colour bar, the bar takes a strip at the right of the map's half
+// and the map's square fits in what is left.
 struct ExplorerLayout {
     QRect wireframe;
     QRect contourMap;
     QRect caption; // the band along the bottom
+    QRect colourBar{}; // empty without one
 };
-[[nodiscard]] ExplorerLayout explorerLayout(QSize size);
+enum class ColourBarPlace { None, BesideMap };
+[[nodiscard]] ExplorerLayout explorerLayout(QSize size, ColourBarPlace bar = ColourBarPlace::None);
 
-// A figure's list on a white square of `size` window pixels.
-[[nodiscard]] QImage renderExplorerFigure(const DisplayList& list, QSize size, const RenderStyle& style);
+// A figure's list on a white square of `size` window pixels; given a
+// colour, its image under the lines (the map).
+[[nodiscard]] QImage renderExplorerFigure(
+    const DisplayList& list, QSize size, const RenderStyle& style, const PictureColour* colour = nullptr);
 
 // Smooth, one device pixel wide: the Explorer's full pictures.
 [[nodiscard]] inline RenderStyle explorerStyle(double devicePixelRatio)

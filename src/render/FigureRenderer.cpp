@@ -25,9 +25,12 @@ QRect pixelsOf(const TwipRect& twips)
 
 } // namespace
 
-void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& place, Rings rings)
+void paintListVectors(
+    QPainter& painter, const DisplayList& list, const QRect& place, Rings rings, Paper paper)
 {
-    painter.fillRect(place, Qt::white);
+    if (paper == Paper::White) {
+        painter.fillRect(place, Qt::white);
+    }
     if (rings == Rings::Closed) {
         painter.setBrush(Qt::NoBrush); // a ring is a line, never an area
     }

@@ -36,10 +36,13 @@ void paintFigureWindow(QPainter& painter, const FigureContent& content, const Re
 // format keeps it open), joined all round like a frame.
 enum class Rings { Open, Closed };
 
+// Whether the place is painted white first or what is there is kept.
+enum class Paper { White, Kept };
+
 // A surface's list as vectors on a white `place`, each polyline one path
 // cut off at the place's edges.
-void paintListVectors(
-    QPainter& painter, const DisplayList& list, const QRect& place, Rings rings = Rings::Open);
+void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& place,
+    Rings rings = Rings::Open, Paper paper = Paper::White);
 
 // The whole window as vectors: each polyline one path, cut off at the edges
 // of its surface; for devices that keep vectors (SVG, PDF).

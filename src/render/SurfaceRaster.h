@@ -27,6 +27,13 @@ public:
     void drawLine(const UserCoordinates& coordinates, float xa, float ya, float xb, float yb, Rgb colour);
     // Every line of the list, in order, as drawn one by one.
     void drawList(const DisplayList& list);
+    // Paints with `paint(QPainter&)` in window pixels, under the lines drawn
+    // after it; `paint` leaves the painter as it found it.
+    template <typename Paint> void paintUnder(Paint&& paint)
+    {
+        paint(painter());
+        m_colour.reset();
+    }
 
     // The image, with every pending line in it.
     [[nodiscard]] const QImage& image();

@@ -41,6 +41,14 @@ void ExplorerCanvas::setMarks(std::optional<PlotPoint> wireframe, std::optional<
     update();
 }
 
+void ExplorerCanvas::setColourBar(const std::optional<render::ColourBar>& bar)
+{
+    if (bar != m_colourBar) {
+        m_colourBar = bar;
+        update();
+    }
+}
+
 void ExplorerCanvas::setCaption(const QStringList& caption)
 {
     if (caption != m_caption) {
@@ -108,6 +116,9 @@ void ExplorerCanvas::paintEvent(QPaintEvent* /*event*/)
     }
     if (m_contourMapMark) {
         render::paintExplorerMark(painter, layout.contourMap, m_coordinates, *m_contourMapMark);
+    }
+    if (m_colourBar) {
+        render::paintColourBar(painter, layout.colourBar, *m_colourBar);
     }
     render::paintExplorerCaption(painter, layout, m_caption);
 }

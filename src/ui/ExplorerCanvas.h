@@ -7,6 +7,7 @@
 #include "model/FigureSurface.h"
 #include "model/FigureTarget.h"
 #include "render/ExplorerRenderer.h"
+#include "render/MapColour.h"
 
 #include <QImage>
 #include <QPoint>
@@ -27,6 +28,9 @@ public:
     // The figures as rendered for the current size, in user coordinates.
     void showFigures(const QImage& wireframe, const QImage& contourMap, const UserCoordinates& coordinates);
     void setMarks(std::optional<PlotPoint> wireframe, std::optional<PlotPoint> contourMap);
+    // The colour bar beside the map; none: no bar, the map as wide as ever.
+    void setColourBar(const std::optional<render::ColourBar>& bar);
+    [[nodiscard]] const std::optional<render::ColourBar>& colourBar() const { return m_colourBar; }
     // The lines under the figures.
     void setCaption(const QStringList& caption);
     [[nodiscard]] const QStringList& caption() const { return m_caption; }
@@ -35,10 +39,14 @@ public:
     [[nodiscard]] render::ExplorerScene scene(const ExplorerPicture& picture) const
     {
         return {&picture.wireframe->list(), &picture.contourMap->list(), m_wireframeMark, m_contourMapMark,
-            m_caption};
+            m_caption, picture.colour ? &*picture.colour : nullptr};
     }
 
-    [[nodiscard]] render::ExplorerLayout figureLayout() const { return render::explorerLayout(size()); }
+    [[nodiscard]] render::ExplorerLayout figureLayout() const
+    {
+        return render::explorerLayout(
+            size(), m_colourBar ? render::ColourBarPlace::BesideMap : render::ColourBarPlace::None);
+    }
     [[nodiscard]] ExplorerFigure figureAt(QPoint pixel) const;
     // The plot point under a pixel of a figure, and the pixel of a plot point.
     [[nodiscard]] PlotPoint plotPointAt(ExplorerFigure figure, QPointF pixel) const;
@@ -72,6 +80,7 @@ private:
     std::optional<PlotPoint> m_wireframeMark;
     std::optional<PlotPoint> m_contourMapMark;
     QStringList m_caption;
+    std::optional<render::ColourBar> m_colourBar;
     std::optional<QPoint> m_pressAt; // the left button went down here, on the wireframe
     bool m_dragging = false;
     int m_wheelEighths = 0; // wheel turn not yet a whole notch

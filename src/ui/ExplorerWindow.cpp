@@ -7,6 +7,7 @@
 #include "render/ExplorerRenderer.h"
 #include "text/NumberText.h"
 #include "ui/ElidedLabel.h"
+#include "ui/ExplorerColourMenu.h"
 #include "ui/ExplorerFrameBar.h"
 #include "ui/FigureImageCommands.h"
 #include "ui/FormAdapter.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,6 +64,8 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 2);
     layout->setSpacing(2);
+    m_colourMenu = new ExplorerColourMenu(*this);
+    layout->addWidget(m_colourMenu->toolBar());
     layout->addWidget(m_canvas, 1);
     layout->addWidget(m_frameBar);
     layout->addWidget(m_status);
@@ -122,6 +126,9 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     animationAction->setObjectName("saveAnimation");
     connect(animationAction, &QAction::triggered, this, &ExplorerWindow::saveAnimation);
     addAction(animationAction);
+    // After the file commands in the context menu.
+    m_colourMenu->addToMenu();
+    connect(m_colourMenu, &ExplorerColourMenu::changed, this, &ExplorerWindow::setColourChoice);
 }
 
 ExplorerWindow::~ExplorerWindow() = default;
@@ -195,6 +202,7 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
     m_canvas->showFigures({}, {}, {-1, -1, 1, 1});
     m_canvas->setMarks({}, {});
     m_canvas->setCaption({});
+    m_canvas->setColourBar(std::nullopt);
     showStatus({});
     QWidget::closeEvent(event);
 }
@@ -278,11 +286,16 @@ void ExplorerWindow::requestRender()
 
 void ExplorerWindow::submit(ExplorerJob job)
 {
-    const render::ExplorerLayout layout = m_canvas->figureLayout();
+    // The map's place as the picture asked for will have it.
+    const render::ExplorerLayout layout = render::explorerLayout(
+        m_canvas->size(), m_colour.any() ? render::ColourBarPlace::BesideMap : render::ColourBarPlace::None);
     ExplorerRequest request;
     request.number = ++m_requested;
     if (job.draws() && !job.frame && m_frameAsk) {
         job.frame = m_frameAsk;
+    }
+    if (job.draws()) {
+        job.colour = m_colour;
     }
     request.job = std::move(job);
     request.wireframeSize = layout.wireframe.size();
@@ -336,6 +349,8 @@ void ExplorerWindow::receive(const ExplorerResult& result)
             result.renderMilliseconds);
     }
     takeFrames(result);
+    m_canvas->setColourBar(
+        m_picture->colour ? std::optional(render::colourBarOf(*m_picture->colour)) : std::nullopt);
     m_canvas->showFigures(
         result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
     QStringList caption;
@@ -648,7 +663,24 @@ void ExplorerWindow::saveAnimation()
     ask.last = frames->last;
     ask.framesPerSecond = frames->framesPerSecond;
     ask.size = m_canvas->size();
+    ask.colour = m_colour;
     kvx::ui::saveAnimation(*this, ask, m_chooser(), status);
+}
+
+void ExplorerWindow::setColourChoice(const ColourChoice& choice)
+{
+    m_colourMenu->setChoice(choice);
+    if (choice == m_colour) {
+        return;
+    }
+    m_colour = choice;
+    if (m_worker && m_picture) {
+        takeFieldChanges();
+        ExplorerJob job;
+        job.colour = m_colour;
+        job.coarseness = m_dragging ? m_dragSampling.every() : 1;
+        submit(std::move(job));
+    }
 }
 
 void ExplorerWindow::copyImage()

@@ -34,6 +34,7 @@ class Drawing;
 namespace kvx::ui {
 
 class ElidedLabel;
+class ExplorerColourMenu;
 class ExplorerFrameBar;
 class FormAdapter;
 
@@ -86,6 +87,9 @@ public:
     void pause();
     // Asks where and how, then writes the frames as a video or an animated GIF.
     void saveAnimation();
+    // The map's colour, the colour map and the coloured wireframe.
+    [[nodiscard]] const ColourChoice& colourChoice() const { return m_colour; }
+    void setColourChoice(const ColourChoice& choice);
 
 signals:
     // A new picture is on screen, drawn from every `coarseness`-th point.
@@ -158,6 +162,8 @@ private:
     std::optional<GridPoint> m_pin;
     // Frames: the bar, those of the newest picture, the frame asked for.
     ExplorerFrameBar* m_frameBar = nullptr;
+    ExplorerColourMenu* m_colourMenu = nullptr;
+    ColourChoice m_colour;
     QTimer* m_playTimer = nullptr;
     std::optional<ExplorerFramesShown> m_frames;
     std::optional<FrameAsk> m_frameAsk;

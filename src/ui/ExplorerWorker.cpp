@@ -136,7 +136,8 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     const auto renderStart = std::chrono::steady_clock::now();
     // Each figure has an image of its own: one core each.
     std::future<QImage> contourMap = std::async(std::launch::async | std::launch::deferred, [&] {
-        return render::renderExplorerFigure(picture->contourMap->list(), request.contourMapSize, style);
+        return render::renderExplorerFigure(picture->contourMap->list(), request.contourMapSize, style,
+            picture->colour ? &*picture->colour : nullptr);
     });
     result.wireframeImage
         = render::renderExplorerFigure(picture->wireframe->list(), request.wireframeSize, style);

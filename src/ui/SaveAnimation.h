@@ -3,6 +3,7 @@
 // Cancel. A cancelled or failed save leaves no file and an older one whole.
 #pragma once
 
+#include "app/ExplorerColour.h"
 #include "app/FramePlan.h"
 #include "app/OverviewRequest.h"
 #include "view3d/ProjectionOptions.h"
@@ -30,6 +31,7 @@ struct AnimationAsk {
     std::uint64_t last = 0;
     int framesPerSecond = 12;
     QSize size{1280, 640}; // the window's picture
+    ColourChoice colour{}; // the Explorer's
 };
 
 // "MP4 video (*.mp4)|*.mp4|WebM video (*.webm)|*.webm|Animated GIF (*.gif)|*.gif|"

@@ -24,6 +24,7 @@ struct WireframeScene {
     bool hiddenLine;
     int bisectionSteps;
     const SightWalk* walk;
+    const ValueColours* colours;
 };
 
 // True when some segment has one end visible and the other hidden, so that
@@ -74,6 +75,9 @@ void drawGridSegment(const WireframeScene& scene, std::int64_t i, std::int64_t j
     const auto aj = static_cast<std::size_t>(j);
     const std::size_t bi = direction == SegmentDirection::AlongI ? ai + 1 : ai;
     const std::size_t bj = direction == SegmentDirection::AlongJ ? aj + 1 : aj;
+    if (scene.colours != nullptr) {
+        pen.setColour(scene.colours->nearest((scene.grid.Z(ai, aj) + scene.grid.Z(bi, bj)) / 2));
+    }
     if (!scene.hiddenLine) {
         pen.segment(
             {scene.view.PX(ai, aj), scene.view.PY(ai, aj)}, {scene.view.PX(bi, bj), scene.view.PY(bi, bj)});
@@ -112,7 +116,7 @@ void DrawWireframe(const WireframeOptions& options, const ValueGrid& grid, const
         walk = built ? &*built : nullptr;
     }
     const WireframeScene scene{
-        grid, viewing, view, visibility, options.hiddenLine, options.bisectionSteps, walk};
+        grid, viewing, view, visibility, options.hiddenLine, options.bisectionSteps, walk, options.colours};
     LastEnd last;
     if (options.part != WireframePart::AlongI) {
         for (std::int64_t i = 1; i <= grid.CountX; ++i) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/FigureTarget.h"
+#include "model/ValueColours.h"
 #include "view3d/ComputeVisibility.h"
 
 namespace kvx {
@@ -23,6 +24,9 @@ struct WireframeOptions {
     // for the halving points; without it DrawWireframe builds one itself.
     const SightWalk* walk = nullptr;
     WireframePart part = WireframePart::All;
+    // Given, each segment is drawn in the colour of its ends' mean value
+    // (the table's nearest entry) instead of blue; what is hidden stays so.
+    const ValueColours* colours = nullptr;
 };
 
 // Draws a blue segment between every two neighbouring sampled points, all

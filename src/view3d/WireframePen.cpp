@@ -10,7 +10,7 @@ void WireframePen::segment(ProjectedPoint a, ProjectedPoint b)
     }
     const PlotPoint from = m_target.place(a.u, a.v);
     const PlotPoint to = m_target.place(b.u, b.v);
-    m_target.draw(from, to, kBlue);
+    m_target.draw(from, to, m_colour);
     if (m_target.sink != nullptr) {
         m_target.sink->segment(from.p, from.q, to.p, to.q);
     }

@@ -16,11 +16,14 @@ public:
     [[nodiscard]] bool draws() const { return m_target.surface != nullptr; }
 
     // Draws the segment from a to b, given in view coordinates (v pointing
-    // up), in blue, and hands it to the target's sink.
+    // up), in blue (or the colour set), and hands it to the target's sink.
     void segment(ProjectedPoint a, ProjectedPoint b);
+    // The colour of the segments drawn next.
+    void setColour(Rgb colour) { m_colour = colour; }
 
 private:
     const FigureTarget& m_target;
+    Rgb m_colour = kBlue;
 };
 
 } // namespace kvx

@@ -1,0 +1,267 @@
+// Colour in the Explorer: the colour maps' lookups, the colour bar's ticks,
+// the scales the colours span, and the picture drawn with colour, whose
+// lines stay those of the picture without it.
+#include "app/ExplorerColour.h"
+#include "app/ExplorerPicture.h"
+#include "figures/ColourBarTicks.h"
+#include "figures/ColourMap.h"
+#include "grid/PrepareGrid.h"
+#include "support/Failure.h"
+#include "view3d/GridProjection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvx {
+namespace {
+
+// The published tables' first and last rows, to the nearest 8-bit step.
+TEST(ColourMap, TablesEndAsPublished)
+{
+    struct Row {
+        ColourMapName map;
+        Rgb first;
+        Rgb last;
+    };
+    for (const Row& row : {Row{ColourMapName::Viridis, {68, 1, 84}, {253, 231, 37}},
+             Row{ColourMapName::CoolWarm, {59, 76, 192}, {180, 4, 38}},
+             Row{ColourMapName::Grey, {0, 0, 0}, {255, 255, 255}}}) {
+        const std::span<const Rgb> table = colourTable(row.map);
+        ASSERT_EQ(table.size(), 256U) << colourMapText(row.map);
+        EXPECT_EQ(table.front(), row.first) << colourMapText(row.map);
+        EXPECT_EQ(table.back(), row.last) << colourMapText(row.map);
+        EXPECT_EQ(colourMapNamed(colourMapText(row.map)), row.map);
+    }
+    EXPECT_EQ(colourMapNamed("gray"), ColourMapName::Grey);
+    EXPECT_EQ(colourMapNamed("jet"), std::nullopt);
+}
+
+TEST(ColourMap, LookupsAtTheEndsCentreAndBeyond)
+{
+    const ValueColours grey{colourTable(ColourMapName::Grey), -2.0, 6.0};
+    EXPECT_EQ(grey(-2.0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(grey(6.0), (Rgb{255, 255, 255}));
+    // Beyond the range: the ends; NaN: the low end.
+    EXPECT_EQ(grey(-100.0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(grey(1e300), (Rgb{255, 255, 255}));
+    EXPECT_EQ(grey(std::nan("")), (Rgb{0, 0, 0}));
+    // Half way: between entries 127 and 128, mixed.
+    EXPECT_EQ(grey(2.0), (Rgb{128, 128, 128}));
+    EXPECT_EQ(grey.nearest(2.0), (Rgb{128, 128, 128}));
+    // A quarter: entry 63.75.
+    EXPECT_EQ(grey(0.0), (Rgb{64, 64, 64}));
+}
+
+// Whatever the values' range, 0 takes the diverging map's centre colour
+// and the ends reach equally far either side.
+TEST(ColourMap, DivergingScaleIsCentredOnZero)
+{
+    const std::span<const Rgb> table = colourTable(ColourMapName::CoolWarm);
+    const Rgb centre = ValueColours{table, -1.0, 1.0}(0.0);
+    struct Range {
+        double minimum;
+        double maximum;
+    };
+    for (const Range range : {Range{-1, 3}, Range{-250, 0.5}, Range{0.2, 0.9}, Range{-7, -3}}) {
+        ValueGrid grid;
+        grid.MinValue = range.minimum;
+        grid.MaxValue = range.maximum;
+        const ColourScale scale = colourScale(grid, GridOptions{}, ColourMapName::CoolWarm);
+        EXPECT_EQ(scale.low, -scale.high) << range.minimum << " " << range.maximum;
+        EXPECT_EQ(scale.high, std::max(std::fabs(range.minimum), std::fabs(range.maximum)));
+        const ValueColours colours = gridValueColours(ColourMapName::CoolWarm, scale);
+        EXPECT_EQ(colours(0.0), centre);
+        EXPECT_EQ(colours(scale.low), table.front());
+        EXPECT_EQ(colours(scale.high), table.back());
+    }
+}
+
+TEST(ColourMap, DefaultByQuantity)
+{
+    EXPECT_EQ(defaultColourMap(Quantity::Amplitude, false), ColourMapName::Viridis);
+    EXPECT_EQ(defaultColourMap(Quantity::Intensity, false), ColourMapName::Viridis);
+    for (const Quantity signedValues :
+        {Quantity::RealValue, Quantity::RealPart, Quantity::ImaginaryPart, Quantity::FieldAtPhase}) {
+        EXPECT_EQ(defaultColourMap(signedValues, false), ColourMapName::CoolWarm);
+        // Decibels are magnitudes whatever they were of.
+        EXPECT_EQ(defaultColourMap(signedValues, true), ColourMapName::Viridis);
+    }
+}
+
+// The scale is in the values shown: decibels when transformed, also where
+// the grid holds normalized decibels as fractions of the cutoff; a series
+// spans what every frame reaches.
+TEST(ColourScale, InTheValuesShown)
+{
+    ValueGrid grid;
+    grid.MinValue = -0.25;
+    grid.MaxValue = 0.75;
+    const ColourScale own = colourScale(grid, GridOptions{}, ColourMapName::Viridis);
+    EXPECT_EQ(own, (ColourScale{-0.25, 0.75, 1.0, false}));
+    // One value: widened about it.
+    grid.MinValue = grid.MaxValue = 4.0;
+    EXPECT_EQ(colourScale(grid, GridOptions{}, ColourMapName::Viridis), (ColourScale{2.0, 6.0, 1.0, false}));
+
+    GridOptions decibels{};
+    decibels.lowerCutoff = -40;
+    decibels.dbTransformation = 1;
+    decibels.normalization = 1;
+    const ColourScale normalized = colourScale(grid, decibels, ColourMapName::Viridis);
+    EXPECT_EQ(normalized, (ColourScale{-40, 0, 40, true}));
+    // A grid value of −0.5 is −20 dB: half way up.
+    EXPECT_EQ(gridValueColours(ColourMapName::Grey, normalized)(-0.5), (Rgb{128, 128, 128}));
+
+    const SampledRange range{-2.0, 8.0};
+    EXPECT_EQ(
+        seriesColourScale(range, GridOptions{}, ColourMapName::Viridis), (ColourScale{-2, 8, 1, false}));
+    GridOptions normalization{};
+    normalization.normalization = 1;
+    EXPECT_EQ(
+        seriesColourScale(range, normalization, ColourMapName::Viridis), (ColourScale{-0.25, 1, 1, false}));
+    normalization.scaleMaximum = 16.0;
+    EXPECT_EQ(seriesColourScale(range, normalization, ColourMapName::Viridis),
+        (ColourScale{-0.125, 0.5, 1, false}));
+    GridOptions decibelsAlone{};
+    decibelsAlone.lowerCutoff = -60;
+    decibelsAlone.dbTransformation = 1;
+    const ColourScale series = seriesColourScale({0.0, 100.0}, decibelsAlone, ColourMapName::Viridis);
+    EXPECT_NEAR(series.low, -60, 1e-9);
+    EXPECT_NEAR(series.high, 40, 1e-9);
+    EXPECT_TRUE(series.decibels);
+}
+
+TEST(ColourBarTicks, RoundStepsForRanges)
+{
+    struct Case {
+        double low;
+        double high;
+        int most;
+        double step;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {0, 1, 6, 0.2, {"0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
+        {0, 1, 11, 0.1, {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}},
+        {-40, 0, 5, 10, {"-40", "-30", "-20", "-10", "0"}},
+        {-3.7, 3.7, 8, 1, {"-3", "-2", "-1", "0", "1", "2", "3"}},
+        {-0.013, 0.0021, 4, 0.005, {"-0.010", "-0.005", "0"}},
+        {17, 17.3, 4, 0.1, {"17.0", "17.1", "17.2", "17.3"}},
+        {1.2e6, 4.9e6, 4, 1e6, {"2e+06", "3e+06", "4e+06"}},
+        {2.5e-9, 9.9e-9, 3, 2e-9, {"4e-09", "6e-09", "8e-09"}},
+        {0, 0.0003, 4, 0.0001, {"0", "0.0001", "0.0002", "0.0003"}},
+        {0.3, 0.7, 2, 0.2, {"0.4", "0.6"}},
+    };
+    for (const Case& c : cases) {
+        const Ticks ticks = colourBarTicks(c.low, c.high, c.most);
+        EXPECT_DOUBLE_EQ(ticks.step, c.step) << c.low << " … " << c.high;
+        std::vector<std::string> texts;
+        for (const double value : ticks.values) {
+            EXPECT_GE(value, c.low);
+            EXPECT_LE(value, c.high);
+            texts.push_back(tickText(value, ticks.step));
+        }
+        EXPECT_EQ(texts, c.texts) << c.low << " … " << c.high;
+    }
+    // Nothing to mark on a range of one value or one that is not finite.
+    EXPECT_TRUE(colourBarTicks(2, 2, 5).values.empty());
+    EXPECT_TRUE(colourBarTicks(0, INFINITY, 5).values.empty());
+    EXPECT_EQ(tickText(-0.0, 0.1), "0");
+}
+
+// A field with a bump and a dip, so that the map has lines of both signs.
+ValueGrid bumpAndDip(std::size_t side)
+{
+    RawValues raw(side, side);
+    for (std::size_t i = 1; i <= side; ++i) {
+        for (std::size_t j = 1; j <= side; ++j) {
+            const auto x = static_cast<double>(i) / static_cast<double>(side) - 0.5;
+            const auto y = static_cast<double>(j) / static_cast<double>(side) - 0.5;
+            raw(i, j) = std::exp(-20 * ((x - 0.2) * (x - 0.2) + y * y))
+                - std::exp(-20 * ((x + 0.2) * (x + 0.2) + y * y));
+        }
+    }
+    const auto data = static_cast<double>(side);
+    Result<ValueGrid> prepared
+        = PrepareGrid(std::move(raw), GridOptions{data, data, 1, 1.0, -40, 0.1, 0, 0}, "f");
+    EXPECT_TRUE(prepared.has_value()) << failureOf(prepared);
+    return std::move(*prepared);
+}
+
+struct Line {
+    Rgb colour;
+    std::vector<DisplayPoint> points;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+
+std::vector<Line> linesOf(const DisplayList& list, bool withColour)
+{
+    std::vector<Line> out;
+    list.forEachPolyline([&](const DisplayPolyline& p) {
+        out.push_back({withColour ? p.colour : Rgb{}, {p.points.begin(), p.points.end()}});
+    });
+    return out;
+}
+
+std::vector<DisplayPoint> pointsOf(const DisplayList& list)
+{
+    std::vector<DisplayPoint> points;
+    list.forEachPolyline([&](const DisplayPolyline& p) {
+        for (std::size_t k = 1; k < p.points.size(); ++k) {
+            points.push_back(p.points[k - 1]);
+            points.push_back(p.points[k]);
+        }
+    });
+    return points;
+}
+
+// Colour adds an image under the map: the lines of Lines and of
+// Colour + Lines are the same; Colour keeps the frame alone; the coloured
+// wireframe has the same segments, hidden lines and all, in other colours.
+TEST(ColourPicture, LinesStayTheLinesWithoutColour)
+{
+    const auto grid = std::make_shared<const ValueGrid>(bumpAndDip(31));
+    FigureSettings settings;
+    settings.viewing = {225, 45, 10};
+    settings.hiddenLine = true;
+    settings.spacing = 0.1;
+    settings.dimension = Dimension::View3D;
+    const UserCoordinates coordinates = explorerCoordinates(*grid, 10);
+    const ExplorerPicture lines = drawExplorerPicture(*grid, settings, coordinates);
+    ASSERT_FALSE(lines.colour);
+
+    PictureColour colour;
+    colour.choice.map = MapMode::ColourAndLines;
+    colour.map = ColourMapName::CoolWarm;
+    colour.scale = colourScale(*grid, GridOptions{}, colour.map);
+    colour.grid = grid;
+    const ExplorerPicture both = drawExplorerPicture(*grid, settings, coordinates, colour);
+    ASSERT_TRUE(both.colour);
+    EXPECT_EQ(linesOf(both.contourMap->list(), true), linesOf(lines.contourMap->list(), true));
+    EXPECT_EQ(linesOf(both.wireframe->list(), true), linesOf(lines.wireframe->list(), true));
+    // The ground plane: the map's frame corners, as the lines project them.
+    const GroundPlace& ground = both.colour->ground;
+    const ProjectedPoint last = ProjectPoint(both.view, grid->X[31], grid->Y[31], 0);
+    EXPECT_NEAR(ground.origin.p + 30 * ground.alongI.p + 30 * ground.alongJ.p, last.u, 1e-9);
+    EXPECT_NEAR(ground.origin.q + 30 * ground.alongI.q + 30 * ground.alongJ.q, last.v, 1e-9);
+
+    colour.choice = {MapMode::Colour, std::nullopt, true};
+    const ExplorerPicture coloured = drawExplorerPicture(*grid, settings, coordinates, colour);
+    EXPECT_EQ(coloured.contourMap->list().lineCount(), 4U);
+    EXPECT_EQ(pointsOf(coloured.wireframe->list()), pointsOf(lines.wireframe->list()));
+    std::vector<Rgb> inks;
+    coloured.wireframe->list().forEachPolyline([&](const DisplayPolyline& p) {
+        if (std::find(inks.begin(), inks.end(), p.colour) == inks.end()) {
+            inks.push_back(p.colour);
+        }
+    });
+    // Both ends of the map and its centre, not blue.
+    EXPECT_GT(inks.size(), 20U);
+    EXPECT_EQ(std::find(inks.begin(), inks.end(), kBlue), inks.end());
+}
+
+} // namespace
+} // namespace kvx
