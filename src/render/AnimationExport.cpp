@@ -1,6 +1,7 @@
 // A saved animation of the frames of a run.
 #include "render/AnimationExport.h"
 
+#include "app/ExplorerAxes.h"
 #include "app/ExplorerData.h"
 #include "app/ExplorerPicture.h"
 #include "app/GridLoading.h"
@@ -20,10 +21,11 @@ namespace {
 // Frames of grids up to 512 x 512 sampled points are drawn ahead.
 constexpr double kDrawnAheadPoints = 512.0 * 512.0;
 
-// One frame drawn and waiting to be rendered: its display lists and caption.
+// One frame drawn and waiting to be rendered: its display lists, caption and axes.
 struct DrawnFrame {
     ExplorerPicture picture;
     QStringList caption;
+    ExplorerAxes axes;
 };
 
 // The frames the options pick, as places in the plan, or why they cannot be.
@@ -69,9 +71,6 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     }
     auto frame = std::make_unique<DrawnFrame>();
     frame->picture = drawExplorerPicture(*grid, options.view, *coordinates);
-    // The lists are all the render needs; the projection would double what
-    // a frame waiting to be rendered holds.
-    frame->picture.view = {};
     // What the caption tells of the data, without the parts kept for the probe.
     ExplorerData data;
     data.grid = std::move(*grid);
@@ -79,6 +78,10 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     data.quantity = request.data.source.quantity;
     data.normalized = request.data.options.normalization != 0;
     data.decibel = request.data.options.dbTransformation != 0;
+    frame->axes = explorerAxes(data, frame->picture);
+    // The lists are all the render needs; the projection would double what
+    // a frame waiting to be rendered holds.
+    frame->picture.view = {};
     for (const std::string& line : explorerCaption(data, frame->picture)) {
         frame->caption << QString::fromStdString(line);
     }
@@ -92,6 +95,7 @@ Result<void> renderAndWrite(std::unique_ptr<DrawnFrame> frame, QSize size, Anima
     scene.wireframe = &frame->picture.wireframe->list();
     scene.contourMap = &frame->picture.contourMap->list();
     scene.caption = frame->caption;
+    scene.axes = std::move(frame->axes);
     const QImage image = renderExplorerImage(scene, size, 1);
     frame.reset();
     VideoFrame pixels;

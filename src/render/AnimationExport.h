@@ -29,7 +29,7 @@ struct AnimationOptions {
     std::uint64_t first = 0;
     std::optional<std::uint64_t> last;
     std::uint64_t step = 1;
-    FigureSettings view; // angles, height factor, hidden lines, contour spacing
+    FigureSettings view; // angles, height factor, hidden lines, contour spacing, units
 };
 
 // What is being done: the pass that finds the frames' range, then the frames.

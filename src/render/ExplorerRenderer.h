@@ -4,6 +4,7 @@
 // screen, into images and as vectors.
 #pragma once
 
+#include "app/ExplorerAxes.h"
 #include "figures/DisplayList.h"
 #include "model/FigureTarget.h"
 #include "render/FigureImageFile.h"
@@ -31,6 +32,8 @@ struct ExplorerScene {
     std::optional<PlotPoint> contourMapMark;
     // The lines under the figures: the data and the view they show.
     QStringList caption;
+    // Ticks and numbers in the simulation's units, in plot coordinates.
+    std::optional<ExplorerAxes> axes;
 };
 
 // Where each figure goes in a picture of `size` pixels: the largest square
@@ -57,6 +60,9 @@ void paintExplorerGround(
 // The caption's lines in its band, each shortened to fit if need be: the
 // first (a file name) at its start, the others at their end.
 void paintExplorerCaption(QPainter& painter, const ExplorerLayout& layout, const QStringList& caption);
+// The axes of both figures, both shown in `coordinates`, in a picture of `size`.
+void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const UserCoordinates& coordinates,
+    const ExplorerAxes& axes, QSize size);
 // The pin: a small red ring with a dot, at a plot point of a figure.
 void paintExplorerMark(
     QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at);

@@ -29,13 +29,15 @@ public:
     void setMarks(std::optional<PlotPoint> wireframe, std::optional<PlotPoint> contourMap);
     // The lines under the figures.
     void setCaption(const QStringList& caption);
+    // The axes of both figures; nothing: none.
+    void setAxes(std::optional<ExplorerAxes> axes);
     [[nodiscard]] const QStringList& caption() const { return m_caption; }
 
     // What a file of the picture shows: its lists and the marks on screen.
     [[nodiscard]] render::ExplorerScene scene(const ExplorerPicture& picture) const
     {
         return {&picture.wireframe->list(), &picture.contourMap->list(), m_wireframeMark, m_contourMapMark,
-            m_caption};
+            m_caption, m_axes};
     }
 
     [[nodiscard]] render::ExplorerLayout figureLayout() const { return render::explorerLayout(size()); }
@@ -72,6 +74,7 @@ private:
     std::optional<PlotPoint> m_wireframeMark;
     std::optional<PlotPoint> m_contourMapMark;
     QStringList m_caption;
+    std::optional<ExplorerAxes> m_axes;
     std::optional<QPoint> m_pressAt; // the left button went down here, on the wireframe
     bool m_dragging = false;
     int m_wheelEighths = 0; // wheel turn not yet a whole notch
