@@ -135,8 +135,9 @@ ExplorerAxes explorerAxes(const ExplorerData& data, const ExplorerPicture& pictu
     const double low = std::min(0.0, grid.MinValue);
     const double high = std::max(0.0, grid.MaxValue);
     const Ground floor{view, HeightScale(view, heightFactor, low), tie};
-    groundEdges(floor, xLast, yLast, units, offset, axes.wireframe);
+    // The scale first: where its end meets a ground axis', its label wins.
     axes.wireframe.push_back(valueScale(floor, xLast, yLast, low, high, heightFactor, data.decibel));
+    groundEdges(floor, xLast, yLast, units, offset, axes.wireframe);
     return axes;
 }
 

@@ -26,7 +26,7 @@ struct AxisEdge {
 };
 
 struct ExplorerAxes {
-    std::vector<AxisEdge> wireframe; // x, y along the ground's front edges; then the values
+    std::vector<AxisEdge> wireframe; // the values, then x, y along the ground's front edges
     std::vector<AxisEdge> contourMap; // x, y
 };
 

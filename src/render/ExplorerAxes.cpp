@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kvx::render {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 constexpr double kTickLength = 4;
 constexpr double kGap = 2; // between a tick and its label, labels and title
 constexpr double kLabelSpacing = 8; // at least between two labels of an axis
-constexpr double kPixelsPerTick = 60; // a first guess of the ticks' spacing
+constexpr double kPixelsPerTick = 45; // the ticks at their densest
 constexpr int kMostTicks = 12;
 constexpr double kShortestAxis = 12; // an edge seen end on gets no axis
 
@@ -124,17 +125,14 @@ std::optional<QRectF> titleBox(const AxisPlan& plan, QSizeF size, double labelRe
 
 } // namespace
 
-void paintFigureAxes(QPainter& painter, const QRect& place, const UserCoordinates& coordinates,
+FigureAxesDrawing layOutFigureAxes(const QRect& place, const UserCoordinates& coordinates,
     const std::vector<AxisEdge>& edges, AxisLines lines, const QRect& picture)
 {
-    painter.save();
-    const QFont font = gothicFont(FontSize::Small);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QFontMetricsF metrics(gothicFont(FontSize::Small));
     const QRectF room
         = QRectF(place.adjusted(-kAxisRoom, -kAxisRoom, kAxisRoom, kAxisRoom)).intersected(picture);
-    std::vector<QRectF> taken; // the texts drawn so far
+    FigureAxesDrawing drawing;
+    std::vector<QRectF> taken; // the texts placed so far
     for (const AxisEdge& edge : edges) {
         const QPointF from = pixelOf(place, coordinates, edge.from);
         const QPointF to = pixelOf(place, coordinates, edge.to);
@@ -142,19 +140,17 @@ void paintFigureAxes(QPainter& painter, const QRect& place, const UserCoordinate
             continue;
         }
         const AxisPlan plan = planAxis(edge, from, to, metrics);
-        painter.setPen(QPen(Qt::black, 1.0));
         if (lines == AxisLines::Drawn) {
-            painter.drawLine(from, to);
+            drawing.lines.emplace_back(from, to);
         }
         double labelReach = 0;
         for (std::size_t k = 0; k < plan.at.size(); ++k) {
-            painter.drawLine(plan.at[k], plan.at[k] + plan.outward * kTickLength);
+            drawing.lines.emplace_back(plan.at[k], plan.at[k] + plan.outward * kTickLength);
             const QRectF& box = plan.boxes[k];
             if (!room.contains(box) || overlaps(box, taken, kGap)) {
                 continue;
             }
-            painter.drawText(box, Qt::AlignCenter | Qt::TextForceLeftToRight,
-                QString::fromStdString(plan.ticks.labels[k]));
+            drawing.texts.push_back({box, QString::fromStdString(plan.ticks.labels[k])});
             taken.push_back(box);
             labelReach = std::max(labelReach,
                 std::fabs(plan.outward.x()) * box.width() + std::fabs(plan.outward.y()) * box.height());
@@ -165,9 +161,24 @@ void paintFigureAxes(QPainter& painter, const QRect& place, const UserCoordinate
         const QString title = QString::fromStdString(edge.title);
         if (const std::optional<QRectF> box
             = titleBox(plan, textSize(metrics, title), labelReach, room, taken)) {
-            painter.drawText(*box, Qt::AlignCenter | Qt::TextForceLeftToRight, title);
+            drawing.texts.push_back({*box, title});
             taken.push_back(*box);
         }
+    }
+    return drawing;
+}
+
+void paintFigureAxes(QPainter& painter, const FigureAxesDrawing& axes)
+{
+    painter.save();
+    painter.setFont(gothicFont(FontSize::Small));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::black, 1.0));
+    for (const QLineF& line : axes.lines) {
+        painter.drawLine(line);
+    }
+    for (const AxisText& text : axes.texts) {
+        painter.drawText(text.box, Qt::AlignCenter | Qt::TextForceLeftToRight, text.text);
     }
     painter.restore();
 }

@@ -6,7 +6,9 @@
 #include "app/ExplorerAxes.h"
 #include "model/FigureSurface.h"
 
+#include <QLineF>
 #include <QRect>
+#include <QString>
 
 #include <vector>
 
@@ -21,9 +23,25 @@ inline constexpr int kAxisRoom = 30;
 // frame already runs along its edges).
 enum class AxisLines { Drawn, Ticks };
 
-// The axes of a figure shown in `place` in `coordinates`; nothing is
-// written outside `place` widened by kAxisRoom, nor outside `picture`.
-void paintFigureAxes(QPainter& painter, const QRect& place, const UserCoordinates& coordinates,
+// A label or title and the box it is written in.
+struct AxisText {
+    QRectF box;
+    QString text;
+};
+
+// What the axes of a figure draw, in window pixels.
+struct FigureAxesDrawing {
+    std::vector<QLineF> lines; // the axes' own lines, then the ticks
+    std::vector<AxisText> texts; // none overlapping another
+};
+
+// The axes of a figure shown in `place` in `coordinates`: every text lies
+// inside `place` widened by kAxisRoom and inside `picture`; a label that
+// would not, or would cover another, is left out.
+[[nodiscard]] FigureAxesDrawing layOutFigureAxes(const QRect& place, const UserCoordinates& coordinates,
     const std::vector<AxisEdge>& edges, AxisLines lines, const QRect& picture);
+
+// Draws them in black.
+void paintFigureAxes(QPainter& painter, const FigureAxesDrawing& axes);
 
 } // namespace kvx::render

@@ -131,8 +131,10 @@ void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const Us
     const ExplorerAxes& axes, QSize size)
 {
     const QRect picture(QPoint(0, 0), size);
-    paintFigureAxes(painter, layout.wireframe, coordinates, axes.wireframe, AxisLines::Drawn, picture);
-    paintFigureAxes(painter, layout.contourMap, coordinates, axes.contourMap, AxisLines::Ticks, picture);
+    paintFigureAxes(
+        painter, layOutFigureAxes(layout.wireframe, coordinates, axes.wireframe, AxisLines::Drawn, picture));
+    paintFigureAxes(painter,
+        layOutFigureAxes(layout.contourMap, coordinates, axes.contourMap, AxisLines::Ticks, picture));
 }
 
 void paintExplorerMark(
