@@ -11,8 +11,12 @@
 #include "render/ExplorerAxes.h"
 #include "render/ExplorerRenderer.h"
 #include "render/FigureImageFile.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/TempFolder.h"
+#include "ui/EM.h"
+#include "ui/ExplorerWindow.h"
 
+#include <QAction>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -62,6 +66,7 @@ private slots:
     void textsNeitherOverlapNorLeaveThePicture_data();
     void textsNeitherOverlapNorLeaveThePicture();
     void aFieldThatIsNoNumberGivesTheIndexAxes();
+    void theExplorersStatusLineSaysWhichFieldIsWrong();
 
 private:
     struct Shown {
@@ -215,6 +220,28 @@ void ExplorerAxesTest::aFieldThatIsNoNumberGivesTheIndexAxes()
     QVERIFY(texts.contains("i"));
     QVERIFY(texts.contains("j"));
     QVERIFY2(texts.contains("40") && texts.contains("30"), qPrintable(texts.join(" | ")));
+}
+
+void ExplorerAxesTest::theExplorersStatusLineSaysWhichFieldIsWrong()
+{
+    kvx::ui::EM window;
+    window.setFileChooser(std::make_unique<kvx::testing::ScriptedFileChooser>());
+    kvx::FormModel& form = window.form();
+    form.setText(TextField::InputFileName, m_form->text(TextField::InputFileName));
+    form.setText(TextField::DataY, "31");
+    form.setText(TextField::DataX, "41");
+    form.setText(TextField::RealValueY, "y0");
+    window.show();
+    window.findChild<QAction*>("miExplorer")->trigger();
+    kvx::ui::ExplorerWindow* explorer = window.explorer();
+    QVERIFY(explorer != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(explorer->idle() && explorer->picture() != nullptr, 10000);
+    QCOMPARE(explorer->statusText(),
+        QString(R"(Real Value Y(0) is not a number: "y0"; the axes count grid points i and j)"));
+    // Put right, the message goes with the picture of the new units.
+    form.setText(TextField::RealValueY, "2");
+    QTRY_VERIFY_WITH_TIMEOUT(explorer->idle() && explorer->picture()->settings.axes.originY == 2, 10000);
+    QCOMPARE(explorer->statusText(), QString());
 }
 
 QTEST_MAIN(ExplorerAxesTest)
