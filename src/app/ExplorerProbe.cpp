@@ -179,13 +179,13 @@ PlotPoint contourMapPlace(const ExplorerData& data, const ExplorerPicture& pictu
     return {p.u, p.v};
 }
 
-std::string probeText(const ExplorerData& data, GridPoint point)
+std::string probeText(const ExplorerData& data, GridPoint point, const AxisUnits& units, IndexOffset offset)
 {
     const auto i = static_cast<std::size_t>(point.i);
     const auto j = static_cast<std::size_t>(point.j);
-    std::string text = "i " + std::to_string(point.i) + "  j " + std::to_string(point.j) + "  X "
-        + shortNumber(data.grid.X[i]) + "  Y " + shortNumber(data.grid.Y[j]) + "  value "
-        + shortNumber(data.grid.Z(i, j));
+    std::string text = "i " + std::to_string(point.i) + "  j " + std::to_string(point.j) + "  x "
+        + shortNumber(units.x(data.grid.X[i], offset)) + "  y " + shortNumber(units.y(data.grid.Y[j], offset))
+        + "  value " + shortNumber(data.grid.Z(i, j));
     if (data.complex) {
         const double re = data.real(i, j);
         const double im = data.imaginary(i, j);

@@ -2,6 +2,7 @@
 // figure, and what it holds.
 #pragma once
 
+#include "app/AxisUnits.h"
 #include "model/FigureTarget.h"
 
 #include <cstdint>
@@ -38,8 +39,10 @@ struct GridPoint {
 [[nodiscard]] PlotPoint contourMapPlace(
     const ExplorerData& data, const ExplorerPicture& picture, GridPoint point);
 
-// "i 12  j 7  X 11  Y 6  value 0.734" and, for complex data,
+// "i 12  j 7  x 0.22  y 0.12  value 0.734", x and y in `units` (with
+// `offset` data points before the grid's first), and, for complex data,
 // "  re 0.5  im -0.25  amplitude 0.559  phase -26.57°".
-[[nodiscard]] std::string probeText(const ExplorerData& data, GridPoint point);
+[[nodiscard]] std::string probeText(
+    const ExplorerData& data, GridPoint point, const AxisUnits& units = {}, IndexOffset offset = {});
 
 } // namespace kvx

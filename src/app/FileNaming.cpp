@@ -8,6 +8,9 @@
 #include "text/LetterCase.h"
 #include "text/NumberText.h"
 
+#include <array>
+#include <charconv>
+
 namespace kvx {
 namespace {
 
@@ -36,7 +39,66 @@ struct ArraySelection {
     std::string inputText;
     std::uint64_t countI = 0;
     std::uint64_t countJ = 0;
+    std::string name; // how messages name the array
+    PlaneScales scales; // the coordinates the file gives the plane
 };
+
+// The coordinates the file attaches to the plane's axes; none when the
+// array cannot be opened, which the load will say.
+PlaneScales scalesOf(
+    const std::string& path, DataKind kind, const std::string& dataset, const ArrayPlane& plane)
+{
+    const Result<OpenedArray> opened = openArraySource({path, dataset, {}}, kind);
+    return opened ? opened->source->planeScales(plane) : PlaneScales{};
+}
+
+// The value as the file's digits give it: a float's 0.0199999995529652 as 0.02.
+double toDigits(double value, int digits)
+{
+    std::array<char, 64> text{};
+    const auto written
+        = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, digits);
+    double rounded = value;
+    std::from_chars(text.data(), written.ptr, rounded);
+    return rounded;
+}
+
+// A uniform scale into the axis' origin and scale fields, and what the
+// status line says of it.
+std::string showScale(
+    FormModel& form, const AxisScale& scale, const char* axis, TextField origin, TextField spacing)
+{
+    const std::string named
+        = scale.name.empty() ? std::string(axis) : std::string(axis) + " (" + scale.name + ")";
+    switch (scale.kind) {
+    case AxisScaleKind::None:
+        return {};
+    case AxisScaleKind::Uneven:
+        return "the coordinates of " + named + " are not evenly spaced and were not used";
+    case AxisScaleKind::Uniform:
+        break;
+    }
+    const double start = toDigits(scale.origin, scale.digits);
+    const double step = toDigits(scale.spacing, scale.digits);
+    form.setText(origin, signSlotText(start));
+    form.setText(spacing, signSlotText(step));
+    return named + " from " + numberText(start) + " by " + numberText(step);
+}
+
+// Real Value and Scale of both axes from the file's coordinates; the note
+// for the status line, empty when the file gives none.
+std::string showScales(FormModel& form, const ArraySelection& array)
+{
+    std::string said;
+    for (const std::string& part :
+        {showScale(form, array.scales.i, "x", TextField::RealValueX, TextField::ReducedRateX),
+            showScale(form, array.scales.j, "y", TextField::RealValueY, TextField::ReducedRateY)}) {
+        if (!part.empty()) {
+            said += (said.empty() ? "" : "; ") + part;
+        }
+    }
+    return said.empty() ? said : "Axes from the coordinates of " + array.name + ": " + said;
+}
 
 // Asks only when there is a choice: several candidates, or one that needs a
 // slice. The dataset is named when the file holds several. Nothing when the
@@ -61,8 +123,10 @@ Result<std::optional<ArraySelection>> chooseArrayOf(const std::string& path, Dat
     if (!plane) {
         return failure(plane.error());
     }
+    const PlaneScales scales
+        = kind == DataKind::Hdf5 ? scalesOf(path, kind, candidate.name, *plane) : PlaneScales{};
     return std::optional<ArraySelection>(
-        ArraySelection{name + sliceText(choice.slice), plane->countI, plane->countJ});
+        ArraySelection{name + sliceText(choice.slice), plane->countI, plane->countJ, name, scales});
 }
 
 } // namespace
@@ -131,7 +195,7 @@ FileCommandOutcome FindDataFile(FormModel& form, FileChooser& chooser, Extension
     if (array) {
         form.setText(TextField::DataX, signSlotText(static_cast<double>(array->countI)));
         form.setText(TextField::DataY, signSlotText(static_cast<double>(array->countJ)));
-        return {FileCommandStatus::Done, {}};
+        return {FileCommandStatus::Done, showScales(form, *array)};
     }
     return showGridSize(form, path);
 }

@@ -27,8 +27,12 @@ enum class ExtensionLetters { Keep, Drop };
 
 // Puts the chosen path into Input File Name, the output name into Output File
 // Name and BaseName, BaseName + ".kvx" into Parameter File Name, and the data
-// file's two header items into Data X and Data Y. A failure ends the command
-// with what was written so far kept, and says why.
+// file's two header items into Data X and Data Y. An HDF5 array whose axes
+// carry evenly spaced coordinates (dimension scales) gives their start at
+// the plane's first point and their spacing to Real Value X(0), Scale X
+// (/point) and those of Y; uneven ones are left out, and the success note
+// says which were used. A failure ends the command with what was written so
+// far kept, and says why.
 FileCommandOutcome FindDataFile(FormModel& form, FileChooser& chooser, ExtensionLetters letters);
 
 // Output File Name = BaseName + Sub-Name, Parameter File Name the same +

@@ -1,6 +1,7 @@
 // The Overview request of the main window's fields.
 #include "app/FormRequest.h"
 
+#include "app/AxisUnits.h"
 #include "app/FieldChecks.h"
 #include "app/StepOptions.h"
 #include "form/FieldReading.h"
@@ -36,6 +37,7 @@ FigureSettings figureSettings(const FormModel& form, const ParameterSet& p)
     settings.hiddenLine = form.isChecked(CheckBox::HiddenLine);
     settings.spacing = baseSpacing(form, p);
     settings.dimension = dimensionOf(form);
+    settings.axes = readAxisUnits(form);
     return settings;
 }
 

@@ -2,6 +2,7 @@
 // contour map: one computation that the Overview and the Explorer share.
 #pragma once
 
+#include "app/AxisUnits.h"
 #include "app/FigureTargets.h"
 #include "contour/DrawContourMap.h"
 #include "model/ValueColours.h"
@@ -20,6 +21,7 @@ struct FigureSettings {
     bool hiddenLine = false;
     double spacing = 0.0; // between contour levels, before a figure's multiplier
     Dimension dimension = Dimension::None;
+    AxisUnits axes; // of the Explorer's pictures; the plot files have none
 };
 
 // The projection of the grid for the user's height factor, as a run starts.

@@ -18,6 +18,10 @@ public:
     {
         return m_array->readPlane(plane, sink);
     }
+    [[nodiscard]] PlaneScales planeScales(const ArrayPlane& plane) const override
+    {
+        return m_array->planeScales(plane);
+    }
 
 private:
     std::unique_ptr<Hdf5Array> m_array;

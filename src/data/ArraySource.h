@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/ArrayPlane.h"
+#include "data/AxisScales.h"
 #include "data/InputText.h"
 #include "text/Result.h"
 
@@ -19,6 +20,8 @@ public:
     // The plane's rows in i order, converted to double; fails when the file
     // cannot be read.
     [[nodiscard]] virtual Result<void> readPlane(const ArrayPlane& plane, const PlaneRowSink& sink) = 0;
+    // The coordinates the file gives the plane's points; none by default.
+    [[nodiscard]] virtual PlaneScales planeScales(const ArrayPlane& /*plane*/) const { return {}; }
 };
 
 struct OpenedArray {

@@ -4,6 +4,7 @@
 #include "data/Hdf5Dataset.h"
 #include "data/Hdf5Handle.h"
 #include "data/Hdf5Lock.h"
+#include "data/Hdf5Scales.h"
 
 #include <algorithm>
 #include <array>
@@ -474,6 +475,13 @@ Result<std::unique_ptr<Hdf5Array>> Hdf5Array::open(
     }
     return std::unique_ptr<Hdf5Array>(
         new Hdf5Array(std::move(handles), source->candidate.info, source->candidate.name, displayName));
+}
+
+PlaneScales Hdf5Array::planeScales(const ArrayPlane& plane) const
+{
+    const Hdf5Lock lock;
+    silenceHdf5Errors();
+    return readPlaneScales(m_handles->real.get(), plane);
 }
 
 std::string Hdf5Array::readFailure(const std::string& reason) const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/ArrayPlane.h"
+#include "data/AxisScales.h"
 #include "text/Result.h"
 
 #include <memory>
@@ -48,6 +49,10 @@ public:
     // `sink` row by row, as doubles. Fails when the file cannot give the
     // values; the rows before that were handed over.
     [[nodiscard]] Result<void> readPlane(const ArrayPlane& plane, const PlaneRowSink& sink);
+
+    // The coordinates the dimension scales attached to the dataset (the
+    // real one of a pair) give the plane's points.
+    [[nodiscard]] PlaneScales planeScales(const ArrayPlane& plane) const;
 
 private:
     struct Handles;

@@ -1,6 +1,7 @@
 // A saved animation of the frames of a run.
 #include "render/AnimationExport.h"
 
+#include "app/ExplorerAxes.h"
 #include "app/ExplorerData.h"
 #include "app/ExplorerPicture.h"
 #include "app/GridLoading.h"
@@ -21,10 +22,11 @@ namespace {
 // Frames of grids up to 512 x 512 sampled points are drawn ahead.
 constexpr double kDrawnAheadPoints = 512.0 * 512.0;
 
-// One frame drawn and waiting to be rendered: its display lists and caption.
+// One frame drawn and waiting to be rendered: its display lists, caption and axes.
 struct DrawnFrame {
     ExplorerPicture picture;
     QStringList caption;
+    ExplorerAxes axes;
 };
 
 // The frames the options pick, as places in the plan, or why they cannot be.
@@ -89,19 +91,23 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     auto frame = std::make_unique<DrawnFrame>();
     frame->picture
         = drawExplorerPicture(*grid, options.view, *coordinates, frameColour(options, request, range, grid));
-    // The lists are all the render needs; the projection would double what
-    // a frame waiting to be rendered holds.
-    frame->picture.view = {};
-    // What the caption tells of the data, without the parts kept for the
-    // probe: the grid's maxima.
+    // What the caption and the axes tell of the data, without the parts
+    // kept for the probe: the grid's extent and its extremes.
     ExplorerData data;
     data.grid.MaxI = grid->MaxI;
     data.grid.MaxJ = grid->MaxJ;
     data.grid.MaxValue = grid->MaxValue;
+    data.grid.MinValue = grid->MinValue;
+    data.grid.XLast = grid->XLast;
+    data.grid.YLast = grid->YLast;
     data.inputText = frameCaption(plan, k, request.inputText);
     data.quantity = request.data.source.quantity;
     data.normalized = request.data.options.normalization != 0;
     data.decibel = request.data.options.dbTransformation != 0;
+    frame->axes = explorerAxes(data, frame->picture);
+    // The lists are all the render needs; the projection would double what
+    // a frame waiting to be rendered holds.
+    frame->picture.view = {};
     for (const std::string& line : explorerCaption(data, frame->picture)) {
         frame->caption << QString::fromStdString(line);
     }
@@ -116,6 +122,7 @@ Result<void> renderAndWrite(std::unique_ptr<DrawnFrame> frame, QSize size, Anima
     scene.contourMap = &frame->picture.contourMap->list();
     scene.caption = frame->caption;
     scene.colour = frame->picture.colour ? &*frame->picture.colour : nullptr;
+    scene.axes = std::move(frame->axes);
     const QImage image = renderExplorerImage(scene, size, 1);
     frame.reset();
     VideoFrame pixels;

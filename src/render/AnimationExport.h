@@ -30,7 +30,7 @@ struct AnimationOptions {
     std::uint64_t first = 0;
     std::optional<std::uint64_t> last;
     std::uint64_t step = 1;
-    FigureSettings view; // angles, height factor, hidden lines, contour spacing
+    FigureSettings view; // angles, height factor, hidden lines, contour spacing, units
     ColourChoice colour{}; // the map's colour and the coloured wireframe, in the series' scale
 };
 

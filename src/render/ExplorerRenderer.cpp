@@ -1,6 +1,7 @@
 // The Explorer's picture.
 #include "render/ExplorerRenderer.h"
 
+#include "render/ExplorerAxes.h"
 #include "render/FigureRenderer.h"
 #include "render/GothicFont.h"
 #include "render/MapColour.h"
@@ -28,10 +29,10 @@ constexpr int kCaptionHeight = kCaptionLines * kCaptionLineHeight + 2;
 // The colour bar's strip, ticks and numbers, right of the map.
 constexpr int kColourBarWidth = 64;
 
-// The largest square inside `half`, less the margin, centred.
+// The largest square inside `half`, less the margin and the axes' room, centred.
 QRect squareIn(const QRect& half)
 {
-    const int side = std::max(1, std::min(half.width(), half.height()) - 2 * kMargin);
+    const int side = std::max(1, std::min(half.width(), half.height()) - 2 * (kMargin + kAxisRoom));
     return {half.left() + (half.width() - side) / 2, half.top() + (half.height() - side) / 2, side, side};
 }
 
@@ -52,6 +53,13 @@ void paintFigures(QPainter& painter, const ExplorerScene& scene, const ExplorerL
     }
     if (contourMap.valid()) {
         painter.drawImage(layout.contourMap, contourMap.get());
+    }
+}
+
+void paintAxes(QPainter& painter, const ExplorerScene& scene, const ExplorerLayout& layout, QSize size)
+{
+    if (scene.axes && scene.wireframe != nullptr) {
+        paintExplorerAxes(painter, layout, scene.wireframe->coordinates(), *scene.axes, size);
     }
 }
 
@@ -99,7 +107,8 @@ ExplorerLayout explorerLayout(QSize size, ColourBarPlace bar)
     }
     const int barWidth = std::min(kColourBarWidth, mapHalf.width() / 3);
     layout.contourMap = squareIn(mapHalf.adjusted(0, 0, -barWidth, 0));
-    layout.colourBar = QRect(layout.contourMap.right() + 1 + kMargin, layout.contourMap.top(),
+    // Past the room the map's axes take on its right.
+    layout.colourBar = QRect(layout.contourMap.right() + 1 + kAxisRoom, layout.contourMap.top(),
         barWidth - kMargin, layout.contourMap.height());
     return layout;
 }
@@ -155,6 +164,16 @@ void paintExplorerCaption(QPainter& painter, const ExplorerLayout& layout, const
     painter.restore();
 }
 
+void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const UserCoordinates& coordinates,
+    const ExplorerAxes& axes, QSize size)
+{
+    const QRect picture(QPoint(0, 0), size);
+    paintFigureAxes(
+        painter, layOutFigureAxes(layout.wireframe, coordinates, axes.wireframe, AxisLines::Drawn, picture));
+    paintFigureAxes(painter,
+        layOutFigureAxes(layout.contourMap, coordinates, axes.contourMap, AxisLines::Ticks, picture));
+}
+
 void paintExplorerMark(
     QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at)
 {
@@ -195,6 +214,7 @@ QImage renderExplorerImage(const ExplorerScene& scene, QSize size, int scale)
         QPainter painter(&image);
         paintExplorerGround(painter, size, layout);
         paintFigures(painter, scene, layout, scale);
+        paintAxes(painter, scene, layout, size);
         paintMarks(painter, scene, layout);
         paintSceneColourBar(painter, scene, layout);
         paintExplorerCaption(painter, layout, scene.caption);
@@ -229,6 +249,7 @@ void ExplorerDrawing::paintVectors(QPainter& painter) const
         paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed);
     }
     painter.restore();
+    paintAxes(painter, m_scene, layout, m_size);
     paintMarks(painter, m_scene, layout);
     paintSceneColourBar(painter, m_scene, layout);
     paintExplorerCaption(painter, layout, m_scene.caption);

@@ -4,6 +4,7 @@
 // screen, into images and as vectors.
 #pragma once
 
+#include "app/ExplorerAxes.h"
 #include "app/ExplorerColour.h"
 #include "figures/DisplayList.h"
 #include "model/FigureTarget.h"
@@ -34,6 +35,8 @@ struct ExplorerScene {
     QStringList caption;
     // The picture's colour: the map's image and the colour bar; none for lines only.
     const PictureColour* colour = nullptr;
+    // Ticks and numbers in the simulation's units, in plot coordinates.
+    std::optional<ExplorerAxes> axes;
 };
 
 // Where each figure goes in a picture of `size` pixels: the largest square
@@ -66,6 +69,9 @@ void paintExplorerGround(
 // The caption's lines in its band, each shortened to fit if need be: the
 // first (a file name) at its start, the others at their end.
 void paintExplorerCaption(QPainter& painter, const ExplorerLayout& layout, const QStringList& caption);
+// The axes of both figures, both shown in `coordinates`, in a picture of `size`.
+void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const UserCoordinates& coordinates,
+    const ExplorerAxes& axes, QSize size);
 // The pin: a small red ring with a dot, at a plot point of a figure.
 void paintExplorerMark(
     QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at);

@@ -57,6 +57,12 @@ void ExplorerCanvas::setCaption(const QStringList& caption)
     }
 }
 
+void ExplorerCanvas::setAxes(std::optional<ExplorerAxes> axes)
+{
+    m_axes = std::move(axes);
+    update();
+}
+
 QRect ExplorerCanvas::placeOf(ExplorerFigure figure) const
 {
     const render::ExplorerLayout layout = figureLayout();
@@ -110,6 +116,9 @@ void ExplorerCanvas::paintEvent(QPaintEvent* /*event*/)
     }
     if (!m_contourMap.isNull()) {
         painter.drawImage(layout.contourMap, m_contourMap);
+    }
+    if (m_axes) {
+        render::paintExplorerAxes(painter, layout, m_coordinates, *m_axes, size());
     }
     if (m_wireframeMark) {
         render::paintExplorerMark(painter, layout.wireframe, m_coordinates, *m_wireframeMark);

@@ -33,13 +33,15 @@ public:
     [[nodiscard]] const std::optional<render::ColourBar>& colourBar() const { return m_colourBar; }
     // The lines under the figures.
     void setCaption(const QStringList& caption);
+    // The axes of both figures; nothing: none.
+    void setAxes(std::optional<ExplorerAxes> axes);
     [[nodiscard]] const QStringList& caption() const { return m_caption; }
 
     // What a file of the picture shows: its lists and the marks on screen.
     [[nodiscard]] render::ExplorerScene scene(const ExplorerPicture& picture) const
     {
         return {&picture.wireframe->list(), &picture.contourMap->list(), m_wireframeMark, m_contourMapMark,
-            m_caption, picture.colour ? &*picture.colour : nullptr};
+            m_caption, picture.colour ? &*picture.colour : nullptr, m_axes};
     }
 
     [[nodiscard]] render::ExplorerLayout figureLayout() const
@@ -81,6 +83,7 @@ private:
     std::optional<PlotPoint> m_contourMapMark;
     QStringList m_caption;
     std::optional<render::ColourBar> m_colourBar;
+    std::optional<ExplorerAxes> m_axes;
     std::optional<QPoint> m_pressAt; // the left button went down here, on the wireframe
     bool m_dragging = false;
     int m_wheelEighths = 0; // wheel turn not yet a whole notch

@@ -1,6 +1,7 @@
 // The Explorer window.
 #include "ui/ExplorerWindow.h"
 
+#include "app/ExplorerAxes.h"
 #include "app/FileChooser.h"
 #include "app/StepOptions.h"
 #include "form/FormModel.h"
@@ -203,6 +204,7 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
     m_canvas->setMarks({}, {});
     m_canvas->setCaption({});
     m_canvas->setColourBar(std::nullopt);
+    m_canvas->setAxes({});
     showStatus({});
     QWidget::closeEvent(event);
 }
@@ -363,9 +365,11 @@ void ExplorerWindow::receive(const ExplorerResult& result)
         caption.front() += QString::fromStdString("   " + result.frames->info.label);
     }
     m_canvas->setCaption(caption);
+    m_canvas->setAxes(explorerAxes(*m_data, *m_picture));
+    showAxisProblem(m_picture->settings.axes.problem);
     showMarks();
     if (anotherFrame && m_pin) {
-        showStatus(probeText(*m_data, *m_pin));
+        showStatus(probeText(*m_data, *m_pin, m_picture->settings.axes));
     }
     emit pictureShown(m_picture->coarseness);
     // Never leave a coarse picture once the mouse has let go and playing stopped.
@@ -587,7 +591,7 @@ std::optional<GridPoint> ExplorerWindow::pointAt(ExplorerFigure figure, PlotPoin
 void ExplorerWindow::probe(ExplorerFigure figure, PlotPoint at)
 {
     const std::optional<GridPoint> point = pointAt(figure, at);
-    showStatus(point ? probeText(*m_data, *point) : m_message);
+    showStatus(point ? probeText(*m_data, *point, m_picture->settings.axes) : m_message);
 }
 
 void ExplorerWindow::pinAt(ExplorerFigure figure, PlotPoint at)
@@ -595,7 +599,7 @@ void ExplorerWindow::pinAt(ExplorerFigure figure, PlotPoint at)
     if (const std::optional<GridPoint> point = pointAt(figure, at)) {
         m_pin = point;
         showMarks();
-        showStatus(probeText(*m_data, *point));
+        showStatus(probeText(*m_data, *point, m_picture->settings.axes));
     }
 }
 
@@ -607,6 +611,19 @@ void ExplorerWindow::showMarks()
     }
     m_canvas->setMarks(
         wireframePlace(*m_data, *m_picture, *m_pin), contourMapPlace(*m_data, *m_picture, *m_pin));
+}
+
+void ExplorerWindow::showAxisProblem(const std::string& problem)
+{
+    // Said once, and taken back when the fields are put right.
+    if (problem == m_axisProblem) {
+        return;
+    }
+    if (!problem.empty() || m_message == m_axisProblem) {
+        m_message = problem;
+        showStatus(m_message);
+    }
+    m_axisProblem = problem;
 }
 
 void ExplorerWindow::showStatus(const std::string& message)

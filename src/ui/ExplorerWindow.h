@@ -124,6 +124,8 @@ private:
     [[nodiscard]] std::optional<GridPoint> pointAt(ExplorerFigure figure, PlotPoint at) const;
     void showMarks();
     void showStatus(const std::string& message);
+    // Why the axes count grid points, as the status line's message.
+    void showAxisProblem(const std::string& problem);
     // Hands the picture on screen, lists and marks, to a file command.
     void exportPicture(const std::function<void(const render::Drawing&, StatusReporter&)>& use);
     void saveImage();
@@ -150,6 +152,7 @@ private:
     std::shared_ptr<const ExplorerData> m_data;
     std::shared_ptr<const ExplorerPicture> m_picture;
     std::string m_message; // the line shown when the probe says nothing
+    std::string m_axisProblem; // of the fields the picture shown was drawn with
     bool m_refused = false; // the last request was refused; the old picture stays
     int m_picturesShown = 0;
     DragSampling m_dragSampling;

@@ -290,20 +290,20 @@ TEST_F(ExplorerTest, ProbeTextOfARealAndAComplexField)
     // Normalized by the largest value, 8.
     useFile(folder.write("real.dat", "3 2\n1\n2\n3\n4\n5\n8\n"), 3, 2);
     std::shared_ptr<const ExplorerData> data = load();
-    EXPECT_EQ(probeText(*data, {2, 1}), "i 2  j 1  X 1  Y 0  value 0.375");
+    EXPECT_EQ(probeText(*data, {2, 1}), "i 2  j 1  x 1  y 0  value 0.375");
 
     // Amplitude, normalized by the largest, 10: the record (3, -4) shows 0.5.
     useFile(folder.write("complex.dat", "3 2\n1 0\n0 1\n3 -4\n0 -2\n6 8\n1 1\n"), 3, 2);
     form.select(OptionButton::Amplitude);
     data = load();
     EXPECT_EQ(probeText(*data, {2, 1}),
-        "i 2  j 1  X 1  Y 0  value 0.5  re 3  im -4  amplitude 5  phase -53.1301\u00b0");
+        "i 2  j 1  x 1  y 0  value 0.5  re 3  im -4  amplitude 5  phase -53.1301\u00b0");
     // Step X 2 samples columns 1 and 3: the second sampled point along i is
-    // the file's third column, at X 2.
+    // the file's third column, at x 2.
     form.setText(TextField::StepX, "2");
     data = load();
     EXPECT_EQ(probeText(*data, {2, 2}),
-        "i 2  j 2  X 2  Y 1  value 0.141421  re 1  im 1  amplitude 1.41421  phase 45\u00b0");
+        "i 2  j 2  x 2  y 1  value 0.141421  re 1  im 1  amplitude 1.41421  phase 45\u00b0");
 }
 
 TEST_F(ExplorerTest, OnlyTheDataSettingsAndTheFileAskForANewLoad)

@@ -88,14 +88,16 @@ std::string planeBytes(double weight, double shift)
 // Heights of the four frames: the second the tallest.
 constexpr double kWeights[] = {1.0, 2.0, 1.5, 0.5};
 
-// The non-white pixels' bounds in the wireframe's place of a frame.
+// The coloured pixels' bounds in the wireframe's place of a frame: its
+// lines, not the black and grey of its axes.
 QRect drawnBounds(const QImage& frame)
 {
     const QRect place = kvx::render::explorerLayout(kSize).wireframe;
     QRect bounds;
     for (int y = place.top(); y <= place.bottom(); ++y) {
         for (int x = place.left(); x <= place.right(); ++x) {
-            if ((frame.pixel(x, y) & 0xffffff) != 0xffffff) {
+            const QRgb pixel = frame.pixel(x, y);
+            if (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel)) {
                 bounds |= QRect(x, y, 1, 1);
             }
         }
@@ -187,6 +189,16 @@ void AnimationExportTest::framesComeInOrderEachItsOwnPictureInOneSquare()
         if (k > 0) {
             QVERIFY2(all.frames[k] != all.frames[k - 1], "each frame draws its own plane");
         }
+        // Its axes: dark grey ticks and numbers where the lines are blue and green.
+        int black = 0;
+        const QRect place = kvx::render::explorerLayout(kSize).wireframe;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x) {
+                const QRgb pixel = all.frames[k].pixel(x, y);
+                black += qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) && qRed(pixel) < 128;
+            }
+        }
+        QVERIFY(black > 20);
     }
     for (const std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{3}}) {
         QVERIFY(drawnBounds(all.frames[1]).top() < drawnBounds(all.frames[k]).top());

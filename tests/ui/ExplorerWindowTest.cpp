@@ -401,7 +401,7 @@ void ExplorerWindowTest::probeReadsThePointUnderTheMouse()
     const kvx::ExplorerData& data = *m_explorer->data();
     hover(pixelOf(ExplorerFigure::ContourMap, {6, 3}));
     QCOMPARE(m_explorer->statusText(), QString::fromStdString(kvx::probeText(data, {6, 3})));
-    QVERIFY(m_explorer->statusText().startsWith("i 6  j 3  X 5  Y 2  value "));
+    QVERIFY(m_explorer->statusText().startsWith("i 6  j 3  x 5  y 2  value "));
     hover(pixelOf(ExplorerFigure::Wireframe, {4, 5}));
     QCOMPARE(m_explorer->statusText(), QString::fromStdString(kvx::probeText(data, {4, 5})));
     // Off the figures the line is clear again.
@@ -414,7 +414,7 @@ void ExplorerWindowTest::probeReadsThePointUnderTheMouse()
     waitForPicture();
     hover(pixelOf(ExplorerFigure::ContourMap, {2, 1}));
     QCOMPARE(m_explorer->statusText(),
-        QString::fromUtf8("i 2  j 1  X 1  Y 0  value 1  re 3  im -4  amplitude 5  phase -53.1301\u00b0"));
+        QString::fromUtf8("i 2  j 1  x 1  y 0  value 1  re 3  im -4  amplitude 5  phase -53.1301\u00b0"));
 }
 
 void ExplorerWindowTest::aClickPinsThePointAndEscapeClearsIt()

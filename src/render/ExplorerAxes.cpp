@@ -1,0 +1,186 @@
+// The Explorer's axes on a picture.
+#include "render/ExplorerAxes.h"
+
+#include "figures/AxisTicks.h"
+#include "render/GothicFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace kvx::render {
+namespace {
+
+constexpr double kTickLength = 4;
+constexpr double kGap = 2; // between a tick and its label, labels and title
+constexpr double kLabelSpacing = 8; // at least between two labels of an axis
+constexpr double kPixelsPerTick = 45; // the ticks at their densest
+constexpr int kMostTicks = 12;
+constexpr double kShortestAxis = 12; // an edge seen end on gets no axis
+
+QPointF pixelOf(const QRect& place, const UserCoordinates& coordinates, PlotPoint at)
+{
+    return {place.left() + coordinates.pixelX(at.p, place.width()),
+        place.top() + coordinates.pixelY(-at.q, place.height())};
+}
+
+// The box of `size` beside `anchor` in direction `outward`, touching it.
+QRectF boxBeyond(QPointF anchor, QPointF outward, QSizeF size)
+{
+    const double reach
+        = std::fabs(outward.x()) * size.width() / 2 + std::fabs(outward.y()) * size.height() / 2;
+    const QPointF centre = anchor + outward * reach;
+    return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()};
+}
+
+QSizeF textSize(const QFontMetricsF& metrics, const QString& text)
+{
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+bool overlaps(const QRectF& box, const std::vector<QRectF>& others, double spacing)
+{
+    const QRectF wide = box.adjusted(-spacing / 2, -spacing / 2, spacing / 2, spacing / 2);
+    return std::any_of(
+        others.begin(), others.end(), [&](const QRectF& other) { return wide.intersects(other); });
+}
+
+// One edge in pixels, its ticks and where their labels would go.
+struct AxisPlan {
+    QPointF from;
+    QPointF to;
+    QPointF outward; // a unit vector, y pointing down
+    AxisTicks ticks;
+    std::vector<QPointF> at; // each tick's place on the edge
+    std::vector<QRectF> boxes; // each label's
+};
+
+void placeTicks(AxisPlan& plan, const AxisEdge& edge, const QFontMetricsF& metrics, int count)
+{
+    plan.ticks = niceTicks(edge.fromValue, edge.toValue, count);
+    plan.at.clear();
+    plan.boxes.clear();
+    const double span = edge.toValue - edge.fromValue;
+    for (std::size_t k = 0; k < plan.ticks.values.size(); ++k) {
+        const double t = span != 0 ? (plan.ticks.values[k] - edge.fromValue) / span : 0.0;
+        const QPointF on = plan.from + (plan.to - plan.from) * t;
+        plan.at.push_back(on);
+        const QPointF anchor = on + plan.outward * (kTickLength + kGap);
+        plan.boxes.push_back(
+            boxBeyond(anchor, plan.outward, textSize(metrics, QString::fromStdString(plan.ticks.labels[k]))));
+    }
+}
+
+bool labelsCollide(const std::vector<QRectF>& boxes)
+{
+    for (std::size_t k = 1; k < boxes.size(); ++k) {
+        if (overlaps(
+                boxes[k], {boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(k)}, kLabelSpacing)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The ticks of the finest round step whose labels keep apart.
+AxisPlan planAxis(const AxisEdge& edge, QPointF from, QPointF to, const QFontMetricsF& metrics)
+{
+    AxisPlan plan;
+    plan.from = from;
+    plan.to = to;
+    const QPointF outward(edge.outward.p, -edge.outward.q);
+    const double norm = std::hypot(outward.x(), outward.y());
+    plan.outward = norm > 0 ? outward / norm : QPointF(0, 1);
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    int count = std::clamp(static_cast<int>(length / kPixelsPerTick) + 1, 2, kMostTicks);
+    placeTicks(plan, edge, metrics, count);
+    while (labelsCollide(plan.boxes) && plan.ticks.values.size() > 2) {
+        count = static_cast<int>(plan.ticks.values.size()) - 1;
+        placeTicks(plan, edge, metrics, count);
+    }
+    return plan;
+}
+
+// The title beyond the labels at the edge's middle, moved inside `room`,
+// or along the edge, when it would cover a label; nothing when it cannot.
+std::optional<QRectF> titleBox(const AxisPlan& plan, QSizeF size, double labelReach, const QRectF& room,
+    const std::vector<QRectF>& taken)
+{
+    const QPointF along = plan.to - plan.from;
+    for (const double shift : {0.0, 0.25, -0.25, 0.4, -0.4}) {
+        const QPointF middle = plan.from + along * (0.5 + shift);
+        QRectF box
+            = boxBeyond(middle + plan.outward * (kTickLength + kGap + labelReach + kGap), plan.outward, size);
+        box.moveLeft(std::clamp(box.left(), room.left(), std::max(room.left(), room.right() - box.width())));
+        box.moveTop(std::clamp(box.top(), room.top(), std::max(room.top(), room.bottom() - box.height())));
+        if (room.contains(box) && !overlaps(box, taken, kGap)) {
+            return box;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+FigureAxesDrawing layOutFigureAxes(const QRect& place, const UserCoordinates& coordinates,
+    const std::vector<AxisEdge>& edges, AxisLines lines, const QRect& picture)
+{
+    const QFontMetricsF metrics(gothicFont(FontSize::Small));
+    const QRectF room
+        = QRectF(place.adjusted(-kAxisRoom, -kAxisRoom, kAxisRoom, kAxisRoom)).intersected(picture);
+    FigureAxesDrawing drawing;
+    std::vector<QRectF> taken; // the texts placed so far
+    for (const AxisEdge& edge : edges) {
+        const QPointF from = pixelOf(place, coordinates, edge.from);
+        const QPointF to = pixelOf(place, coordinates, edge.to);
+        if (std::hypot(to.x() - from.x(), to.y() - from.y()) < kShortestAxis) {
+            continue;
+        }
+        const AxisPlan plan = planAxis(edge, from, to, metrics);
+        if (lines == AxisLines::Drawn) {
+            drawing.lines.emplace_back(from, to);
+        }
+        double labelReach = 0;
+        for (std::size_t k = 0; k < plan.at.size(); ++k) {
+            drawing.lines.emplace_back(plan.at[k], plan.at[k] + plan.outward * kTickLength);
+            const QRectF& box = plan.boxes[k];
+            if (!room.contains(box) || overlaps(box, taken, kGap)) {
+                continue;
+            }
+            drawing.texts.push_back({box, QString::fromStdString(plan.ticks.labels[k])});
+            taken.push_back(box);
+            labelReach = std::max(labelReach,
+                std::fabs(plan.outward.x()) * box.width() + std::fabs(plan.outward.y()) * box.height());
+        }
+        if (edge.title.empty()) {
+            continue;
+        }
+        const QString title = QString::fromStdString(edge.title);
+        if (const std::optional<QRectF> box
+            = titleBox(plan, textSize(metrics, title), labelReach, room, taken)) {
+            drawing.texts.push_back({*box, title});
+            taken.push_back(*box);
+        }
+    }
+    return drawing;
+}
+
+void paintFigureAxes(QPainter& painter, const FigureAxesDrawing& axes)
+{
+    painter.save();
+    painter.setFont(gothicFont(FontSize::Small));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::black, 1.0));
+    for (const QLineF& line : axes.lines) {
+        painter.drawLine(line);
+    }
+    for (const AxisText& text : axes.texts) {
+        painter.drawText(text.box, Qt::AlignCenter | Qt::TextForceLeftToRight, text.text);
+    }
+    painter.restore();
+}
+
+} // namespace kvx::render

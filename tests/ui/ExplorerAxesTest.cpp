@@ -1,0 +1,248 @@
+// The Explorer's axes on its pictures: tick labels and legends written as
+// text into a saved SVG, no two texts overlapping and none leaving the
+// picture, and the status line saying why a field cannot be used.
+#include "app/ExplorerAxes.h"
+#include "app/ExplorerData.h"
+#include "app/ExplorerPicture.h"
+#include "app/FormCommands.h"
+#include "app/FormRequest.h"
+#include "form/FormModel.h"
+#include "model/StatusReporter.h"
+#include "render/ExplorerAxes.h"
+#include "render/ExplorerRenderer.h"
+#include "render/FigureImageFile.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TempFolder.h"
+#include "ui/EM.h"
+#include "ui/ExplorerWindow.h"
+
+#include <QAction>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using kvx::TextField;
+
+// A bump of nx x ny real values.
+std::string bumpFile(int nx, int ny)
+{
+    std::string text = std::to_string(nx) + " " + std::to_string(ny) + "\n";
+    for (int i = 1; i <= nx; ++i) {
+        for (int j = 1; j <= ny; ++j) {
+            const double x = (i - 1.0) / (nx - 1) - 0.5;
+            const double y = (j - 1.0) / (ny - 1) - 0.5;
+            text += std::to_string(std::exp(-8 * (x * x + y * y))) + "\n";
+        }
+    }
+    return text;
+}
+
+// Every text element of an SVG file, as written.
+QStringList svgTexts(const QByteArray& svg)
+{
+    QStringList texts;
+    const QRegularExpression text(R"(<text[^>]*>([^<]*)</text>)");
+    for (auto match = text.globalMatch(QString::fromUtf8(svg)); match.hasNext();) {
+        texts << match.next().captured(1).trimmed();
+    }
+    return texts;
+}
+
+} // namespace
+
+class ExplorerAxesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void savedSvgWritesTicksAndLegendsAsText();
+    void textsNeitherOverlapNorLeaveThePicture_data();
+    void textsNeitherOverlapNorLeaveThePicture();
+    void aFieldThatIsNoNumberGivesTheIndexAxes();
+    void theExplorersStatusLineSaysWhichFieldIsWrong();
+
+private:
+    struct Shown {
+        std::shared_ptr<const kvx::ExplorerData> data;
+        kvx::ExplorerPicture picture;
+    };
+    Shown show();
+    [[nodiscard]] kvx::render::ExplorerScene sceneOf(const Shown& shown) const;
+
+    std::unique_ptr<kvx::testing::TempFolder> m_folder;
+    kvx::SilentStatus m_status;
+    std::unique_ptr<kvx::FormModel> m_form;
+};
+
+void ExplorerAxesTest::init()
+{
+    m_folder = std::make_unique<kvx::testing::TempFolder>();
+    m_form = std::make_unique<kvx::FormModel>(m_status);
+    kvx::startUp(*m_form);
+    m_form->setText(TextField::InputFileName, m_folder->write("bump.dat", bumpFile(41, 31)));
+    m_form->setText(TextField::DataY, "31");
+    m_form->setText(TextField::DataX, "41");
+    m_form->setText(TextField::OutputFileName, m_folder->file("out"));
+    // x from -0.4 to 0.4, y from 0 to 1.5.
+    m_form->setText(TextField::RealValueX, "-0.4");
+    m_form->setText(TextField::ReducedRateX, "0.02");
+    m_form->setText(TextField::RealValueY, "0");
+    m_form->setText(TextField::ReducedRateY, "0.05");
+    m_form->setText(TextField::LegendX, "x (\u03bcm)");
+    m_form->setText(TextField::LegendY, "y (\u03bcm)");
+}
+
+ExplorerAxesTest::Shown ExplorerAxesTest::show()
+{
+    const kvx::RequestOutcome request = kvx::overviewRequest(*m_form, kvx::OverviewMode::OverviewDrawOnly);
+    if (!request) {
+        qFatal("%s", request.error().c_str());
+    }
+    kvx::ExplorerLoad loaded = kvx::loadExplorerData(*request);
+    if (!loaded) {
+        qFatal("%s", loaded.error().c_str());
+    }
+    Shown shown;
+    shown.data = *loaded;
+    const kvx::ValueGrid& grid = shown.data->grid;
+    shown.picture = kvx::drawExplorerPicture(
+        grid, request->view, kvx::explorerCoordinates(grid, request->view.viewing.heightFactor));
+    return shown;
+}
+
+kvx::render::ExplorerScene ExplorerAxesTest::sceneOf(const Shown& shown) const
+{
+    kvx::render::ExplorerScene scene;
+    scene.wireframe = &shown.picture.wireframe->list();
+    scene.contourMap = &shown.picture.contourMap->list();
+    scene.axes = kvx::explorerAxes(*shown.data, shown.picture);
+    return scene;
+}
+
+void ExplorerAxesTest::savedSvgWritesTicksAndLegendsAsText()
+{
+    const Shown shown = show();
+    const QByteArray svg = kvx::render::drawingBytes(
+        kvx::render::ExplorerDrawing(sceneOf(shown), QSize(900, 480)), kvx::render::ImageFormat::Svg, 1);
+    const QStringList texts = svgTexts(svg);
+    // Both legends twice: by the map's axes and the wireframe's. The
+    // writer splits a text where its font changes, so "μ" stands alone.
+    QCOMPARE(texts.count("x ("), 2);
+    QCOMPARE(texts.count("y ("), 2);
+    QCOMPARE(texts.count(QString::fromUtf8("\u03bc")), 4);
+    // Round values in the fields' units, on x, y and the scale of values.
+    for (const char* label : {"-0.2", "0.2", "0.5", "1"}) {
+        QVERIFY2(texts.contains(label), qPrintable(texts.join(" | ")));
+    }
+    // Every other text is a number written plainly: no rounding noise.
+    const QRegularExpression plain(R"(^-?\d{1,3}(\.\d{1,2})?$)");
+    int numbers = 0;
+    for (const QString& text : texts) {
+        if (!QStringList{"x (", "y (", QString::fromUtf8("\u03bc"), "m)"}.contains(text)) {
+            QVERIFY2(plain.match(text).hasMatch(), qPrintable(text));
+            ++numbers;
+        }
+    }
+    QVERIFY(numbers >= 12);
+}
+
+void ExplorerAxesTest::textsNeitherOverlapNorLeaveThePicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("azimuthal");
+    QTest::addColumn<QString>("elevation");
+    QTest::addColumn<QString>("scaleX");
+    QTest::newRow("wide, turned") << QSize(900, 480) << "225"
+                                  << "45"
+                                  << "0.02";
+    QTest::newRow("small, long labels") << QSize(260, 170) << "200"
+                                        << "30"
+                                        << "123456.789";
+    QTest::newRow("plan view") << QSize(640, 360) << "180"
+                               << "90"
+                               << "1E-07";
+    QTest::newRow("tall") << QSize(300, 640) << "300"
+                          << "10"
+                          << "-3";
+}
+
+void ExplorerAxesTest::textsNeitherOverlapNorLeaveThePicture()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, azimuthal);
+    QFETCH(QString, elevation);
+    QFETCH(QString, scaleX);
+    m_form->setText(TextField::Azimuthal, azimuthal.toStdString());
+    m_form->setText(TextField::Elevation, elevation.toStdString());
+    m_form->setText(TextField::ReducedRateX, scaleX.toStdString());
+    const Shown shown = show();
+    const kvx::ExplorerAxes axes = kvx::explorerAxes(*shown.data, shown.picture);
+    const kvx::render::ExplorerLayout layout = kvx::render::explorerLayout(size);
+    const QRect picture(QPoint(0, 0), size);
+    const kvx::UserCoordinates coordinates = shown.picture.wireframe->list().coordinates();
+    std::vector<kvx::render::AxisText> texts;
+    for (const auto& [place, edges, lines] :
+        {std::tuple{layout.wireframe, axes.wireframe, kvx::render::AxisLines::Drawn},
+            std::tuple{layout.contourMap, axes.contourMap, kvx::render::AxisLines::Ticks}}) {
+        const kvx::render::FigureAxesDrawing drawing
+            = kvx::render::layOutFigureAxes(place, coordinates, edges, lines, picture);
+        QVERIFY(!drawing.lines.empty());
+        texts.insert(texts.end(), drawing.texts.begin(), drawing.texts.end());
+    }
+    QVERIFY(texts.size() >= 4);
+    for (std::size_t a = 0; a < texts.size(); ++a) {
+        QVERIFY2(QRectF(picture).contains(texts[a].box), qPrintable(texts[a].text));
+        QVERIFY2(!texts[a].box.intersects(QRectF(layout.caption)), qPrintable(texts[a].text));
+        for (std::size_t b = a + 1; b < texts.size(); ++b) {
+            QVERIFY2(
+                !texts[a].box.intersects(texts[b].box), qPrintable(texts[a].text + " over " + texts[b].text));
+        }
+    }
+}
+
+void ExplorerAxesTest::aFieldThatIsNoNumberGivesTheIndexAxes()
+{
+    m_form->setText(TextField::ReducedRateX, "0,02");
+    const Shown shown = show();
+    const kvx::AxisUnits& units = shown.picture.settings.axes;
+    QCOMPARE(units.problem,
+        std::string("Scale X (/point) is not a number: \"0,02\"; the axes count grid points i and j"));
+    const QStringList texts = svgTexts(kvx::render::drawingBytes(
+        kvx::render::ExplorerDrawing(sceneOf(shown), QSize(900, 480)), kvx::render::ImageFormat::Svg, 1));
+    // i from 1 to 41 and j from 1 to 31, titled by the indices.
+    QVERIFY(texts.contains("i"));
+    QVERIFY(texts.contains("j"));
+    QVERIFY2(texts.contains("40") && texts.contains("30"), qPrintable(texts.join(" | ")));
+}
+
+void ExplorerAxesTest::theExplorersStatusLineSaysWhichFieldIsWrong()
+{
+    kvx::ui::EM window;
+    window.setFileChooser(std::make_unique<kvx::testing::ScriptedFileChooser>());
+    kvx::FormModel& form = window.form();
+    form.setText(TextField::InputFileName, m_form->text(TextField::InputFileName));
+    form.setText(TextField::DataY, "31");
+    form.setText(TextField::DataX, "41");
+    form.setText(TextField::RealValueY, "y0");
+    window.show();
+    window.findChild<QAction*>("miExplorer")->trigger();
+    kvx::ui::ExplorerWindow* explorer = window.explorer();
+    QVERIFY(explorer != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(explorer->idle() && explorer->picture() != nullptr, 10000);
+    QCOMPARE(explorer->statusText(),
+        QString(R"(Real Value Y(0) is not a number: "y0"; the axes count grid points i and j)"));
+    // Put right, the message goes with the picture of the new units.
+    form.setText(TextField::RealValueY, "2");
+    QTRY_VERIFY_WITH_TIMEOUT(explorer->idle() && explorer->picture()->settings.axes.originY == 2, 10000);
+    QCOMPARE(explorer->statusText(), QString());
+}
+
+QTEST_MAIN(ExplorerAxesTest)
+#include "ExplorerAxesTest.moc"
