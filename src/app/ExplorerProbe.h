@@ -38,7 +38,8 @@ struct GridPoint {
 [[nodiscard]] PlotPoint contourMapPlace(
     const ExplorerData& data, const ExplorerPicture& picture, GridPoint point);
 
-// "i 12  j 7  X 11  Y 6  value 0.734" and, for complex data,
+// "i 12  j 7  X 11  Y 6  value 0.734" (i, j, X and Y those of the whole
+// grid for a region's point) and, for complex data,
 // "  re 0.5  im -0.25  amplitude 0.559  phase -26.57°".
 [[nodiscard]] std::string probeText(const ExplorerData& data, GridPoint point);
 

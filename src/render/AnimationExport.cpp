@@ -63,6 +63,14 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     if (!grid) {
         return failure(std::move(grid.error()));
     }
+    if (options.region) {
+        const GridRegion& region = *options.region;
+        if (region.lastI > grid->CountX || region.lastJ > grid->CountY) {
+            return failure(
+                "Frame " + std::to_string(plan.info(k).number) + " has fewer points than the region");
+        }
+        grid = cropGrid(*grid, region, request.data.options);
+    }
     if (!coordinates) {
         coordinates
             = seriesCoordinates(*grid, options.view.viewing.heightFactor, range, request.data.options);
@@ -79,6 +87,10 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     data.quantity = request.data.source.quantity;
     data.normalized = request.data.options.normalization != 0;
     data.decibel = request.data.options.dbTransformation != 0;
+    if (options.region) {
+        data.firstI = options.region->firstI;
+        data.firstJ = options.region->firstJ;
+    }
     for (const std::string& line : explorerCaption(data, frame->picture)) {
         frame->caption << QString::fromStdString(line);
     }
@@ -86,9 +98,13 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
 }
 
 // Renders the frame and lets its lists go before the picture is encoded.
-Result<void> renderAndWrite(std::unique_ptr<DrawnFrame> frame, QSize size, AnimationWriter& writer)
+Result<void> renderAndWrite(
+    std::unique_ptr<DrawnFrame> frame, const AnimationOptions& options, AnimationWriter& writer)
 {
+    const QSize size = options.size;
     ExplorerScene scene;
+    scene.wireframeZoom = options.wireframeZoom;
+    scene.contourMapZoom = options.contourMapZoom;
     scene.wireframe = &frame->picture.wireframe->list();
     scene.contourMap = &frame->picture.contourMap->list();
     scene.caption = frame->caption;
@@ -166,7 +182,7 @@ Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& op
         if (more && drawAhead) {
             next = std::async(std::launch::async, draw, n + 1);
         }
-        const Result<void> written = renderAndWrite(std::move(*frame), options.size, writer);
+        const Result<void> written = renderAndWrite(std::move(*frame), options, writer);
         // A frame being drawn is waited for before anything returns.
         if (next.valid()) {
             frame = next.get();

@@ -3,6 +3,8 @@
 // one frame at a time. No widgets: a worker thread may run it.
 #pragma once
 
+#include "app/ExplorerRegion.h"
+#include "app/ExplorerZoom.h"
 #include "app/FramePlan.h"
 #include "app/WireframeAndMap.h"
 #include "text/Result.h"
@@ -30,6 +32,11 @@ struct AnimationOptions {
     std::optional<std::uint64_t> last;
     std::uint64_t step = 1;
     FigureSettings view; // angles, height factor, hidden lines, contour spacing
+    // What the Explorer shows: a region of each frame's grid (none: all of
+    // it) and how much of each figure.
+    std::optional<GridRegion> region;
+    FigureZoom wireframeZoom;
+    FigureZoom contourMapZoom;
 };
 
 // What is being done: the pass that finds the frames' range, then the frames.

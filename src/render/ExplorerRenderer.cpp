@@ -39,12 +39,14 @@ void paintFigures(QPainter& painter, const ExplorerScene& scene, const ExplorerL
     std::future<QImage> contourMap;
     if (scene.contourMap != nullptr) {
         contourMap = std::async(std::launch::async | std::launch::deferred, [&] {
-            return renderExplorerFigure(*scene.contourMap, layout.contourMap.size(), explorerStyle(scale));
+            return renderExplorerFigure(
+                *scene.contourMap, layout.contourMap.size(), explorerStyle(scale), scene.contourMapZoom);
         });
     }
     if (scene.wireframe != nullptr) {
         painter.drawImage(layout.wireframe,
-            renderExplorerFigure(*scene.wireframe, layout.wireframe.size(), explorerStyle(scale)));
+            renderExplorerFigure(
+                *scene.wireframe, layout.wireframe.size(), explorerStyle(scale), scene.wireframeZoom));
     }
     if (contourMap.valid()) {
         painter.drawImage(layout.contourMap, contourMap.get());
@@ -54,10 +56,12 @@ void paintFigures(QPainter& painter, const ExplorerScene& scene, const ExplorerL
 void paintMarks(QPainter& painter, const ExplorerScene& scene, const ExplorerLayout& layout)
 {
     if (scene.wireframe != nullptr && scene.wireframeMark) {
-        paintExplorerMark(painter, layout.wireframe, scene.wireframe->coordinates(), *scene.wireframeMark);
+        paintExplorerMark(painter, layout.wireframe,
+            zoomedCoordinates(scene.wireframe->coordinates(), scene.wireframeZoom), *scene.wireframeMark);
     }
     if (scene.contourMap != nullptr && scene.contourMapMark) {
-        paintExplorerMark(painter, layout.contourMap, scene.contourMap->coordinates(), *scene.contourMapMark);
+        paintExplorerMark(painter, layout.contourMap,
+            zoomedCoordinates(scene.contourMap->coordinates(), scene.contourMapZoom), *scene.contourMapMark);
     }
 }
 
@@ -74,10 +78,11 @@ ExplorerLayout explorerLayout(QSize size)
     return {squareIn({0, 0, w, h / 2}), squareIn({0, h / 2, w, h - h / 2}), caption};
 }
 
-QImage renderExplorerFigure(const DisplayList& list, QSize size, const RenderStyle& style)
+QImage renderExplorerFigure(
+    const DisplayList& list, QSize size, const RenderStyle& style, const FigureZoom& zoom)
 {
     SurfaceRaster raster(size, style);
-    raster.drawList(list);
+    raster.drawList(list, zoom);
     return raster.image();
 }
 
@@ -182,8 +187,8 @@ void ExplorerDrawing::paintVectors(QPainter& painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
-    paintListVectors(painter, *m_scene.wireframe, layout.wireframe, Rings::Closed);
-    paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed);
+    paintListVectors(painter, *m_scene.wireframe, layout.wireframe, Rings::Closed, m_scene.wireframeZoom);
+    paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed, m_scene.contourMapZoom);
     painter.restore();
     paintMarks(painter, m_scene, layout);
     paintExplorerCaption(painter, layout, m_scene.caption);

@@ -4,6 +4,7 @@
 // screen, into images and as vectors.
 #pragma once
 
+#include "app/ExplorerZoom.h"
 #include "figures/DisplayList.h"
 #include "model/FigureTarget.h"
 #include "render/FigureImageFile.h"
@@ -31,6 +32,9 @@ struct ExplorerScene {
     std::optional<PlotPoint> contourMapMark;
     // The lines under the figures: the data and the view they show.
     QStringList caption;
+    // How much of each figure is shown.
+    FigureZoom wireframeZoom;
+    FigureZoom contourMapZoom;
 };
 
 // Where each figure goes in a picture of `size` pixels: the largest square
@@ -42,8 +46,10 @@ struct ExplorerLayout {
 };
 [[nodiscard]] ExplorerLayout explorerLayout(QSize size);
 
-// A figure's list on a white square of `size` window pixels.
-[[nodiscard]] QImage renderExplorerFigure(const DisplayList& list, QSize size, const RenderStyle& style);
+// A figure's list on a white square of `size` window pixels, the part
+// `zoom` shows filling it.
+[[nodiscard]] QImage renderExplorerFigure(
+    const DisplayList& list, QSize size, const RenderStyle& style, const FigureZoom& zoom = {});
 
 // Smooth, one device pixel wide: the Explorer's full pictures.
 [[nodiscard]] inline RenderStyle explorerStyle(double devicePixelRatio)

@@ -25,7 +25,8 @@ QRect pixelsOf(const TwipRect& twips)
 
 } // namespace
 
-void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& place, Rings rings)
+void paintListVectors(
+    QPainter& painter, const DisplayList& list, const QRect& place, Rings rings, const FigureZoom& zoom)
 {
     painter.fillRect(place, Qt::white);
     if (rings == Rings::Closed) {
@@ -38,7 +39,7 @@ void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& p
     std::optional<Rgb> penColour;
     Qt::PenCapStyle penCap = Qt::FlatCap;
     for (const DisplayChain& chain : chainLines(list)) {
-        const UserCoordinates& c = *chain.coordinates;
+        const UserCoordinates c = zoomedCoordinates(*chain.coordinates, zoom);
         points.clear();
         for (const DisplayPoint p : chain.points) {
             points.push_back(

@@ -76,14 +76,14 @@ void SurfaceRaster::drawLine(
     m_painter->drawLine(toPixels(coordinates, xa, ya), toPixels(coordinates, xb, yb));
 }
 
-void SurfaceRaster::drawList(const DisplayList& list)
+void SurfaceRaster::drawList(const DisplayList& list, const FigureZoom& zoom)
 {
     painter();
     std::vector<QLineF> lines;
     QPolygonF polygon;
     list.forEachPolyline([&](const DisplayPolyline& polyline) {
         setColour(polyline.colour);
-        const UserCoordinates& c = *polyline.coordinates;
+        const UserCoordinates c = zoomedCoordinates(*polyline.coordinates, zoom);
         if (!m_style.antialias) {
             // Line by line, so that the pixels are those of the window,
             // which draws each line as it comes.

@@ -1,6 +1,7 @@
 // The Explorer window.
 #include "ui/ExplorerWindow.h"
 
+#include "app/ExplorerRegion.h"
 #include "app/FileChooser.h"
 #include "app/StepOptions.h"
 #include "form/FormModel.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,6 +29,8 @@ namespace {
 
 // The mouse rests this long before the full picture is drawn while dragging.
 constexpr int kSettleMilliseconds = 150;
+// The wheel or a pan rests this long before the zoomed figures are rendered exactly.
+constexpr int kZoomSettleMilliseconds = 120;
 // The size it opens at where the screen has room.
 constexpr QSize kOpeningSize(960, 520);
 
@@ -99,6 +103,14 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(m_canvas, &ExplorerCanvas::dragged, this, &ExplorerWindow::turn);
     connect(m_canvas, &ExplorerCanvas::dragEnded, this, &ExplorerWindow::endDrag);
     connect(m_canvas, &ExplorerCanvas::wheelTurned, this, &ExplorerWindow::scaleHeights);
+    m_zoomTimer = new QTimer(this);
+    m_zoomTimer->setSingleShot(true);
+    m_zoomTimer->setInterval(kZoomSettleMilliseconds);
+    connect(m_zoomTimer, &QTimer::timeout, this, &ExplorerWindow::requestRender);
+    connect(m_canvas, &ExplorerCanvas::zoomChanged, this, &ExplorerWindow::zoomMoved);
+    connect(m_canvas, &ExplorerCanvas::regionDragged, this, &ExplorerWindow::dragRegion);
+    connect(m_canvas, &ExplorerCanvas::regionChosen, this, &ExplorerWindow::chooseRegion);
+    connect(m_canvas, &ExplorerCanvas::contextMenuAsked, this, &ExplorerWindow::showContextMenu);
     connect(m_canvas, &ExplorerCanvas::hovered, this, &ExplorerWindow::probe);
     connect(m_canvas, &ExplorerCanvas::clicked, this, &ExplorerWindow::pinAt);
     connect(m_canvas, &ExplorerCanvas::resized, this, &ExplorerWindow::requestRender);
@@ -122,6 +134,10 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     animationAction->setObjectName("saveAnimation");
     connect(animationAction, &QAction::triggered, this, &ExplorerWindow::saveAnimation);
     addAction(animationAction);
+    auto* regionAction = new QAction("Use Region in Main Window", this);
+    regionAction->setObjectName("useRegion");
+    connect(regionAction, &QAction::triggered, this, &ExplorerWindow::useRegionInMainWindow);
+    addAction(regionAction);
 }
 
 ExplorerWindow::~ExplorerWindow() = default;
@@ -174,7 +190,8 @@ QString ExplorerWindow::statusText() const
 
 bool ExplorerWindow::idle() const
 {
-    return !m_refreshTimer->isActive() && (!m_worker || (m_worker->idle() && m_shown == m_requested));
+    return !m_refreshTimer->isActive() && !m_zoomTimer->isActive()
+        && (!m_worker || (m_worker->idle() && m_shown == m_requested));
 }
 
 void ExplorerWindow::closeEvent(QCloseEvent* event)
@@ -182,8 +199,12 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
     // Closing frees the grid and the pictures; opening again loads anew.
     m_refreshTimer->stop();
     m_settleTimer->stop();
+    m_zoomTimer->stop();
     pause();
     m_worker.reset();
+    m_regions.clear();
+    m_canvas->setRegionBox(std::nullopt);
+    m_canvas->showWhole();
     m_frames.reset();
     m_frameAsk.reset();
     m_frameBar->hide();
@@ -204,6 +225,10 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape && m_pin) {
         m_pin.reset();
         showMarks();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier && !m_regions.empty()) {
+        previousRegion();
         return;
     }
     if (m_frames && m_frames->sources[m_frames->selection.source].count > 1
@@ -269,6 +294,87 @@ void ExplorerWindow::redraw(int coarseness)
     submit(std::move(job));
 }
 
+void ExplorerWindow::zoomMoved()
+{
+    // The kept picture moves with the mouse; the exact one waits until it rests.
+    m_zoomTimer->start();
+    showMarks();
+}
+
+void ExplorerWindow::dragRegion(PlotPoint from, PlotPoint to)
+{
+    if (!m_data || !m_picture || m_refused) {
+        return;
+    }
+    const std::optional<GridRegion> region = mapRegion(*m_data, *m_picture, from, to);
+    m_canvas->setRegionBox(
+        region ? std::optional(regionOutline(*m_data, *m_picture, *region)) : std::nullopt);
+}
+
+void ExplorerWindow::chooseRegion(PlotPoint from, PlotPoint to)
+{
+    m_canvas->setRegionBox(std::nullopt);
+    if (!m_data || !m_picture || m_refused) {
+        return;
+    }
+    const std::optional<GridRegion> region = mapRegion(*m_data, *m_picture, from, to);
+    if (!region || (!m_regions.empty() && m_regions.back() == *region)) {
+        return;
+    }
+    m_regions.push_back(*region);
+    showRegion();
+}
+
+void ExplorerWindow::previousRegion()
+{
+    if (m_regions.empty()) {
+        return;
+    }
+    m_regions.pop_back();
+    showRegion();
+}
+
+void ExplorerWindow::showRegion()
+{
+    if (!m_worker) {
+        return;
+    }
+    takeFieldChanges();
+    // A region fills the figures.
+    m_zoomTimer->stop();
+    m_canvas->showWhole();
+    ExplorerJob job;
+    job.view = m_view;
+    job.region
+        = ExplorerRegionAsk{m_regions.empty() ? std::nullopt : std::optional(m_regions.back()), m_generation};
+    submit(std::move(job));
+}
+
+void ExplorerWindow::useRegionInMainWindow()
+{
+    if (!m_data || m_regions.empty() || !m_data->whole) {
+        showStatus(m_message = "Draw a box on the map with the right button to choose a region first");
+        return;
+    }
+    // The input as the main window gave it, frames and all.
+    const std::string& input = m_frames ? m_frames->inputText : m_data->whole->inputText;
+    const Result<RegionInput> region = regionInputText(input, m_data->whole->grid, m_regions.back());
+    if (!region) {
+        showStatus(m_message = region.error());
+        return;
+    }
+    FormModel& form = m_form.model();
+    form.setText(TextField::InputFileName, region->inputText);
+    form.setText(TextField::DataX, signSlotText(static_cast<double>(region->dataX)));
+    form.setText(TextField::DataY, signSlotText(static_cast<double>(region->dataY)));
+    showStatus(m_message = "Input File Name is now the region: " + region->inputText);
+}
+
+void ExplorerWindow::showContextMenu(QPoint globalPosition)
+{
+    QMenu::exec(actions(), globalPosition, nullptr, this);
+}
+
 void ExplorerWindow::requestRender()
 {
     if (m_worker && m_picture) {
@@ -288,6 +394,8 @@ void ExplorerWindow::submit(ExplorerJob job)
     request.wireframeSize = layout.wireframe.size();
     request.contourMapSize = layout.contourMap.size();
     request.devicePixelRatio = m_canvas->devicePixelRatioF();
+    request.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
+    request.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
     m_worker->submit(std::move(request));
 }
 
@@ -316,7 +424,18 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     const bool anotherFrame = newData && m_data && result.frames && m_frames
         && result.frames->inputText == m_frames->inputText && result.data->grid.CountX == m_data->grid.CountX
         && result.data->grid.CountY == m_data->grid.CountY;
-    if (newData && !anotherFrame) {
+    // Data of another shape: the whole grid, whole figures.
+    if (result.generation != m_generation) {
+        m_generation = result.generation;
+        m_regions.clear();
+        m_canvas->setRegionBox(std::nullopt);
+        m_canvas->showWhole();
+    }
+    // A region of the same grid keeps the pin (numbered as the whole grid).
+    const auto wholeOf = [](const std::shared_ptr<const ExplorerData>& data) {
+        return data && data->whole ? data->whole : data;
+    };
+    if (newData && !anotherFrame && wholeOf(result.data) != wholeOf(m_data)) {
         m_pin.reset();
     }
     if (m_refused) {
@@ -336,8 +455,8 @@ void ExplorerWindow::receive(const ExplorerResult& result)
             result.renderMilliseconds);
     }
     takeFrames(result);
-    m_canvas->showFigures(
-        result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
+    m_canvas->showFigures(result.wireframeImage, result.contourMapImage,
+        m_picture->wireframe->list().coordinates(), result.wireframeZoom, result.contourMapZoom);
     QStringList caption;
     for (const std::string& line : explorerCaption(*m_data, *m_picture)) {
         caption << QString::fromStdString(line);
@@ -350,7 +469,9 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     m_canvas->setCaption(caption);
     showMarks();
     if (anotherFrame && m_pin) {
-        showStatus(probeText(*m_data, *m_pin));
+        if (const std::optional<GridPoint> shown = shownGridPoint(*m_data, *m_pin)) {
+            showStatus(probeText(*m_data, *shown));
+        }
     }
     emit pictureShown(m_picture->coarseness);
     // Never leave a coarse picture once the mouse has let go and playing stopped.
@@ -578,7 +699,7 @@ void ExplorerWindow::probe(ExplorerFigure figure, PlotPoint at)
 void ExplorerWindow::pinAt(ExplorerFigure figure, PlotPoint at)
 {
     if (const std::optional<GridPoint> point = pointAt(figure, at)) {
-        m_pin = point;
+        m_pin = wholeGridPoint(*m_data, *point);
         showMarks();
         showStatus(probeText(*m_data, *point));
     }
@@ -586,12 +707,13 @@ void ExplorerWindow::pinAt(ExplorerFigure figure, PlotPoint at)
 
 void ExplorerWindow::showMarks()
 {
-    if (!m_pin || !m_data || !m_picture) {
+    const std::optional<GridPoint> shown = m_pin && m_data ? shownGridPoint(*m_data, *m_pin) : std::nullopt;
+    if (!shown || !m_picture) {
         m_canvas->setMarks({}, {});
         return;
     }
     m_canvas->setMarks(
-        wireframePlace(*m_data, *m_picture, *m_pin), contourMapPlace(*m_data, *m_picture, *m_pin));
+        wireframePlace(*m_data, *m_picture, *shown), contourMapPlace(*m_data, *m_picture, *shown));
 }
 
 void ExplorerWindow::showStatus(const std::string& message)
@@ -648,6 +770,12 @@ void ExplorerWindow::saveAnimation()
     ask.last = frames->last;
     ask.framesPerSecond = frames->framesPerSecond;
     ask.size = m_canvas->size();
+    // What the window shows: its region and zoom.
+    if (!m_regions.empty() && m_data && m_data->whole) {
+        ask.region = m_regions.back();
+    }
+    ask.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
+    ask.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
     kvx::ui::saveAnimation(*this, ask, m_chooser(), status);
 }
 

@@ -114,6 +114,9 @@ void saveAnimation(QWidget& parent, const AnimationAsk& ask, FileChooser& choose
     options.last = std::max(choice->first, choice->last);
     options.view = ask.oneFrame.view;
     options.view.viewing = ask.view;
+    options.region = ask.region;
+    options.wireframeZoom = ask.wireframeZoom;
+    options.contourMapZoom = ask.contourMapZoom;
     const Result<std::uint64_t> written = writeWithProgress(parent, **plan, options);
     if (!written) {
         status.showStatus(

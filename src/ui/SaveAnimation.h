@@ -3,6 +3,8 @@
 // Cancel. A cancelled or failed save leaves no file and an older one whole.
 #pragma once
 
+#include "app/ExplorerRegion.h"
+#include "app/ExplorerZoom.h"
 #include "app/FramePlan.h"
 #include "app/OverviewRequest.h"
 #include "view3d/ProjectionOptions.h"
@@ -10,6 +12,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -30,6 +33,10 @@ struct AnimationAsk {
     std::uint64_t last = 0;
     int framesPerSecond = 12;
     QSize size{1280, 640}; // the window's picture
+    // The Explorer's region (none: the whole grid) and zoom.
+    std::optional<GridRegion> region;
+    FigureZoom wireframeZoom;
+    FigureZoom contourMapZoom;
 };
 
 // "MP4 video (*.mp4)|*.mp4|WebM video (*.webm)|*.webm|Animated GIF (*.gif)|*.gif|"
