@@ -62,13 +62,15 @@ void searchExtremes(ValueGrid& g)
     }
 }
 
-GridArray<double> cropArray(const GridArray<double>& values, const GridRegion& region, const ValueGrid& cut)
+// The region's values, in an array of maxI by maxJ points.
+GridArray<double> cropArray(
+    const GridArray<double>& values, const GridRegion& region, std::size_t maxI, std::size_t maxJ)
 {
-    GridArray<double> out(cut.Z.maxI(), cut.Z.maxJ());
-    for (std::int64_t i = 1; i <= cut.CountX; ++i) {
+    GridArray<double> out(maxI, maxJ);
+    for (std::int64_t i = 1; i <= region.countI(); ++i) {
         const double* from = values.column(static_cast<std::size_t>(region.firstI + i - 1));
         double* to = out.column(static_cast<std::size_t>(i));
-        std::copy_n(from + region.firstJ, cut.CountY, to + 1);
+        std::copy_n(from + region.firstJ, region.countJ(), to + 1);
     }
     return out;
 }
@@ -160,7 +162,7 @@ ValueGrid cropGrid(const ValueGrid& grid, const GridRegion& region, const GridOp
     const auto maxJ = static_cast<std::size_t>(roundHalfEven(g.DataY));
     g.X.assign(maxI + 1, 0.0);
     g.Y.assign(maxJ + 1, 0.0);
-    g.Z = cropArray(grid.Z, region, g);
+    g.Z = cropArray(grid.Z, region, maxI, maxJ);
     for (std::int64_t i = 1; i <= g.CountX; ++i) {
         g.X[static_cast<std::size_t>(i)] = static_cast<double>(i - 1) * static_cast<double>(g.StepX);
     }
@@ -197,8 +199,10 @@ std::shared_ptr<const ExplorerData> cropExplorerData(
     cut->decibel = whole->decibel;
     cut->complex = whole->complex;
     if (whole->complex) {
-        cut->real = cropArray(whole->real, region, cut->grid);
-        cut->imaginary = cropArray(whole->imaginary, region, cut->grid);
+        const std::size_t maxI = cut->grid.Z.maxI();
+        const std::size_t maxJ = cut->grid.Z.maxJ();
+        cut->real = cropArray(whole->real, region, maxI, maxJ);
+        cut->imaginary = cropArray(whole->imaginary, region, maxI, maxJ);
     }
     cut->whole = whole;
     cut->firstI = region.firstI;
