@@ -44,6 +44,11 @@ public:
     // moved and scaled, until they are rendered at it.
     [[nodiscard]] const FigureZoom& zoom(ExplorerFigure figure) const;
     void setZoom(ExplorerFigure figure, const FigureZoom& zoom);
+    // The zoom the figure on screen was rendered at.
+    [[nodiscard]] const FigureZoom& renderedZoom(ExplorerFigure figure) const
+    {
+        return figure == ExplorerFigure::ContourMap ? m_contourMapDrawn : m_wireframeDrawn;
+    }
     // Both figures whole.
     void showWhole();
 
