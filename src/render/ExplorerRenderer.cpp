@@ -86,6 +86,22 @@ QImage renderExplorerFigure(
     return raster.image();
 }
 
+void paintZoomedFigure(QPainter& painter, const QRect& place, const QImage& image, const FigureZoom& drawn,
+    const FigureZoom& shown)
+{
+    if (drawn == shown) {
+        painter.drawImage(place, image);
+        return;
+    }
+    const PlaceFraction f = keptPicturePlace(drawn, shown);
+    const QRectF target(place.left() + f.left * place.width(), place.top() + f.top * place.height(),
+        f.width * place.width(), f.height * place.height());
+    painter.save();
+    painter.setClipRect(place);
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
 void paintExplorerGround(QPainter& painter, QSize size, const ExplorerLayout& layout, PixelGrid grid)
 {
     painter.fillRect(QRect(QPoint(0, 0), size), kGround);

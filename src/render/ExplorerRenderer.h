@@ -51,6 +51,12 @@ struct ExplorerLayout {
 [[nodiscard]] QImage renderExplorerFigure(
     const DisplayList& list, QSize size, const RenderStyle& style, const FigureZoom& zoom = {});
 
+// A figure's image rendered at `drawn` in its place, moved and scaled to
+// show what `shown` shows (cut off at the place's edges): the Explorer's
+// picture while the wheel or a pan is at work, until the exact one comes.
+void paintZoomedFigure(QPainter& painter, const QRect& place, const QImage& image, const FigureZoom& drawn,
+    const FigureZoom& shown);
+
 // Smooth, one device pixel wide: the Explorer's full pictures.
 [[nodiscard]] inline RenderStyle explorerStyle(double devicePixelRatio)
 {

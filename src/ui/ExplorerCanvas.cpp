@@ -131,24 +131,11 @@ QPoint ExplorerCanvas::pixelOf(ExplorerFigure figure, PlotPoint at) const
 void ExplorerCanvas::paintFigure(
     QPainter& painter, ExplorerFigure figure, const QImage& image, const FigureZoom& drawn)
 {
-    if (image.isNull()) {
-        return;
-    }
-    const QRect place = placeOf(figure);
-    const FigureZoom& shown = zoom(figure);
-    if (drawn == shown) {
-        painter.drawImage(place, image);
-        return;
-    }
     // Zoomed or panned since it was rendered: the kept picture moved and
     // scaled, until the exact one arrives.
-    const PlaceFraction f = keptPicturePlace(drawn, shown);
-    const QRectF target(place.left() + f.left * place.width(), place.top() + f.top * place.height(),
-        f.width * place.width(), f.height * place.height());
-    painter.save();
-    painter.setClipRect(place);
-    painter.drawImage(target, image);
-    painter.restore();
+    if (!image.isNull()) {
+        render::paintZoomedFigure(painter, placeOf(figure), image, drawn, zoom(figure));
+    }
 }
 
 void ExplorerCanvas::paintRegionBox(QPainter& painter)
