@@ -298,5 +298,35 @@ TEST_F(ExplorerRegionDrawerTest, ARegionIsDrawnAloneNumberedAsTheWholeGrid)
     EXPECT_EQ(stepped->data->grid.CountX, 31);
 }
 
+TEST_F(ExplorerRegionDrawerTest, FramesKeepTheRegion)
+{
+    TempFolder folder;
+    std::string values;
+    for (int k = 0; k < 9 * 8 * 3; ++k) {
+        testing::appendValue(values, 0.5 + (k * 7) % 11);
+    }
+    testing::writeBytes(folder.file("run.npy"), testing::npyBytes("<f8", false, {9, 8, 3}, values));
+    const std::string input = folder.file("run.npy") + "[:,:,0]";
+    form.setText(TextField::InputFileName, input);
+    form.setText(TextField::DataX, "9");
+    form.setText(TextField::DataY, "8");
+    form.select(OptionButton::RealValue);
+    const ExplorerDrawn first = drawer.serve(fieldsJob());
+    ASSERT_TRUE(first.has_value()) << failureOf(first);
+    ASSERT_TRUE(first->frames.has_value());
+    const GridRegion region{2, 6, 3, 7};
+    ASSERT_TRUE(drawer.serve(regionJob(region, first->generation)).has_value());
+    ExplorerJob next;
+    next.frame = FrameAsk{input, FrameSourceKind::ArrayAxis, 2, false, false};
+    const ExplorerDrawn frame = drawer.serve(next);
+    ASSERT_TRUE(frame.has_value()) << failureOf(frame);
+    EXPECT_EQ(frame->frames->selection.index, 2U);
+    EXPECT_EQ(frame->region, region);
+    EXPECT_EQ(frame->data->firstI, 2);
+    EXPECT_EQ(frame->data->grid.CountX, 5);
+    EXPECT_NE(frame->data->whole, first->data);
+    EXPECT_EQ(frame->data->grid.Z(1, 1), frame->data->whole->grid.Z(2, 3));
+}
+
 } // namespace
 } // namespace kvx
