@@ -457,6 +457,12 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     takeFrames(result);
     m_canvas->showFigures(result.wireframeImage, result.contourMapImage,
         m_picture->wireframe->list().coordinates(), result.wireframeZoom, result.contourMapZoom);
+    // Zoomed since it was asked for, or shown whole again for new data: exact soon.
+    if ((result.wireframeZoom != m_canvas->zoom(ExplorerFigure::Wireframe)
+            || result.contourMapZoom != m_canvas->zoom(ExplorerFigure::ContourMap))
+        && !m_zoomTimer->isActive()) {
+        m_zoomTimer->start();
+    }
     QStringList caption;
     for (const std::string& line : explorerCaption(*m_data, *m_picture)) {
         caption << QString::fromStdString(line);
