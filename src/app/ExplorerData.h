@@ -9,6 +9,7 @@
 #include "grid/GridArray.h"
 #include "grid/ValueGrid.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,12 @@ struct ExplorerData {
     // The record's two numbers at each sampled point, for complex data.
     GridArray<double> real;
     GridArray<double> imaginary;
+    // A region of a grid: the data it was cut from and the whole grid's
+    // sampled point that is the region's (1, 1). The whole grid has none,
+    // and starts at (1, 1) of its own.
+    std::shared_ptr<const ExplorerData> whole;
+    std::int64_t firstI = 1;
+    std::int64_t firstJ = 1;
 };
 
 // The loaded data, or the Overview's own message when refused.

@@ -189,8 +189,9 @@ std::vector<std::string> explorerCaption(const ExplorerData& data, const Explore
     line += gap + ("azimuth " + numberText(view.azimuthal) + "\u00b0");
     line += gap + ("elevation " + numberText(view.elevation) + "\u00b0");
     line += gap + ("height factor " + numberText(view.heightFactor));
-    line += gap + ("max i " + numberText(static_cast<double>(grid.MaxI)));
-    line += gap + ("max j " + numberText(static_cast<double>(grid.MaxJ)));
+    // Numbered as the whole grid, in a region too.
+    line += gap + ("max i " + numberText(static_cast<double>(grid.MaxI + data.firstI - 1)));
+    line += gap + ("max j " + numberText(static_cast<double>(grid.MaxJ + data.firstJ - 1)));
     line += gap + ("Zmax " + numberText(grid.MaxValue));
     return {data.inputText, line};
 }

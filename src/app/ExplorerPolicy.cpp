@@ -25,6 +25,9 @@ ExplorerJob supersede(ExplorerJob waiting, ExplorerJob newer)
     if (!newer.colour) {
         newer.colour = waiting.colour;
     }
+    if (!newer.region) {
+        newer.region = std::move(waiting.region);
+    }
     return newer;
 }
 
@@ -53,6 +56,18 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The fields a region depends on: another input or size is another grid.
+std::string shapeKey(const FormModel& form)
+{
+    std::string key;
+    for (const TextField field :
+        {TextField::InputFileName, TextField::DataX, TextField::DataY, TextField::StepX, TextField::StepY}) {
+        key += form.text(field);
+        key += '\x1f';
+    }
+    return key;
+}
+
 } // namespace
 
 ExplorerDrawer::ExplorerDrawer(Loader loader)
@@ -66,12 +81,19 @@ void ExplorerDrawer::takeFields(const FormModel& form)
     // window's thread.
     std::string key = explorerDataKey(form);
     m_asked = overviewRequest(form, OverviewMode::OverviewDrawOnly);
+    if (std::string shape = shapeKey(form); shape != m_shapeKey) {
+        m_shapeKey = std::move(shape);
+        ++m_generation;
+        m_regionAsk.reset();
+    }
     if (key == m_dataKey && !m_dataKey.empty()) {
         return;
     }
     // Frees the old grid before the new one is loaded; a load that throws
     // leaves nothing held, and the next job loads again.
     m_data.reset();
+    m_shown.reset();
+    m_shownRegion.reset();
     m_coarseGrid.reset();
     m_coarseOf.reset();
     m_lastPicture.reset();
@@ -111,9 +133,11 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
             return failure({});
         }
         ExplorerDrawing again;
-        again.data = m_data;
+        again.data = m_shown;
         again.picture = m_lastPicture;
         again.frames = m_lastFrames;
+        again.generation = m_generation;
+        again.region = m_shownRegion;
         return again;
     }
     if (job.frame) {
@@ -121,6 +145,9 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
     }
     if (job.fields) {
         takeFields(job.fields->form);
+    }
+    if (job.region) {
+        m_regionAsk = job.region;
     }
     // The key holds the fields the data step reads, not every field the
     // request checks: a refused request draws nothing, whatever is held.
@@ -144,10 +171,13 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
         drawn.frames = ExplorerFramesShown{m_sources, m_asked->inputText, m_selection,
             m_plan ? m_plan->info(m_selection.index) : FrameInfo{}};
     }
+    takeRegion();
     m_lastPicture = draw(job.coarseness, drawn.drawMilliseconds);
     m_lastFrames = drawn.frames;
-    drawn.data = m_data;
+    drawn.data = m_shown;
     drawn.picture = m_lastPicture;
+    drawn.generation = m_generation;
+    drawn.region = m_shownRegion;
     return drawn;
 }
 
@@ -265,28 +295,51 @@ void ExplorerDrawer::reportPass(
     m_progress("Reading the frames for one scale: " + std::to_string(done) + " of " + std::to_string(count));
 }
 
+GridOptions ExplorerDrawer::gridOptions() const
+{
+    return m_plan ? m_plan->request(m_selection.index).data.options : m_asked->data.options;
+}
+
+void ExplorerDrawer::takeRegion()
+{
+    std::optional<GridRegion> region;
+    if (m_regionAsk && m_regionAsk->region && m_regionAsk->generation == m_generation
+        && m_regionAsk->region->lastI <= m_data->grid.CountX
+        && m_regionAsk->region->lastJ <= m_data->grid.CountY) {
+        region = m_regionAsk->region;
+    }
+    if (!region) {
+        m_shown = m_data;
+    } else if (!m_shown || m_shown->whole != m_data || m_shownRegion != region) {
+        m_shown = cropExplorerData(m_data, *region, gridOptions());
+    }
+    m_shownRegion = region;
+}
+
 UserCoordinates ExplorerDrawer::pictureCoordinates() const
 {
+    // A region is framed to fill the figures.
+    const ValueGrid& grid = m_shown->grid;
     const double heightFactor = m_settings.viewing.heightFactor;
     if (!m_plan) {
-        return explorerCoordinates(m_data->grid, heightFactor);
+        return explorerCoordinates(grid, heightFactor);
     }
-    const GridOptions options = m_plan->request(m_selection.index).data.options;
+    const GridOptions options = gridOptions();
     if (m_selection.ownScale && (options.normalization == 1 || options.dbTransformation == 1)) {
         // Each frame on its own scale reaches its own heights.
-        return explorerCoordinates(m_data->grid, heightFactor);
+        return explorerCoordinates(grid, heightFactor);
     }
-    return seriesCoordinates(m_data->grid, heightFactor, *m_range, options);
+    return seriesCoordinates(grid, heightFactor, *m_range, options);
 }
 
 std::shared_ptr<const ExplorerPicture> ExplorerDrawer::draw(int coarseness, double& milliseconds)
 {
     // A coarse picture keeps the scale of the full one.
     const UserCoordinates coordinates = pictureCoordinates();
-    if (coarseness > 1 && (m_coarseEvery != coarseness || !m_coarseGrid || m_coarseOf != m_data)) {
-        m_coarseGrid = std::make_shared<const ValueGrid>(coarseGrid(m_data->grid, coarseness));
+    if (coarseness > 1 && (m_coarseEvery != coarseness || !m_coarseGrid || m_coarseOf != m_shown)) {
+        m_coarseGrid = std::make_shared<const ValueGrid>(coarseGrid(m_shown->grid, coarseness));
         m_coarseEvery = coarseness;
-        m_coarseOf = m_data;
+        m_coarseOf = m_shown;
     }
     // Timed from the view to the lists, as a view change costs once the
     // grid is at hand.
@@ -296,8 +349,8 @@ std::shared_ptr<const ExplorerPicture> ExplorerDrawer::draw(int coarseness, doub
         *picture = drawExplorerPicture(*m_coarseGrid, m_settings, coordinates, pictureColour(m_coarseGrid));
         picture->coarseness = coarseness;
     } else {
-        *picture = drawExplorerPicture(m_data->grid, m_settings, coordinates,
-            pictureColour(std::shared_ptr<const ValueGrid>(m_data, &m_data->grid)));
+        *picture = drawExplorerPicture(m_shown->grid, m_settings, coordinates,
+            pictureColour(std::shared_ptr<const ValueGrid>(m_shown, &m_shown->grid)));
     }
     milliseconds = millisecondsSince(start);
     return picture;

@@ -8,6 +8,7 @@
 #include "app/ExplorerData.h"
 #include "app/ExplorerFrames.h"
 #include "app/ExplorerPicture.h"
+#include "app/ExplorerRegion.h"
 #include "app/FormRequest.h"
 #include "app/WireframeAndMap.h"
 #include "form/FormModel.h"
@@ -37,6 +38,14 @@ struct ExplorerFields {
     FormModel form;
 };
 
+// The region of the grid to show: none, the whole grid. It holds for the
+// grids of one `generation` (a number the drawer gives each new shape of
+// data), the one the window last saw; a grid of another shows whole.
+struct ExplorerRegionAsk {
+    std::optional<GridRegion> region;
+    std::uint64_t generation = 0;
+};
+
 // What one request asks to be drawn.
 struct ExplorerJob {
     // Changed fields: the data settings and the file are checked (loaded
@@ -51,11 +60,14 @@ struct ExplorerJob {
     std::optional<FrameAsk> frame;
     // The colour chosen; none: the one last chosen (at first, lines only).
     std::optional<ColourChoice> colour = std::nullopt;
-    [[nodiscard]] bool draws() const { return fields || view || frame || colour; }
+    // The region asked for; none: the region last asked for.
+    std::optional<ExplorerRegionAsk> region = std::nullopt;
+    [[nodiscard]] bool draws() const { return fields || view || frame || colour || region; }
 };
 
 // The job served when `newer` comes while `waiting` has not started: the
-// newest fields, frame and colour of the two, with the newer view and coarseness.
+// newest fields, frame, colour and region of the two, with the newer view
+// and coarseness.
 // A job that draws nothing keeps what was waiting to be drawn.
 [[nodiscard]] ExplorerJob supersede(ExplorerJob waiting, ExplorerJob newer);
 
@@ -78,6 +90,10 @@ struct ExplorerDrawing {
     double drawMilliseconds = 0; // from the view to the lists; 0: no new drawing
     double loadMilliseconds = 0; // reading and preparing the frame; 0: it was at hand
     std::optional<ExplorerFramesShown> frames; // none for data without frames
+    // The data's generation: it changes when the input, Data X, Data Y or a
+    // step does. The region shown, numbered as the whole grid; none: all of it.
+    std::uint64_t generation = 0;
+    std::optional<GridRegion> region;
 };
 
 // The picture of a job, or why there is none: the Overview's refusal of the
@@ -115,6 +131,10 @@ private:
     // Finds the frames' range and holds the data of the frame selected.
     [[nodiscard]] Result<void> takeFrame(double& loadMilliseconds);
     [[nodiscard]] ExplorerLoad frameData(std::uint64_t k);
+    // The options the grid held was prepared with.
+    [[nodiscard]] GridOptions gridOptions() const;
+    // Cuts the data held to the region asked for, when it fits them.
+    void takeRegion();
     [[nodiscard]] UserCoordinates pictureCoordinates() const;
     [[nodiscard]] std::shared_ptr<const ExplorerPicture> draw(int coarseness, double& milliseconds);
     // The colour of a picture drawn from `grid`, none for lines only.
@@ -132,6 +152,13 @@ private:
     // load that failed is tried again.
     std::string m_dataKey;
     std::shared_ptr<const ExplorerData> m_data;
+    // What is drawn: the data held, or the region of them asked for.
+    std::shared_ptr<const ExplorerData> m_shown;
+    std::optional<GridRegion> m_shownRegion;
+    std::optional<ExplorerRegionAsk> m_regionAsk;
+    // The fields that give the grid its shape, and the number of the shape.
+    std::string m_shapeKey;
+    std::uint64_t m_generation = 0;
     std::string m_refusal;
     RequestOutcome m_asked; // of the fields last read
     FigureSettings m_settings; // of the last picture drawn

@@ -183,9 +183,14 @@ std::string probeText(const ExplorerData& data, GridPoint point, const AxisUnits
 {
     const auto i = static_cast<std::size_t>(point.i);
     const auto j = static_cast<std::size_t>(point.j);
-    std::string text = "i " + std::to_string(point.i) + "  j " + std::to_string(point.j) + "  x "
-        + shortNumber(units.x(data.grid.X[i], offset)) + "  y " + shortNumber(units.y(data.grid.Y[j], offset))
-        + "  value " + shortNumber(data.grid.Z(i, j));
+    // A region's points are told by their place in the whole grid.
+    const std::int64_t wholeI = point.i + data.firstI - 1;
+    const std::int64_t wholeJ = point.j + data.firstJ - 1;
+    const ValueGrid& whole = data.whole ? data.whole->grid : data.grid;
+    std::string text = "i " + std::to_string(wholeI) + "  j " + std::to_string(wholeJ) + "  x "
+        + shortNumber(units.x(whole.X[static_cast<std::size_t>(wholeI)], offset)) + "  y "
+        + shortNumber(units.y(whole.Y[static_cast<std::size_t>(wholeJ)], offset)) + "  value "
+        + shortNumber(data.grid.Z(i, j));
     if (data.complex) {
         const double re = data.real(i, j);
         const double im = data.imaginary(i, j);

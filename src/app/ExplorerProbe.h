@@ -39,8 +39,9 @@ struct GridPoint {
 [[nodiscard]] PlotPoint contourMapPlace(
     const ExplorerData& data, const ExplorerPicture& picture, GridPoint point);
 
-// "i 12  j 7  x 0.22  y 0.12  value 0.734", x and y in `units` (with
-// `offset` data points before the grid's first), and, for complex data,
+// "i 12  j 7  x 0.22  y 0.12  value 0.734" (i, j, x and y those of the
+// whole grid for a region's point; x and y in `units`, with `offset` data
+// points before the grid's first), and, for complex data,
 // "  re 0.5  im -0.25  amplitude 0.559  phase -26.57°".
 [[nodiscard]] std::string probeText(
     const ExplorerData& data, GridPoint point, const AxisUnits& units = {}, IndexOffset offset = {});

@@ -83,6 +83,16 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     if (!loaded) {
         return failure(std::move(loaded.error()));
     }
+    IndexOffset offset;
+    if (options.region) {
+        const GridRegion& region = *options.region;
+        if (region.lastI > loaded->CountX || region.lastJ > loaded->CountY) {
+            return failure(
+                "Frame " + std::to_string(plan.info(k).number) + " has fewer points than the region");
+        }
+        offset = regionOffset(*loaded, region);
+        *loaded = cropGrid(*loaded, region, request.data.options);
+    }
     const auto grid = std::make_shared<const ValueGrid>(std::move(*loaded));
     if (!coordinates) {
         coordinates
@@ -104,7 +114,11 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     data.quantity = request.data.source.quantity;
     data.normalized = request.data.options.normalization != 0;
     data.decibel = request.data.options.dbTransformation != 0;
-    frame->axes = explorerAxes(data, frame->picture);
+    if (options.region) {
+        data.firstI = options.region->firstI;
+        data.firstJ = options.region->firstJ;
+    }
+    frame->axes = explorerAxes(data, frame->picture, offset);
     // The lists are all the render needs; the projection would double what
     // a frame waiting to be rendered holds.
     frame->picture.view = {};
@@ -115,9 +129,13 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
 }
 
 // Renders the frame and lets its lists go before the picture is encoded.
-Result<void> renderAndWrite(std::unique_ptr<DrawnFrame> frame, QSize size, AnimationWriter& writer)
+Result<void> renderAndWrite(
+    std::unique_ptr<DrawnFrame> frame, const AnimationOptions& options, AnimationWriter& writer)
 {
+    const QSize size = options.size;
     ExplorerScene scene;
+    scene.wireframeZoom = options.wireframeZoom;
+    scene.contourMapZoom = options.contourMapZoom;
     scene.wireframe = &frame->picture.wireframe->list();
     scene.contourMap = &frame->picture.contourMap->list();
     scene.caption = frame->caption;
@@ -209,7 +227,7 @@ Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& op
         if (more && drawAhead) {
             next = std::async(std::launch::async, draw, n + 1);
         }
-        const Result<void> written = renderAndWrite(std::move(*frame), options.size, writer);
+        const Result<void> written = renderAndWrite(std::move(*frame), options, writer);
         // A frame being drawn is waited for before anything returns.
         if (next.valid()) {
             frame = next.get();

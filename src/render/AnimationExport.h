@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/ExplorerColour.h"
+#include "app/ExplorerRegion.h"
+#include "app/ExplorerZoom.h"
 #include "app/FramePlan.h"
 #include "app/WireframeAndMap.h"
 #include "text/Result.h"
@@ -32,6 +34,11 @@ struct AnimationOptions {
     std::uint64_t step = 1;
     FigureSettings view; // angles, height factor, hidden lines, contour spacing, units
     ColourChoice colour{}; // the map's colour and the coloured wireframe, in the series' scale
+    // What the Explorer shows: a region of each frame's grid (none: all of
+    // it) and how much of each figure.
+    std::optional<GridRegion> region;
+    FigureZoom wireframeZoom;
+    FigureZoom contourMapZoom;
 };
 
 // What is being done: the pass that finds the frames' range, then the frames.

@@ -43,13 +43,14 @@ void paintFigures(QPainter& painter, const ExplorerScene& scene, const ExplorerL
     std::future<QImage> contourMap;
     if (scene.contourMap != nullptr) {
         contourMap = std::async(std::launch::async | std::launch::deferred, [&] {
-            return renderExplorerFigure(
-                *scene.contourMap, layout.contourMap.size(), explorerStyle(scale), scene.colour);
+            return renderExplorerFigure(*scene.contourMap, layout.contourMap.size(), explorerStyle(scale),
+                scene.colour, scene.contourMapZoom);
         });
     }
     if (scene.wireframe != nullptr) {
         painter.drawImage(layout.wireframe,
-            renderExplorerFigure(*scene.wireframe, layout.wireframe.size(), explorerStyle(scale)));
+            renderExplorerFigure(*scene.wireframe, layout.wireframe.size(), explorerStyle(scale), nullptr,
+                scene.wireframeZoom));
     }
     if (contourMap.valid()) {
         painter.drawImage(layout.contourMap, contourMap.get());
@@ -58,18 +59,23 @@ void paintFigures(QPainter& painter, const ExplorerScene& scene, const ExplorerL
 
 void paintAxes(QPainter& painter, const ExplorerScene& scene, const ExplorerLayout& layout, QSize size)
 {
-    if (scene.axes && scene.wireframe != nullptr) {
-        paintExplorerAxes(painter, layout, scene.wireframe->coordinates(), *scene.axes, size);
+    if (scene.axes && scene.wireframe != nullptr && scene.contourMap != nullptr) {
+        paintExplorerAxes(painter, layout,
+            {zoomedCoordinates(scene.wireframe->coordinates(), scene.wireframeZoom),
+                zoomedCoordinates(scene.contourMap->coordinates(), scene.contourMapZoom)},
+            *scene.axes, size);
     }
 }
 
 void paintMarks(QPainter& painter, const ExplorerScene& scene, const ExplorerLayout& layout)
 {
     if (scene.wireframe != nullptr && scene.wireframeMark) {
-        paintExplorerMark(painter, layout.wireframe, scene.wireframe->coordinates(), *scene.wireframeMark);
+        paintExplorerMark(painter, layout.wireframe,
+            zoomedCoordinates(scene.wireframe->coordinates(), scene.wireframeZoom), *scene.wireframeMark);
     }
     if (scene.contourMap != nullptr && scene.contourMapMark) {
-        paintExplorerMark(painter, layout.contourMap, scene.contourMap->coordinates(), *scene.contourMapMark);
+        paintExplorerMark(painter, layout.contourMap,
+            zoomedCoordinates(scene.contourMap->coordinates(), scene.contourMapZoom), *scene.contourMapMark);
     }
 }
 
@@ -113,17 +119,34 @@ ExplorerLayout explorerLayout(QSize size, ColourBarPlace bar)
     return layout;
 }
 
-QImage renderExplorerFigure(
-    const DisplayList& list, QSize size, const RenderStyle& style, const PictureColour* colour)
+QImage renderExplorerFigure(const DisplayList& list, QSize size, const RenderStyle& style,
+    const PictureColour* colour, const FigureZoom& zoom)
 {
     SurfaceRaster raster(size, style);
     if (colour != nullptr) {
         raster.paintUnder([&](QPainter& painter) {
-            paintMapColour(painter, *colour, list.coordinates(), QRectF(QPointF(0, 0), size));
+            paintMapColour(
+                painter, *colour, zoomedCoordinates(list.coordinates(), zoom), QRectF(QPointF(0, 0), size));
         });
     }
-    raster.drawList(list);
+    raster.drawList(list, zoom);
     return raster.image();
+}
+
+void paintZoomedFigure(QPainter& painter, const QRect& place, const QImage& image, const FigureZoom& drawn,
+    const FigureZoom& shown)
+{
+    if (drawn == shown) {
+        painter.drawImage(place, image);
+        return;
+    }
+    const PlaceFraction f = keptPicturePlace(drawn, shown);
+    const QRectF target(place.left() + f.left * place.width(), place.top() + f.top * place.height(),
+        f.width * place.width(), f.height * place.height());
+    painter.save();
+    painter.setClipRect(place);
+    painter.drawImage(target, image);
+    painter.restore();
 }
 
 void paintExplorerGround(QPainter& painter, QSize size, const ExplorerLayout& layout, PixelGrid grid)
@@ -164,14 +187,15 @@ void paintExplorerCaption(QPainter& painter, const ExplorerLayout& layout, const
     painter.restore();
 }
 
-void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const UserCoordinates& coordinates,
+void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const FigureCoordinates& coordinates,
     const ExplorerAxes& axes, QSize size)
 {
     const QRect picture(QPoint(0, 0), size);
-    paintFigureAxes(
-        painter, layOutFigureAxes(layout.wireframe, coordinates, axes.wireframe, AxisLines::Drawn, picture));
     paintFigureAxes(painter,
-        layOutFigureAxes(layout.contourMap, coordinates, axes.contourMap, AxisLines::Ticks, picture));
+        layOutFigureAxes(layout.wireframe, coordinates.wireframe, axes.wireframe, AxisLines::Drawn, picture));
+    paintFigureAxes(painter,
+        layOutFigureAxes(
+            layout.contourMap, coordinates.contourMap, axes.contourMap, AxisLines::Ticks, picture));
 }
 
 void paintExplorerMark(
@@ -239,14 +263,21 @@ void ExplorerDrawing::paintVectors(QPainter& painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
-    paintListVectors(painter, *m_scene.wireframe, layout.wireframe, Rings::Closed);
+    paintListVectors(
+        painter, *m_scene.wireframe, layout.wireframe, Rings::Closed, Paper::White, m_scene.wireframeZoom);
     if (m_scene.colour != nullptr) {
         // The colour as an embedded image on the white square, the lines over it.
         painter.fillRect(layout.contourMap, Qt::white);
-        paintMapColour(painter, *m_scene.colour, m_scene.contourMap->coordinates(), layout.contourMap);
-        paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed, Paper::Kept);
+        painter.save();
+        painter.setClipRect(layout.contourMap);
+        paintMapColour(painter, *m_scene.colour,
+            zoomedCoordinates(m_scene.contourMap->coordinates(), m_scene.contourMapZoom), layout.contourMap);
+        painter.restore();
+        paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed, Paper::Kept,
+            m_scene.contourMapZoom);
     } else {
-        paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed);
+        paintListVectors(painter, *m_scene.contourMap, layout.contourMap, Rings::Closed, Paper::White,
+            m_scene.contourMapZoom);
     }
     painter.restore();
     paintAxes(painter, m_scene, layout, m_size);

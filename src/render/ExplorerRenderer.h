@@ -6,6 +6,7 @@
 
 #include "app/ExplorerAxes.h"
 #include "app/ExplorerColour.h"
+#include "app/ExplorerZoom.h"
 #include "figures/DisplayList.h"
 #include "model/FigureTarget.h"
 #include "render/FigureImageFile.h"
@@ -37,6 +38,9 @@ struct ExplorerScene {
     const PictureColour* colour = nullptr;
     // Ticks and numbers in the simulation's units, in plot coordinates.
     std::optional<ExplorerAxes> axes;
+    // How much of each figure is shown.
+    FigureZoom wireframeZoom;
+    FigureZoom contourMapZoom;
 };
 
 // Where each figure goes in a picture of `size` pixels: the largest square
@@ -52,10 +56,16 @@ struct ExplorerLayout {
 enum class ColourBarPlace { None, BesideMap };
 [[nodiscard]] ExplorerLayout explorerLayout(QSize size, ColourBarPlace bar = ColourBarPlace::None);
 
-// A figure's list on a white square of `size` window pixels; given a
-// colour, its image under the lines (the map).
-[[nodiscard]] QImage renderExplorerFigure(
-    const DisplayList& list, QSize size, const RenderStyle& style, const PictureColour* colour = nullptr);
+// A figure's list on a white square of `size` window pixels, the part
+// `zoom` shows filling it; given a colour, its image under the lines (the map).
+[[nodiscard]] QImage renderExplorerFigure(const DisplayList& list, QSize size, const RenderStyle& style,
+    const PictureColour* colour = nullptr, const FigureZoom& zoom = {});
+
+// A figure's image rendered at `drawn` in its place, moved and scaled to
+// show what `shown` shows (cut off at the place's edges): the Explorer's
+// picture while the wheel or a pan is at work, until the exact one comes.
+void paintZoomedFigure(QPainter& painter, const QRect& place, const QImage& image, const FigureZoom& drawn,
+    const FigureZoom& shown);
 
 // Smooth, one device pixel wide: the Explorer's full pictures.
 [[nodiscard]] inline RenderStyle explorerStyle(double devicePixelRatio)
@@ -69,8 +79,13 @@ void paintExplorerGround(
 // The caption's lines in its band, each shortened to fit if need be: the
 // first (a file name) at its start, the others at their end.
 void paintExplorerCaption(QPainter& painter, const ExplorerLayout& layout, const QStringList& caption);
-// The axes of both figures, both shown in `coordinates`, in a picture of `size`.
-void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const UserCoordinates& coordinates,
+// The coordinates each figure is shown in (zoomed, each its own way).
+struct FigureCoordinates {
+    UserCoordinates wireframe;
+    UserCoordinates contourMap;
+};
+// The axes of both figures, in a picture of `size`.
+void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const FigureCoordinates& coordinates,
     const ExplorerAxes& axes, QSize size);
 // The pin: a small red ring with a dot, at a plot point of a figure.
 void paintExplorerMark(

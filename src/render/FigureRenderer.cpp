@@ -25,8 +25,8 @@ QRect pixelsOf(const TwipRect& twips)
 
 } // namespace
 
-void paintListVectors(
-    QPainter& painter, const DisplayList& list, const QRect& place, Rings rings, Paper paper)
+void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& place, Rings rings,
+    Paper paper, const FigureZoom& zoom)
 {
     if (paper == Paper::White) {
         painter.fillRect(place, Qt::white);
@@ -41,7 +41,7 @@ void paintListVectors(
     std::optional<Rgb> penColour;
     Qt::PenCapStyle penCap = Qt::FlatCap;
     for (const DisplayChain& chain : chainLines(list)) {
-        const UserCoordinates& c = *chain.coordinates;
+        const UserCoordinates c = zoomedCoordinates(*chain.coordinates, zoom);
         points.clear();
         for (const DisplayPoint p : chain.points) {
             points.push_back(

@@ -3,6 +3,7 @@
 // the screen, into an image or as vectors (SVG, PDF), at any scale.
 #pragma once
 
+#include "app/ExplorerZoom.h"
 #include "figures/FigureContent.h"
 #include "render/RenderStyle.h"
 
@@ -40,9 +41,9 @@ enum class Rings { Open, Closed };
 enum class Paper { White, Kept };
 
 // A surface's list as vectors on a white `place`, each polyline one path
-// cut off at the place's edges.
+// cut off at the place's edges; the part `zoom` shows fills the place.
 void paintListVectors(QPainter& painter, const DisplayList& list, const QRect& place,
-    Rings rings = Rings::Open, Paper paper = Paper::White);
+    Rings rings = Rings::Open, Paper paper = Paper::White, const FigureZoom& zoom = {});
 
 // The whole window as vectors: each polyline one path, cut off at the edges
 // of its surface; for devices that keep vectors (SVG, PDF).

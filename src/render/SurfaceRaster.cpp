@@ -78,7 +78,7 @@ void SurfaceRaster::drawLine(
     m_painter->drawLine(toPixels(coordinates, xa, ya), toPixels(coordinates, xb, yb));
 }
 
-void SurfaceRaster::drawSmoothList(const DisplayList& list)
+void SurfaceRaster::drawSmoothList(const DisplayList& list, const FigureZoom& zoom)
 {
     // Nothing else may hold the pixels while they are written.
     m_painter.reset();
@@ -88,7 +88,7 @@ void SurfaceRaster::drawSmoothList(const DisplayList& list)
     list.forEachPolyline([&](const DisplayPolyline& polyline) {
         lines.setColour(polyline.colour);
         // toPixels at the image's scale, as one multiply and add a coordinate.
-        const UserCoordinates& c = *polyline.coordinates;
+        const UserCoordinates c = zoomedCoordinates(*polyline.coordinates, zoom);
         const double kx = width / (c.x2 - c.x1);
         const double ky = height / (c.y2 - c.y1);
         const double ox = -c.x1 * kx;
@@ -105,10 +105,10 @@ void SurfaceRaster::drawSmoothList(const DisplayList& list)
     });
 }
 
-void SurfaceRaster::drawList(const DisplayList& list)
+void SurfaceRaster::drawList(const DisplayList& list, const FigureZoom& zoom)
 {
     if (m_style.antialias && m_style.lineWidth == 0) {
-        drawSmoothList(list);
+        drawSmoothList(list, zoom);
         return;
     }
     painter();
@@ -116,7 +116,7 @@ void SurfaceRaster::drawList(const DisplayList& list)
     QPolygonF polygon;
     list.forEachPolyline([&](const DisplayPolyline& polyline) {
         setColour(polyline.colour);
-        const UserCoordinates& c = *polyline.coordinates;
+        const UserCoordinates c = zoomedCoordinates(*polyline.coordinates, zoom);
         if (!m_style.antialias) {
             // Line by line, so that the pixels are those of the window,
             // which draws each line as it comes.

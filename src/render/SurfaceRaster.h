@@ -3,6 +3,7 @@
 // one line by line; images and enlarged screens draw a display list at once.
 #pragma once
 
+#include "app/ExplorerZoom.h"
 #include "figures/DisplayList.h"
 #include "render/RenderStyle.h"
 
@@ -25,8 +26,9 @@ public:
     // Cleared, at the resolution of another style.
     void setStyle(const RenderStyle& style);
     void drawLine(const UserCoordinates& coordinates, float xa, float ya, float xb, float yb, Rgb colour);
-    // Every line of the list, in order, as drawn one by one.
-    void drawList(const DisplayList& list);
+    // Every line of the list, in order, as drawn one by one; the part of
+    // each coordinate system that `zoom` shows fills the image.
+    void drawList(const DisplayList& list, const FigureZoom& zoom = {});
     // Paints with `paint(QPainter&)` in window pixels, under the lines drawn
     // after it; `paint` leaves the painter as it found it.
     template <typename Paint> void paintUnder(Paint&& paint)
@@ -43,7 +45,7 @@ public:
 private:
     QPainter& painter();
     // Smooth lines one device pixel wide, straight into the pixels.
-    void drawSmoothList(const DisplayList& list);
+    void drawSmoothList(const DisplayList& list, const FigureZoom& zoom);
     void setColour(Rgb colour);
     [[nodiscard]] QPointF toPixels(const UserCoordinates& coordinates, float x, float y) const;
 

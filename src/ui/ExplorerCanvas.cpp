@@ -2,8 +2,10 @@
 #include "ui/ExplorerCanvas.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -25,12 +27,14 @@ ExplorerCanvas::ExplorerCanvas(QWidget* parent)
     setMinimumSize(160, 120);
 }
 
-void ExplorerCanvas::showFigures(
-    const QImage& wireframe, const QImage& contourMap, const UserCoordinates& coordinates)
+void ExplorerCanvas::showFigures(const QImage& wireframe, const QImage& contourMap,
+    const UserCoordinates& coordinates, const FigureZoom& wireframeZoom, const FigureZoom& contourMapZoom)
 {
     m_wireframe = wireframe;
     m_contourMap = contourMap;
     m_coordinates = coordinates;
+    m_wireframeDrawn = wireframeZoom;
+    m_contourMapDrawn = contourMapZoom;
     update();
 }
 
@@ -63,6 +67,34 @@ void ExplorerCanvas::setAxes(std::optional<ExplorerAxes> axes)
     update();
 }
 
+void ExplorerCanvas::setRegionBox(const std::optional<std::array<PlotPoint, 4>>& corners)
+{
+    m_regionBox = corners;
+    update();
+}
+
+const FigureZoom& ExplorerCanvas::zoom(ExplorerFigure figure) const
+{
+    return figure == ExplorerFigure::ContourMap ? m_contourMapZoom : m_wireframeZoom;
+}
+
+void ExplorerCanvas::setZoom(ExplorerFigure figure, const FigureZoom& zoom)
+{
+    if (figure == ExplorerFigure::Wireframe) {
+        m_wireframeZoom = zoom;
+    } else if (figure == ExplorerFigure::ContourMap) {
+        m_contourMapZoom = zoom;
+    }
+    update();
+}
+
+void ExplorerCanvas::showWhole()
+{
+    m_wireframeZoom = {};
+    m_contourMapZoom = {};
+    update();
+}
+
 QRect ExplorerCanvas::placeOf(ExplorerFigure figure) const
 {
     const render::ExplorerLayout layout = figureLayout();
@@ -75,6 +107,11 @@ QRect ExplorerCanvas::placeOf(ExplorerFigure figure) const
         break;
     }
     return {};
+}
+
+UserCoordinates ExplorerCanvas::shownCoordinates(ExplorerFigure figure) const
+{
+    return zoomedCoordinates(m_coordinates, zoom(figure));
 }
 
 ExplorerFigure ExplorerCanvas::figureAt(QPoint pixel) const
@@ -90,7 +127,7 @@ ExplorerFigure ExplorerCanvas::figureAt(QPoint pixel) const
 PlotPoint ExplorerCanvas::plotPointAt(ExplorerFigure figure, QPointF pixel) const
 {
     const QRect place = placeOf(figure);
-    const UserCoordinates& c = m_coordinates;
+    const UserCoordinates c = shownCoordinates(figure);
     // The pixel's centre, back into user coordinates; q points up.
     const double x = c.x1 + (pixel.x() + 0.5 - place.left()) / place.width() * (c.x2 - c.x1);
     const double y = c.y1 + (pixel.y() + 0.5 - place.top()) / place.height() * (c.y2 - c.y1);
@@ -100,8 +137,42 @@ PlotPoint ExplorerCanvas::plotPointAt(ExplorerFigure figure, QPointF pixel) cons
 QPoint ExplorerCanvas::pixelOf(ExplorerFigure figure, PlotPoint at) const
 {
     const QRect place = placeOf(figure);
-    return {place.left() + static_cast<int>(std::floor(m_coordinates.pixelX(at.p, place.width()))),
-        place.top() + static_cast<int>(std::floor(m_coordinates.pixelY(-at.q, place.height())))};
+    const UserCoordinates c = shownCoordinates(figure);
+    return {place.left() + static_cast<int>(std::floor(c.pixelX(at.p, place.width()))),
+        place.top() + static_cast<int>(std::floor(c.pixelY(-at.q, place.height())))};
+}
+
+void ExplorerCanvas::paintFigure(
+    QPainter& painter, ExplorerFigure figure, const QImage& image, const FigureZoom& drawn)
+{
+    // Zoomed or panned since it was rendered: the kept picture moved and
+    // scaled, until the exact one arrives.
+    if (!image.isNull()) {
+        render::paintZoomedFigure(painter, placeOf(figure), image, drawn, zoom(figure));
+    }
+}
+
+void ExplorerCanvas::paintRegionBox(QPainter& painter)
+{
+    if (!m_regionBox) {
+        return;
+    }
+    const QRect place = placeOf(ExplorerFigure::ContourMap);
+    const UserCoordinates c = shownCoordinates(ExplorerFigure::ContourMap);
+    QPolygonF outline;
+    for (const PlotPoint corner : *m_regionBox) {
+        outline << QPointF(place.left() + c.pixelX(corner.p, place.width()),
+            place.top() + c.pixelY(-corner.q, place.height()));
+    }
+    painter.save();
+    painter.setClipRect(place);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(Qt::black);
+    pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    painter.setBrush(QColor(0, 0, 0, 24));
+    painter.drawPolygon(outline);
+    painter.restore();
 }
 
 void ExplorerCanvas::paintEvent(QPaintEvent* /*event*/)
@@ -109,51 +180,99 @@ void ExplorerCanvas::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     const render::ExplorerLayout layout = figureLayout();
     render::paintExplorerGround(painter, size(), layout);
-    // Until the figures for a new size arrive, the old ones are stretched.
+    // Until the figures for a new size or zoom arrive, the old ones are stretched.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (!m_wireframe.isNull()) {
-        painter.drawImage(layout.wireframe, m_wireframe);
-    }
-    if (!m_contourMap.isNull()) {
-        painter.drawImage(layout.contourMap, m_contourMap);
-    }
+    paintFigure(painter, ExplorerFigure::Wireframe, m_wireframe, m_wireframeDrawn);
+    paintFigure(painter, ExplorerFigure::ContourMap, m_contourMap, m_contourMapDrawn);
     if (m_axes) {
-        render::paintExplorerAxes(painter, layout, m_coordinates, *m_axes, size());
+        render::paintExplorerAxes(painter, layout,
+            {shownCoordinates(ExplorerFigure::Wireframe), shownCoordinates(ExplorerFigure::ContourMap)},
+            *m_axes, size());
     }
     if (m_wireframeMark) {
-        render::paintExplorerMark(painter, layout.wireframe, m_coordinates, *m_wireframeMark);
+        render::paintExplorerMark(
+            painter, layout.wireframe, shownCoordinates(ExplorerFigure::Wireframe), *m_wireframeMark);
     }
     if (m_contourMapMark) {
-        render::paintExplorerMark(painter, layout.contourMap, m_coordinates, *m_contourMapMark);
+        render::paintExplorerMark(
+            painter, layout.contourMap, shownCoordinates(ExplorerFigure::ContourMap), *m_contourMapMark);
     }
     if (m_colourBar) {
         render::paintColourBar(painter, layout.colourBar, *m_colourBar);
     }
+    paintRegionBox(painter);
     render::paintExplorerCaption(painter, layout, m_caption);
 }
 
 void ExplorerCanvas::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && figureAt(event->position().toPoint()) != ExplorerFigure::None) {
-        m_pressAt = event->position().toPoint();
-        m_dragging = false;
+    const QPoint at = event->position().toPoint();
+    const ExplorerFigure figure = figureAt(at);
+    if (m_pressAt || figure == ExplorerFigure::None) {
+        // One gesture at a time.
+        QWidget::mousePressEvent(event);
+        return;
     }
-    QWidget::mousePressEvent(event);
+    const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && control)) {
+        m_gesture = Gesture::Pan;
+    } else if (event->button() == Qt::LeftButton) {
+        m_gesture = Gesture::Turn;
+    } else if (event->button() == Qt::RightButton && figure == ExplorerFigure::ContourMap) {
+        m_gesture = Gesture::Box;
+    } else {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressAt = at;
+    m_pressFigure = figure;
+    m_pressButton = event->button();
+    m_panFrom = at;
+    m_dragging = false;
+}
+
+void ExplorerCanvas::pan(QPoint at)
+{
+    const QRect place = placeOf(m_pressFigure);
+    const QPoint moved = at - m_panFrom;
+    m_panFrom = at;
+    const FigureZoom panned = pannedBy(zoom(m_pressFigure), static_cast<double>(moved.x()) / place.width(),
+        static_cast<double>(moved.y()) / place.height());
+    if (panned != zoom(m_pressFigure)) {
+        setZoom(m_pressFigure, panned);
+        emit zoomChanged(m_pressFigure);
+    }
 }
 
 void ExplorerCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (m_pressAt && (event->buttons() & Qt::LeftButton)) {
+    if (m_pressAt) {
         const QPoint offset = at - *m_pressAt;
-        // Only the wireframe turns the view; a press on the map stays a click.
-        if (!m_dragging && figureAt(*m_pressAt) == ExplorerFigure::Wireframe
-            && offset.manhattanLength() >= QApplication::startDragDistance()) {
-            m_dragging = true;
-            emit dragStarted();
-        }
-        if (m_dragging) {
-            emit dragged(offset);
+        const bool far = offset.manhattanLength() >= QApplication::startDragDistance();
+        switch (m_gesture) {
+        case Gesture::Turn:
+            // Only the wireframe turns the view; a press on the map stays a click.
+            if (!m_dragging && m_pressFigure == ExplorerFigure::Wireframe && far) {
+                m_dragging = true;
+                emit dragStarted();
+            }
+            if (m_dragging) {
+                emit dragged(offset);
+            }
+            break;
+        case Gesture::Pan:
+            pan(at);
+            break;
+        case Gesture::Box:
+            m_dragging = m_dragging || far;
+            if (m_dragging) {
+                emit regionDragged(plotPointAt(ExplorerFigure::ContourMap, *m_pressAt),
+                    plotPointAt(ExplorerFigure::ContourMap, at));
+            }
+            break;
+        case Gesture::None:
+            break;
         }
         return;
     }
@@ -163,37 +282,97 @@ void ExplorerCanvas::mouseMoveEvent(QMouseEvent* event)
 
 void ExplorerCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressAt) {
+    if (!m_pressAt || event->button() != m_pressButton) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
     const QPoint pressedAt = *m_pressAt;
+    const QPoint at = event->position().toPoint();
+    const Gesture gesture = m_gesture;
+    const bool dragged = m_dragging;
     m_pressAt.reset();
-    if (m_dragging) {
-        m_dragging = false;
-        emit dragEnded();
+    m_gesture = Gesture::None;
+    m_dragging = false;
+    switch (gesture) {
+    case Gesture::Turn:
+        if (dragged) {
+            emit dragEnded();
+        } else {
+            emit clicked(m_pressFigure, plotPointAt(m_pressFigure, pressedAt));
+        }
+        break;
+    case Gesture::Pan:
+        pan(at);
+        break;
+    case Gesture::Box:
+        if (dragged) {
+            emit regionChosen(plotPointAt(ExplorerFigure::ContourMap, pressedAt),
+                plotPointAt(ExplorerFigure::ContourMap, at));
+        } else {
+            emit contextMenuAsked(mapToGlobal(at));
+        }
+        break;
+    case Gesture::None:
+        break;
+    }
+}
+
+void ExplorerCanvas::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const ExplorerFigure figure = figureAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || figure == ExplorerFigure::None || m_pressAt) {
+        QWidget::mouseDoubleClickEvent(event);
         return;
     }
-    const ExplorerFigure figure = figureAt(pressedAt);
-    if (figure != ExplorerFigure::None) {
-        emit clicked(figure, plotPointAt(figure, pressedAt));
+    // The whole figure again; the release that follows does nothing.
+    if (!zoom(figure).whole()) {
+        setZoom(figure, {});
+        emit zoomChanged(figure);
     }
 }
 
 void ExplorerCanvas::wheelEvent(QWheelEvent* event)
 {
-    if (figureAt(event->position().toPoint()) != ExplorerFigure::Wireframe) {
+    const QPoint at = event->position().toPoint();
+    const ExplorerFigure figure = figureAt(at);
+    if (figure == ExplorerFigure::None) {
         event->ignore();
         return;
     }
-    // Fine-grained wheels and touch pads send parts of a notch.
-    m_wheelEighths += event->angleDelta().y();
-    const int notches = m_wheelEighths / kNotch;
-    m_wheelEighths -= notches * kNotch;
-    if (notches != 0) {
-        emit wheelTurned(notches);
-    }
     event->accept();
+    // Some systems turn a wheel with Shift into a sideways one.
+    const QPoint angle = event->angleDelta();
+    if (event->modifiers() & Qt::ShiftModifier) {
+        // The heights show on the wireframe only.
+        if (figure != ExplorerFigure::Wireframe) {
+            return;
+        }
+        // Fine-grained wheels and touch pads send parts of a notch.
+        m_wheelEighths += angle.y() != 0 ? angle.y() : angle.x();
+        const int notches = m_wheelEighths / kNotch;
+        m_wheelEighths -= notches * kNotch;
+        if (notches != 0) {
+            emit wheelTurned(notches);
+        }
+        return;
+    }
+    const QRect place = placeOf(figure);
+    const FigureZoom zoomed = zoomedAbout(zoom(figure), wheelMagnification(angle.y()),
+        (at.x() + 0.5 - place.left()) / place.width(), (at.y() + 0.5 - place.top()) / place.height());
+    if (zoomed != zoom(figure)) {
+        setZoom(figure, zoomed);
+        emit zoomChanged(figure);
+    }
+}
+
+void ExplorerCanvas::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A right press on the map may start a box: the menu waits for the release.
+    if (event->reason() == QContextMenuEvent::Mouse && m_gesture == Gesture::Box) {
+        event->accept();
+        return;
+    }
+    event->ignore();
 }
 
 void ExplorerCanvas::leaveEvent(QEvent* event)

@@ -2,6 +2,7 @@
 #include "ui/ExplorerWindow.h"
 
 #include "app/ExplorerAxes.h"
+#include "app/ExplorerRegion.h"
 #include "app/FileChooser.h"
 #include "app/StepOptions.h"
 #include "form/FormModel.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -30,6 +32,8 @@ namespace {
 
 // The mouse rests this long before the full picture is drawn while dragging.
 constexpr int kSettleMilliseconds = 150;
+// The wheel or a pan rests this long before the zoomed figures are rendered exactly.
+constexpr int kZoomSettleMilliseconds = 120;
 // The size it opens at where the screen has room.
 constexpr QSize kOpeningSize(960, 520);
 
@@ -104,6 +108,14 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(m_canvas, &ExplorerCanvas::dragged, this, &ExplorerWindow::turn);
     connect(m_canvas, &ExplorerCanvas::dragEnded, this, &ExplorerWindow::endDrag);
     connect(m_canvas, &ExplorerCanvas::wheelTurned, this, &ExplorerWindow::scaleHeights);
+    m_zoomTimer = new QTimer(this);
+    m_zoomTimer->setSingleShot(true);
+    m_zoomTimer->setInterval(kZoomSettleMilliseconds);
+    connect(m_zoomTimer, &QTimer::timeout, this, &ExplorerWindow::requestRender);
+    connect(m_canvas, &ExplorerCanvas::zoomChanged, this, &ExplorerWindow::zoomMoved);
+    connect(m_canvas, &ExplorerCanvas::regionDragged, this, &ExplorerWindow::dragRegion);
+    connect(m_canvas, &ExplorerCanvas::regionChosen, this, &ExplorerWindow::chooseRegion);
+    connect(m_canvas, &ExplorerCanvas::contextMenuAsked, this, &ExplorerWindow::showContextMenu);
     connect(m_canvas, &ExplorerCanvas::hovered, this, &ExplorerWindow::probe);
     connect(m_canvas, &ExplorerCanvas::clicked, this, &ExplorerWindow::pinAt);
     connect(m_canvas, &ExplorerCanvas::resized, this, &ExplorerWindow::requestRender);
@@ -130,6 +142,10 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     // After the file commands in the context menu.
     m_colourMenu->addToMenu();
     connect(m_colourMenu, &ExplorerColourMenu::changed, this, &ExplorerWindow::setColourChoice);
+    auto* regionAction = new QAction("Use Region in Main Window", this);
+    regionAction->setObjectName("useRegion");
+    connect(regionAction, &QAction::triggered, this, &ExplorerWindow::useRegionInMainWindow);
+    addAction(regionAction);
 }
 
 ExplorerWindow::~ExplorerWindow() = default;
@@ -182,7 +198,8 @@ QString ExplorerWindow::statusText() const
 
 bool ExplorerWindow::idle() const
 {
-    return !m_refreshTimer->isActive() && (!m_worker || (m_worker->idle() && m_shown == m_requested));
+    return !m_refreshTimer->isActive() && !m_zoomTimer->isActive()
+        && (!m_worker || (m_worker->idle() && m_shown == m_requested));
 }
 
 void ExplorerWindow::closeEvent(QCloseEvent* event)
@@ -190,8 +207,12 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
     // Closing frees the grid and the pictures; opening again loads anew.
     m_refreshTimer->stop();
     m_settleTimer->stop();
+    m_zoomTimer->stop();
     pause();
     m_worker.reset();
+    m_regions.clear();
+    m_canvas->setRegionBox(std::nullopt);
+    m_canvas->showWhole();
     m_frames.reset();
     m_frameAsk.reset();
     m_frameBar->hide();
@@ -214,6 +235,10 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape && m_pin) {
         m_pin.reset();
         showMarks();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier && !m_regions.empty()) {
+        previousRegion();
         return;
     }
     if (m_frames && m_frames->sources[m_frames->selection.source].count > 1
@@ -279,6 +304,87 @@ void ExplorerWindow::redraw(int coarseness)
     submit(std::move(job));
 }
 
+void ExplorerWindow::zoomMoved()
+{
+    // The kept picture moves with the mouse; the exact one waits until it rests.
+    m_zoomTimer->start();
+    showMarks();
+}
+
+void ExplorerWindow::dragRegion(PlotPoint from, PlotPoint to)
+{
+    if (!m_data || !m_picture || m_refused) {
+        return;
+    }
+    const std::optional<GridRegion> region = mapRegion(*m_data, *m_picture, from, to);
+    m_canvas->setRegionBox(
+        region ? std::optional(regionOutline(*m_data, *m_picture, *region)) : std::nullopt);
+}
+
+void ExplorerWindow::chooseRegion(PlotPoint from, PlotPoint to)
+{
+    m_canvas->setRegionBox(std::nullopt);
+    if (!m_data || !m_picture || m_refused) {
+        return;
+    }
+    const std::optional<GridRegion> region = mapRegion(*m_data, *m_picture, from, to);
+    if (!region || (!m_regions.empty() && m_regions.back() == *region)) {
+        return;
+    }
+    m_regions.push_back(*region);
+    showRegion();
+}
+
+void ExplorerWindow::previousRegion()
+{
+    if (m_regions.empty()) {
+        return;
+    }
+    m_regions.pop_back();
+    showRegion();
+}
+
+void ExplorerWindow::showRegion()
+{
+    if (!m_worker) {
+        return;
+    }
+    takeFieldChanges();
+    // A region fills the figures.
+    m_zoomTimer->stop();
+    m_canvas->showWhole();
+    ExplorerJob job;
+    job.view = m_view;
+    job.region
+        = ExplorerRegionAsk{m_regions.empty() ? std::nullopt : std::optional(m_regions.back()), m_generation};
+    submit(std::move(job));
+}
+
+void ExplorerWindow::useRegionInMainWindow()
+{
+    if (!m_data || m_regions.empty() || !m_data->whole) {
+        showStatus(m_message = "Draw a box on the map with the right button to choose a region first");
+        return;
+    }
+    // The input as the main window gave it, frames and all.
+    const std::string& input = m_frames ? m_frames->inputText : m_data->whole->inputText;
+    const Result<RegionInput> region = regionInputText(input, m_data->whole->grid, m_regions.back());
+    if (!region) {
+        showStatus(m_message = region.error());
+        return;
+    }
+    FormModel& form = m_form.model();
+    form.setText(TextField::InputFileName, region->inputText);
+    form.setText(TextField::DataX, signSlotText(static_cast<double>(region->dataX)));
+    form.setText(TextField::DataY, signSlotText(static_cast<double>(region->dataY)));
+    showStatus(m_message = "Input File Name is now the region: " + region->inputText);
+}
+
+void ExplorerWindow::showContextMenu(QPoint globalPosition)
+{
+    QMenu::exec(actions(), globalPosition, nullptr, this);
+}
+
 void ExplorerWindow::requestRender()
 {
     if (m_worker && m_picture) {
@@ -303,6 +409,8 @@ void ExplorerWindow::submit(ExplorerJob job)
     request.wireframeSize = layout.wireframe.size();
     request.contourMapSize = layout.contourMap.size();
     request.devicePixelRatio = m_canvas->devicePixelRatioF();
+    request.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
+    request.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
     m_worker->submit(std::move(request));
 }
 
@@ -331,7 +439,18 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     const bool anotherFrame = newData && m_data && result.frames && m_frames
         && result.frames->inputText == m_frames->inputText && result.data->grid.CountX == m_data->grid.CountX
         && result.data->grid.CountY == m_data->grid.CountY;
-    if (newData && !anotherFrame) {
+    // Data of another shape: the whole grid, whole figures.
+    if (result.generation != m_generation) {
+        m_generation = result.generation;
+        m_regions.clear();
+        m_canvas->setRegionBox(std::nullopt);
+        m_canvas->showWhole();
+    }
+    // A region of the same grid keeps the pin (numbered as the whole grid).
+    const auto wholeOf = [](const std::shared_ptr<const ExplorerData>& data) {
+        return data && data->whole ? data->whole : data;
+    };
+    if (newData && !anotherFrame && wholeOf(result.data) != wholeOf(m_data)) {
         m_pin.reset();
     }
     if (m_refused) {
@@ -353,8 +472,14 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     takeFrames(result);
     m_canvas->setColourBar(
         m_picture->colour ? std::optional(render::colourBarOf(*m_picture->colour)) : std::nullopt);
-    m_canvas->showFigures(
-        result.wireframeImage, result.contourMapImage, m_picture->wireframe->list().coordinates());
+    m_canvas->showFigures(result.wireframeImage, result.contourMapImage,
+        m_picture->wireframe->list().coordinates(), result.wireframeZoom, result.contourMapZoom);
+    // Zoomed since it was asked for, or shown whole again for new data: exact soon.
+    if ((result.wireframeZoom != m_canvas->zoom(ExplorerFigure::Wireframe)
+            || result.contourMapZoom != m_canvas->zoom(ExplorerFigure::ContourMap))
+        && !m_zoomTimer->isActive()) {
+        m_zoomTimer->start();
+    }
     QStringList caption;
     for (const std::string& line : explorerCaption(*m_data, *m_picture)) {
         caption << QString::fromStdString(line);
@@ -365,11 +490,13 @@ void ExplorerWindow::receive(const ExplorerResult& result)
         caption.front() += QString::fromStdString("   " + result.frames->info.label);
     }
     m_canvas->setCaption(caption);
-    m_canvas->setAxes(explorerAxes(*m_data, *m_picture));
+    m_canvas->setAxes(explorerAxes(*m_data, *m_picture, regionOffset(*m_data)));
     showAxisProblem(m_picture->settings.axes.problem);
     showMarks();
     if (anotherFrame && m_pin) {
-        showStatus(probeText(*m_data, *m_pin, m_picture->settings.axes));
+        if (const std::optional<GridPoint> shown = shownGridPoint(*m_data, *m_pin)) {
+            showStatus(probeText(*m_data, *shown, m_picture->settings.axes));
+        }
     }
     emit pictureShown(m_picture->coarseness);
     // Never leave a coarse picture once the mouse has let go and playing stopped.
@@ -597,7 +724,7 @@ void ExplorerWindow::probe(ExplorerFigure figure, PlotPoint at)
 void ExplorerWindow::pinAt(ExplorerFigure figure, PlotPoint at)
 {
     if (const std::optional<GridPoint> point = pointAt(figure, at)) {
-        m_pin = point;
+        m_pin = wholeGridPoint(*m_data, *point);
         showMarks();
         showStatus(probeText(*m_data, *point, m_picture->settings.axes));
     }
@@ -605,12 +732,13 @@ void ExplorerWindow::pinAt(ExplorerFigure figure, PlotPoint at)
 
 void ExplorerWindow::showMarks()
 {
-    if (!m_pin || !m_data || !m_picture) {
+    const std::optional<GridPoint> shown = m_pin && m_data ? shownGridPoint(*m_data, *m_pin) : std::nullopt;
+    if (!shown || !m_picture) {
         m_canvas->setMarks({}, {});
         return;
     }
     m_canvas->setMarks(
-        wireframePlace(*m_data, *m_picture, *m_pin), contourMapPlace(*m_data, *m_picture, *m_pin));
+        wireframePlace(*m_data, *m_picture, *shown), contourMapPlace(*m_data, *m_picture, *shown));
 }
 
 void ExplorerWindow::showAxisProblem(const std::string& problem)
@@ -681,6 +809,12 @@ void ExplorerWindow::saveAnimation()
     ask.framesPerSecond = frames->framesPerSecond;
     ask.size = m_canvas->size();
     ask.colour = m_colour;
+    // What the window shows: its region and zoom.
+    if (!m_regions.empty() && m_data && m_data->whole) {
+        ask.region = m_regions.back();
+    }
+    ask.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
+    ask.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
     kvx::ui::saveAnimation(*this, ask, m_chooser(), status);
 }
 

@@ -1,8 +1,10 @@
 // The Explorer: the current data in one window, wireframe and contour map
 // of the main window's view, turned with the mouse. It reads the main
 // window's fields when they change; the mouse moves its own view, which it
-// shows in Azimuthal, Elevation and Height Factor, through their rules. It
-// never writes a plot file.
+// shows in Azimuthal, Elevation and Height Factor, through their rules.
+// The wheel zooms a figure and the right button boxes a region of the map
+// to show alone; "Use Region in Main Window" hands the region to the main
+// window's input. It never writes a plot file.
 #pragma once
 
 #include "app/ExplorerControls.h"
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QTimer;
 
@@ -65,7 +68,14 @@ public:
     // The picture on screen and the grid it shows, if any.
     [[nodiscard]] const ExplorerPicture* picture() const { return m_picture.get(); }
     [[nodiscard]] const ExplorerData* data() const { return m_data.get(); }
+    // Numbered as the whole grid, in a region too.
     [[nodiscard]] std::optional<GridPoint> pin() const { return m_pin; }
+    // The regions shown, each within the one before; the last is on screen.
+    [[nodiscard]] const std::vector<GridRegion>& regions() const { return m_regions; }
+    // Shows the region before the last (the whole grid after the first).
+    void previousRegion();
+    // Writes the region on screen into Input File Name, Data X and Data Y.
+    void useRegionInMainWindow();
     // Pictures shown since the window was made, refusals included.
     [[nodiscard]] int picturesShown() const { return m_picturesShown; }
     // Nothing asked for that has not been shown.
@@ -115,6 +125,12 @@ private:
     void receive(const ExplorerResult& result);
     void turn(QPoint offset);
     void scaleHeights(int notches);
+    // The figures' zoom changed: the exact picture follows when the mouse rests.
+    void zoomMoved();
+    void dragRegion(PlotPoint from, PlotPoint to);
+    void chooseRegion(PlotPoint from, PlotPoint to);
+    void showRegion();
+    void showContextMenu(QPoint globalPosition);
     void endDrag();
     // Shows a value of the view in its field, through the field's rule;
     // true when the text changed.
@@ -146,6 +162,7 @@ private:
     ElidedLabel* m_status = nullptr;
     QTimer* m_refreshTimer = nullptr;
     QTimer* m_settleTimer = nullptr;
+    QTimer* m_zoomTimer = nullptr;
     std::unique_ptr<ExplorerWorker> m_worker;
     std::uint64_t m_requested = 0; // the number of the last request
     std::uint64_t m_shown = 0; // the number of the picture on screen
@@ -163,6 +180,9 @@ private:
     ViewAngles m_dragStart;
     std::optional<TextField> m_showing; // the field being written from the view
     std::optional<GridPoint> m_pin;
+    // Regions shown, for the data of generation m_generation.
+    std::vector<GridRegion> m_regions;
+    std::uint64_t m_generation = 0;
     // Frames: the bar, those of the newest picture, the frame asked for.
     ExplorerFrameBar* m_frameBar = nullptr;
     ExplorerColourMenu* m_colourMenu = nullptr;

@@ -125,6 +125,10 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     result.drawMilliseconds = drawn->drawMilliseconds;
     result.loadMilliseconds = drawn->loadMilliseconds;
     result.frames = std::move(drawn->frames);
+    result.generation = drawn->generation;
+    result.region = drawn->region;
+    result.wireframeZoom = request.wireframeZoom;
+    result.contourMapZoom = request.contourMapZoom;
     result.ok = true;
     result.data = std::move(drawn->data);
     result.picture = picture;
@@ -137,10 +141,10 @@ ExplorerResult ExplorerWorker::serve(const ExplorerRequest& request)
     // Each figure has an image of its own: one core each.
     std::future<QImage> contourMap = std::async(std::launch::async | std::launch::deferred, [&] {
         return render::renderExplorerFigure(picture->contourMap->list(), request.contourMapSize, style,
-            picture->colour ? &*picture->colour : nullptr);
+            picture->colour ? &*picture->colour : nullptr, request.contourMapZoom);
     });
-    result.wireframeImage
-        = render::renderExplorerFigure(picture->wireframe->list(), request.wireframeSize, style);
+    result.wireframeImage = render::renderExplorerFigure(
+        picture->wireframe->list(), request.wireframeSize, style, nullptr, request.wireframeZoom);
     result.contourMapImage = contourMap.get();
     result.renderMilliseconds
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();

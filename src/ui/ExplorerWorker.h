@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/ExplorerPolicy.h"
+#include "app/ExplorerZoom.h"
 
 #include <QImage>
 #include <QObject>
@@ -27,6 +28,9 @@ struct ExplorerRequest {
     QSize wireframeSize;
     QSize contourMapSize;
     double devicePixelRatio = 1;
+    // How much of each figure the images show.
+    FigureZoom wireframeZoom;
+    FigureZoom contourMapZoom;
 };
 
 struct ExplorerResult {
@@ -41,6 +45,11 @@ struct ExplorerResult {
     double renderMilliseconds = 0; // from the lists to the images
     double loadMilliseconds = 0; // reading and preparing a frame not read ahead
     std::optional<ExplorerFramesShown> frames; // none for data without frames
+    std::uint64_t generation = 0; // of the data, and the region shown of them
+    std::optional<GridRegion> region;
+    // How much of each figure the images show: the request's.
+    FigureZoom wireframeZoom;
+    FigureZoom contourMapZoom;
 };
 
 class ExplorerWorker {

@@ -115,6 +115,9 @@ void saveAnimation(QWidget& parent, const AnimationAsk& ask, FileChooser& choose
     options.view = ask.oneFrame.view;
     options.view.viewing = ask.view;
     options.colour = ask.colour;
+    options.region = ask.region;
+    options.wireframeZoom = ask.wireframeZoom;
+    options.contourMapZoom = ask.contourMapZoom;
     const Result<std::uint64_t> written = writeWithProgress(parent, **plan, options);
     if (!written) {
         status.showStatus(

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/ExplorerColour.h"
+#include "app/ExplorerRegion.h"
+#include "app/ExplorerZoom.h"
 #include "app/FramePlan.h"
 #include "app/OverviewRequest.h"
 #include "view3d/ProjectionOptions.h"
@@ -11,6 +13,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -32,6 +35,10 @@ struct AnimationAsk {
     int framesPerSecond = 12;
     QSize size{1280, 640}; // the window's picture
     ColourChoice colour{}; // the Explorer's
+    // The Explorer's region (none: the whole grid) and zoom.
+    std::optional<GridRegion> region;
+    FigureZoom wireframeZoom;
+    FigureZoom contourMapZoom;
 };
 
 // "MP4 video (*.mp4)|*.mp4|WebM video (*.webm)|*.webm|Animated GIF (*.gif)|*.gif|"

@@ -113,18 +113,21 @@ class AnimationExportTest : public QObject {
 private slots:
     void framesComeInOrderEachItsOwnPictureInOneSquare();
     void theCaptionNamesTheFrame();
+    void aRegionAndAZoomAreThoseOfACroppedSeries();
     void aStoppedExportAbandonsTheFile_data();
     void aStoppedExportAbandonsTheFile();
 
 private:
     // The plan of the series f-0.npy … f-3.npy, normalized on the series'
     // scale, drawn without hidden lines so that the whole ground shows.
-    std::unique_ptr<kvx::FramePlan> seriesPlan(kvx::render::AnimationOptions& options);
+    std::unique_ptr<kvx::FramePlan> seriesPlan(
+        kvx::render::AnimationOptions& options, const std::string& crop = {}, int dataX = kX, int dataY = kY);
 
     TempFolder m_folder;
 };
 
-std::unique_ptr<kvx::FramePlan> AnimationExportTest::seriesPlan(kvx::render::AnimationOptions& options)
+std::unique_ptr<kvx::FramePlan> AnimationExportTest::seriesPlan(
+    kvx::render::AnimationOptions& options, const std::string& crop, int dataX, int dataY)
 {
     for (int k = 0; k < 4; ++k) {
         m_folder.write("f-" + std::to_string(k) + ".npy", planeBytes(kWeights[k], 0.1 * k));
@@ -132,9 +135,9 @@ std::unique_ptr<kvx::FramePlan> AnimationExportTest::seriesPlan(kvx::render::Ani
     kvx::SilentStatus status;
     kvx::FormModel form{status};
     kvx::startUp(form);
-    form.setText(kvx::TextField::DataX, std::to_string(kX));
-    form.setText(kvx::TextField::DataY, std::to_string(kY));
-    form.setText(kvx::TextField::InputFileName, m_folder.file("f-*.npy"));
+    form.setText(kvx::TextField::DataX, std::to_string(dataX));
+    form.setText(kvx::TextField::DataY, std::to_string(dataY));
+    form.setText(kvx::TextField::InputFileName, m_folder.file("f-*.npy") + crop);
     form.select(kvx::OptionButton::RealValue);
     form.setChecked(kvx::CheckBox::Normalization, true);
     form.setChecked(kvx::CheckBox::DBTransformation, false);
@@ -221,6 +224,46 @@ void AnimationExportTest::framesComeInOrderEachItsOwnPictureInOneSquare()
     QVERIFY(!refused.has_value());
     QCOMPARE(refused.error(), std::string("Frames 1 to 4 by 2 cannot be saved: the run has frames 0 to 3"));
     QCOMPARE(beyond.calls, std::string("abandon"));
+}
+
+// A region of every frame, zoomed, as the Explorer shows it: the figures of
+// the series cropped to the region, zoomed alike, with axes that start
+// where the region does.
+void AnimationExportTest::aRegionAndAZoomAreThoseOfACroppedSeries()
+{
+    kvx::render::AnimationOptions options;
+    const std::unique_ptr<kvx::FramePlan> plan = seriesPlan(options);
+    QVERIFY(plan != nullptr);
+    options.region = kvx::GridRegion{3, 10, 2, 9};
+    options.wireframeZoom = kvx::zoomedAbout({}, 1.6, 0.3, 0.6);
+    options.contourMapZoom = kvx::zoomedAbout({}, 2.5, 0.5, 0.5);
+    RecordingWriter region;
+    QVERIFY(kvx::render::writeAnimation(*plan, options, region).has_value());
+
+    kvx::render::AnimationOptions croppedOptions;
+    const std::unique_ptr<kvx::FramePlan> cropped = seriesPlan(croppedOptions, "[2:10,1:9]", 8, 8);
+    QVERIFY(cropped != nullptr);
+    croppedOptions.wireframeZoom = options.wireframeZoom;
+    croppedOptions.contourMapZoom = options.contourMapZoom;
+    // Its axes start where the region does: two points in along x, one along y.
+    croppedOptions.view.axes.originX = 2;
+    croppedOptions.view.axes.originY = 1;
+    RecordingWriter file;
+    QVERIFY(kvx::render::writeAnimation(*cropped, croppedOptions, file).has_value());
+    kvx::render::AnimationOptions wholeOptions;
+    const std::unique_ptr<kvx::FramePlan> whole = seriesPlan(wholeOptions);
+    RecordingWriter unzoomed;
+    QVERIFY(kvx::render::writeAnimation(*whole, wholeOptions, unzoomed).has_value());
+
+    QCOMPARE(region.frames.size(), std::size_t{4});
+    const kvx::render::ExplorerLayout layout = kvx::render::explorerLayout(kSize);
+    for (std::size_t k = 0; k < 4; ++k) {
+        // The captions differ: the input, and max i and j numbered as the whole grid.
+        for (const QRect& place : {layout.wireframe, layout.contourMap}) {
+            QVERIFY(region.frames[k].copy(place) == file.frames[k].copy(place));
+            QVERIFY(region.frames[k].copy(place) != unzoomed.frames[k].copy(place));
+        }
+    }
 }
 
 void AnimationExportTest::theCaptionNamesTheFrame()

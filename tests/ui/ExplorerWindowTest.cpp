@@ -1,5 +1,5 @@
 // The Explorer from the main window: dragging turns the view through the
-// Azimuthal and Elevation fields, the wheel scales Height Factor, changes
+// Azimuthal and Elevation fields, Shift + wheel scales Height Factor, changes
 // in the main window redraw it, the probe reads the point under the mouse,
 // a click pins it, and the picture saves as it shows.
 #include "ui/ExplorerWindow.h"
@@ -77,7 +77,7 @@ private slots:
     void menuItemOpensTheCurrentData();
     void draggingTurnsTheViewThroughTheFields();
     void aLargeGridTurnsCoarselyAndEndsFull();
-    void theWheelScalesTheHeightFactor();
+    void shiftWheelScalesTheHeightFactor();
     void mainWindowChangesRedraw();
     void aRefusedRunKeepsTheLastPicture();
     void probeReadsThePointUnderTheMouse();
@@ -92,7 +92,7 @@ private:
     void openExplorer();
     void waitForPicture();
     void drag(QPoint from, QPoint offset);
-    void wheel(QPoint at, int eighths);
+    void wheel(QPoint at, int eighths, Qt::KeyboardModifiers modifiers = Qt::ShiftModifier);
     void hover(QPoint at);
     [[nodiscard]] QPoint pixelOf(ExplorerFigure figure, GridPoint point);
     [[nodiscard]] kvx::FormModel& form() { return m_window->form(); }
@@ -166,11 +166,11 @@ void ExplorerWindowTest::drag(QPoint from, QPoint offset)
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, from + offset);
 }
 
-void ExplorerWindowTest::wheel(QPoint at, int eighths)
+void ExplorerWindowTest::wheel(QPoint at, int eighths, Qt::KeyboardModifiers modifiers)
 {
     QWidget* canvas = &m_explorer->canvas();
     QWheelEvent event(QPointF(at), QPointF(canvas->mapToGlobal(at)), QPoint(), QPoint(0, eighths),
-        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(canvas, &event);
 }
 
@@ -306,7 +306,7 @@ void ExplorerWindowTest::aLargeGridTurnsCoarselyAndEndsFull()
     QCOMPARE(m_explorer->picture()->settings.viewing.elevation, 50.0);
 }
 
-void ExplorerWindowTest::theWheelScalesTheHeightFactor()
+void ExplorerWindowTest::shiftWheelScalesTheHeightFactor()
 {
     openExplorer();
     const QPoint centre = m_explorer->canvas().figureLayout().wireframe.center();
@@ -315,7 +315,7 @@ void ExplorerWindowTest::theWheelScalesTheHeightFactor()
     QCOMPARE(form().parameters().HeightFactor, 12.5);
     wheel(centre, -240);
     QCOMPARE(form().text(TextField::HeightFactor), std::string("8"));
-    // Half notches add up; the map does not take the wheel.
+    // Half notches add up; the map does not take Shift + wheel.
     wheel(centre, 60);
     QCOMPARE(form().text(TextField::HeightFactor), std::string("8"));
     wheel(centre, 60);
