@@ -26,6 +26,15 @@ std::uint32_t mixed(std::uint32_t pixel, std::uint32_t colour, std::uint32_t cov
     return 0xff000000U | (redBlue & 0xff00ffU) | (green & 0x00ff00U);
 }
 
+// `ink` of a pixel (0 to 1) of `colour` over the pixel.
+inline void blend(std::uint32_t& pixel, std::uint32_t colour, double ink)
+{
+    const auto cover = static_cast<std::uint32_t>(ink * 256.0 + 0.5);
+    if (cover != 0) {
+        pixel = mixed(pixel, colour, cover);
+    }
+}
+
 } // namespace
 
 SmoothLines::SmoothLines(QImage& image)
@@ -39,19 +48,6 @@ SmoothLines::SmoothLines(QImage& image)
 void SmoothLines::setColour(Rgb colour)
 {
     m_colour = 0xff000000U | std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
-}
-
-void SmoothLines::blend(int x, int y, double ink)
-{
-    if (y < 0 || y >= m_height || x < 0 || x >= m_width) {
-        return;
-    }
-    const auto cover = static_cast<std::uint32_t>(ink * 256.0 + 0.5);
-    if (cover == 0) {
-        return;
-    }
-    std::uint32_t& pixel = m_bits[y * m_wordsPerRow + x];
-    pixel = mixed(pixel, m_colour, cover);
 }
 
 void SmoothLines::draw(double xa, double ya, double xb, double yb)
@@ -112,12 +108,23 @@ template <bool Steep> void SmoothLines::run(double ua, double va, double ub, dou
         const double v = va + ((left + right) * 0.5 - ua) * slope - 0.5;
         const int j = floorOf(v);
         const double share = v - j;
+        // Pixels (i, j) and (i, j + 1) along u and v; those off the image
+        // have no place.
         if constexpr (Steep) {
-            blend(j, i, ink * (1 - share));
-            blend(j + 1, i, ink * share);
+            std::uint32_t* row = m_bits + static_cast<qsizetype>(i) * m_wordsPerRow;
+            if (j >= 0 && j < vSize) {
+                blend(row[j], m_colour, ink * (1 - share));
+            }
+            if (j + 1 >= 0 && j + 1 < vSize) {
+                blend(row[j + 1], m_colour, ink * share);
+            }
         } else {
-            blend(i, j, ink * (1 - share));
-            blend(i, j + 1, ink * share);
+            if (j >= 0 && j < vSize) {
+                blend(m_bits[static_cast<qsizetype>(j) * m_wordsPerRow + i], m_colour, ink * (1 - share));
+            }
+            if (j + 1 >= 0 && j + 1 < vSize) {
+                blend(m_bits[static_cast<qsizetype>(j + 1) * m_wordsPerRow + i], m_colour, ink * share);
+            }
         }
     }
 }

@@ -27,7 +27,6 @@ public:
     void draw(double xa, double ya, double xb, double yb);
 
 private:
-    void blend(int x, int y, double ink);
     template <bool Steep> void run(double xa, double ya, double xb, double yb);
 
     std::uint32_t* m_bits;
