@@ -214,7 +214,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
 #endif
     // Frames ask for the same large arrays one after another: kept, not
     // mapped and cleared again.
-    const ReusedLargeArrays reused(kKeptFrameArrays);
+    const ReusedLargeArrays reused(keptFrameArrays(oneFrame.data.options));
     render::AnimationOptions animation;
     std::unique_ptr<AnimationWriter> writer;
     if (options.animation) {

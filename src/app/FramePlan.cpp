@@ -156,4 +156,15 @@ Result<std::unique_ptr<FramePlan>> framePlan(const OverviewRequest& oneFrame, co
     return std::make_unique<ArrayOrFilePlan>(oneFrame, choice.ownScale, std::move(*series));
 }
 
+bool framesDrawnAhead(const GridOptions& options)
+{
+    const double points = (options.dataX / options.stepX) * (options.dataY / options.stepY);
+    return points <= 512.0 * 512.0;
+}
+
+std::size_t keptFrameArrays(const GridOptions& options)
+{
+    return framesDrawnAhead(options) ? std::size_t{64} << 20 : 0;
+}
+
 } // namespace kvx

@@ -18,10 +18,19 @@
 
 namespace kvx {
 
-// What a run over frames keeps of the large arrays a frame frees, for the
-// next frame to take again (ReusedLargeArrays): a 1001 x 1001 frame's
-// lists and grids come to about this.
-inline constexpr std::size_t kKeptFrameArrays = std::size_t{64} << 20;
+// Whether frames of grids sampled as `options` says are small enough, up to
+// 512 x 512 sampled points, to be loaded and drawn on a thread of their own
+// while the one before is rendered and encoded (a fifth faster on two
+// cores); larger ones go one at a time, so that one frame's lists are held.
+[[nodiscard]] bool framesDrawnAhead(const GridOptions& options);
+
+// What a run over frames of grids sampled as `options` says keeps of the
+// large arrays a frame frees, for the next frame to take again
+// (ReusedLargeArrays): up to 64 MB where frames are drawn ahead, which
+// would otherwise spend a fifth of their time on fresh pages; none for
+// larger ones, where what is kept while the next frame starts would add to
+// the peak.
+[[nodiscard]] std::size_t keptFrameArrays(const GridOptions& options);
 
 // What frames a run has.
 struct FrameChoice {

@@ -19,9 +19,6 @@
 namespace kvx::render {
 namespace {
 
-// Frames of grids up to 512 x 512 sampled points are drawn ahead.
-constexpr double kDrawnAheadPoints = 512.0 * 512.0;
-
 // One frame drawn and waiting to be rendered: its display lists, caption and axes.
 struct DrawnFrame {
     ExplorerPicture picture;
@@ -195,7 +192,7 @@ Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& op
     if (!picked) {
         return stop(picked.error());
     }
-    const ReusedLargeArrays reused(kKeptFrameArrays);
+    const ReusedLargeArrays reused(keptFrameArrays(plan.oneFrame().data.options));
     const Result<SampledRange> range = plan.findRange(
         [&progress](std::size_t done, std::size_t count) {
             if (progress) {
@@ -210,13 +207,8 @@ Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& op
     const auto draw = [&](std::uint64_t n) {
         return drawFrame(plan, picked->first + n * picked->step, options, *range, coordinates);
     };
-    // The first frame sets the square. After it, frames of grids up to
-    // kDrawnAheadPoints are loaded and drawn on a thread of their own while
-    // the one before is rendered and encoded (a fifth faster on two cores);
-    // larger ones one at a time, so that one frame's lists are held, not two.
-    const GridOptions& grid = plan.oneFrame().data.options;
-    const double points = (grid.dataX / grid.stepX) * (grid.dataY / grid.stepY);
-    const bool drawAhead = points <= kDrawnAheadPoints;
+    // The first frame sets the square; small ones after it are drawn ahead.
+    const bool drawAhead = framesDrawnAhead(plan.oneFrame().data.options);
     Result<std::unique_ptr<DrawnFrame>> frame = draw(0);
     for (std::uint64_t n = 0; n < picked->count; ++n) {
         if (!frame) {
