@@ -2,14 +2,17 @@
 #include "render/ExplorerAxes.h"
 
 #include "figures/AxisTicks.h"
+#include "figures/ClipPolyline.h"
 #include "render/GothicFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace kvx::render {
 namespace {
@@ -140,12 +143,23 @@ FigureAxesDrawing layOutFigureAxes(const QRect& place, const UserCoordinates& co
             continue;
         }
         const AxisPlan plan = planAxis(edge, from, to, metrics);
+        // A zoomed figure shows part of its edges: the rest, with its ticks,
+        // is not drawn.
+        const PixelBox shown{place.left() - 0.5, place.top() - 0.5, place.left() + place.width() + 0.5,
+            place.top() + place.height() + 0.5};
         if (lines == AxisLines::Drawn) {
-            drawing.lines.emplace_back(from, to);
+            const std::array<PixelPoint, 2> ends{PixelPoint{from.x(), from.y()}, PixelPoint{to.x(), to.y()}};
+            clipPolyline(ends, shown, [&](std::span<const PixelPoint> piece) {
+                drawing.lines.emplace_back(piece.front().x, piece.front().y, piece.back().x, piece.back().y);
+            });
         }
         double labelReach = 0;
         for (std::size_t k = 0; k < plan.at.size(); ++k) {
-            drawing.lines.emplace_back(plan.at[k], plan.at[k] + plan.outward * kTickLength);
+            const QPointF at = plan.at[k];
+            if (at.x() < shown.left || at.x() > shown.right || at.y() < shown.top || at.y() > shown.bottom) {
+                continue;
+            }
+            drawing.lines.emplace_back(at, at + plan.outward * kTickLength);
             const QRectF& box = plan.boxes[k];
             if (!room.contains(box) || overlaps(box, taken, kGap)) {
                 continue;

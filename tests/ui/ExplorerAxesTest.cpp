@@ -4,6 +4,7 @@
 #include "app/ExplorerAxes.h"
 #include "app/ExplorerData.h"
 #include "app/ExplorerPicture.h"
+#include "app/ExplorerZoom.h"
 #include "app/FormCommands.h"
 #include "app/FormRequest.h"
 #include "form/FormModel.h"
@@ -65,6 +66,7 @@ private slots:
     void savedSvgWritesTicksAndLegendsAsText();
     void textsNeitherOverlapNorLeaveThePicture_data();
     void textsNeitherOverlapNorLeaveThePicture();
+    void zoomedFiguresDrawOnlyTheTicksOfTheirShownEdges();
     void aFieldThatIsNoNumberGivesTheIndexAxes();
     void theExplorersStatusLineSaysWhichFieldIsWrong();
 
@@ -204,6 +206,44 @@ void ExplorerAxesTest::textsNeitherOverlapNorLeaveThePicture()
             QVERIFY2(
                 !texts[a].box.intersects(texts[b].box), qPrintable(texts[a].text + " over " + texts[b].text));
         }
+    }
+}
+
+// Zoomed in, a figure's edges run out of its square: what lies beyond is
+// neither drawn nor labelled, so no tick strays into the margins or over
+// the other figure.
+void ExplorerAxesTest::zoomedFiguresDrawOnlyTheTicksOfTheirShownEdges()
+{
+    const Shown shown = show();
+    const kvx::ExplorerAxes axes = kvx::explorerAxes(*shown.data, shown.picture);
+    const QSize size(900, 480);
+    const kvx::render::ExplorerLayout layout = kvx::render::explorerLayout(size);
+    const QRect picture(QPoint(0, 0), size);
+    const kvx::UserCoordinates whole = shown.picture.wireframe->list().coordinates();
+    for (const double magnification : {1.0, 3.0}) {
+        // About a point off the middle: the far edges leave the square.
+        const kvx::UserCoordinates zoomed
+            = kvx::zoomedCoordinates(whole, kvx::zoomedAbout({}, magnification, 0.3, 0.7));
+        std::size_t ticks = 0;
+        for (const auto& [place, edges, lines] :
+            {std::tuple{layout.wireframe, axes.wireframe, kvx::render::AxisLines::Drawn},
+                std::tuple{layout.contourMap, axes.contourMap, kvx::render::AxisLines::Ticks}}) {
+            const kvx::render::FigureAxesDrawing drawing
+                = kvx::render::layOutFigureAxes(place, zoomed, edges, lines, picture);
+            // Ticks reach a few pixels out of the square, no more.
+            const QRectF near = QRectF(place).adjusted(-8, -8, 8, 8);
+            for (const QLineF& line : drawing.lines) {
+                QVERIFY2(near.contains(line.p1()) && near.contains(line.p2()),
+                    qPrintable(QString("%1,%2 to %3,%4 at %5 times")
+                                   .arg(line.x1())
+                                   .arg(line.y1())
+                                   .arg(line.x2())
+                                   .arg(line.y2())
+                                   .arg(magnification)));
+            }
+            ticks += drawing.lines.size();
+        }
+        QVERIFY(ticks > 0);
     }
 }
 
