@@ -145,7 +145,7 @@ Result<std::optional<ProfileAsk>> profileAsk(const batch::BatchOptions& options,
     }
     const std::array<double, 4>& ends = *options.profile;
     return std::optional<ProfileAsk>(
-        ProfileAsk{{groundPointOf(units, ends[0], ends[1]), groundPointOf(units, ends[2], ends[3])}, units});
+        ProfileAsk{{gridPlaceOf(units, ends[0], ends[1]), gridPlaceOf(units, ends[2], ends[3])}, units});
 }
 
 // Writes the profile of the request's data as CSV and prints its name;

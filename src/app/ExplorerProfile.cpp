@@ -177,7 +177,7 @@ Result<LineProfile> lineProfile(const ExplorerData& data, const ProfileLine& lin
     return profile;
 }
 
-std::optional<GridPlace> mapGroundPoint(
+std::optional<GridPlace> gridPlaceOnMap(
     const ExplorerData& data, const ExplorerPicture& picture, PlotPoint at)
 {
     const GridProjection& view = picture.view;
@@ -192,7 +192,7 @@ std::optional<GridPlace> mapGroundPoint(
         dy + view.YCentre + static_cast<double>(data.firstJ - 1) * data.grid.StepY};
 }
 
-PlotPoint groundMapPlace(const ExplorerData& data, const ExplorerPicture& picture, GridPlace point)
+PlotPoint mapPlaceOf(const ExplorerData& data, const ExplorerPicture& picture, GridPlace point)
 {
     const ProjectedPoint p
         = ProjectPoint(picture.view, point.x - static_cast<double>(data.firstI - 1) * data.grid.StepX,
@@ -200,7 +200,7 @@ PlotPoint groundMapPlace(const ExplorerData& data, const ExplorerPicture& pictur
     return {p.u, p.v};
 }
 
-GridPlace groundPointOf(const AxisUnits& units, double x, double y)
+GridPlace gridPlaceOf(const AxisUnits& units, double x, double y)
 {
     return {(x - units.originX) / units.scaleX, (y - units.originY) / units.scaleY};
 }

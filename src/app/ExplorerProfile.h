@@ -62,14 +62,13 @@ struct LineProfile {
 
 // Where a point of the map of `picture` (of `data`) lies on the ground, in
 // the whole grid's coordinates; nothing when the ground is seen edge on.
-[[nodiscard]] std::optional<GridPlace> mapGridPlace(
+[[nodiscard]] std::optional<GridPlace> gridPlaceOnMap(
     const ExplorerData& data, const ExplorerPicture& picture, PlotPoint at);
 // Where a ground point (the whole grid's coordinates) is drawn on the map.
-[[nodiscard]] PlotPoint groundMapPlace(
-    const ExplorerData& data, const ExplorerPicture& picture, GridPlace point);
+[[nodiscard]] PlotPoint mapPlaceOf(const ExplorerData& data, const ExplorerPicture& picture, GridPlace point);
 
 // A point given in the axes' units, in the whole grid's coordinates.
-[[nodiscard]] GridPlace groundPointOf(const AxisUnits& units, double x, double y);
+[[nodiscard]] GridPlace gridPlaceOf(const AxisUnits& units, double x, double y);
 
 // "distance,x,y,value" and a line for each sample, each number in the
 // fewest digits that read back as the same double, whatever the locale.

@@ -891,8 +891,8 @@ void ExplorerWindow::chooseLine(PlotPoint from, PlotPoint to)
         m_canvas->setProfileLine(std::nullopt);
         return;
     }
-    const std::optional<GridPlace> a = mapGroundPoint(*m_data, *m_picture, from);
-    const std::optional<GridPlace> b = mapGroundPoint(*m_data, *m_picture, to);
+    const std::optional<GridPlace> a = gridPlaceOnMap(*m_data, *m_picture, from);
+    const std::optional<GridPlace> b = gridPlaceOnMap(*m_data, *m_picture, to);
     if (!a || !b) {
         m_canvas->setProfileLine(std::nullopt);
         return;
@@ -912,9 +912,8 @@ void ExplorerWindow::showProfile()
         m_profileView->setProfile(std::nullopt);
         return;
     }
-    m_canvas->setProfileLine(
-        std::array<PlotPoint, 2>{groundMapPlace(*m_data, *m_picture, m_profileLine->from),
-            groundMapPlace(*m_data, *m_picture, m_profileLine->to)});
+    m_canvas->setProfileLine(std::array<PlotPoint, 2>{mapPlaceOf(*m_data, *m_picture, m_profileLine->from),
+        mapPlaceOf(*m_data, *m_picture, m_profileLine->to)});
     Result<LineProfile> profile = lineProfile(*m_data, *m_profileLine, m_picture->settings.axes);
     if (!profile) {
         // A region the line misses: the line stays for the grid round it.

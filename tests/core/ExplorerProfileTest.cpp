@@ -157,7 +157,7 @@ TEST(ExplorerProfile, DistancesAndPlacesAreInTheAxesUnits)
     EXPECT_DOUBLE_EQ(diagonal.back().x, -1 + 40 * 0.02);
     EXPECT_DOUBLE_EQ(diagonal.back().y, 3 + 30 * 0.05);
     // Units given back as grid coordinates: a batch line.
-    const GridPlace place = groundPointOf(units, diagonal.back().x, diagonal.back().y);
+    const GridPlace place = gridPlaceOf(units, diagonal.back().x, diagonal.back().y);
     EXPECT_NEAR(place.x, 40, 1e-12);
     EXPECT_NEAR(place.y, 30, 1e-12);
 }
