@@ -6,6 +6,7 @@
 #include "form/FormFields.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -56,6 +57,57 @@ Result<void> checkImageNames(const BatchOptions& options)
     return {};
 }
 
+// The four numbers of --profile X0,Y0,X1,Y1.
+Result<std::array<double, 4>> profileNumbers(std::string_view text)
+{
+    std::array<double, 4> numbers{};
+    std::string_view rest = text;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const std::size_t comma = k + 1 < numbers.size() ? rest.find(',') : std::string_view::npos;
+        std::string_view item = rest.substr(0, comma);
+        if (!item.empty() && item.front() == '+') {
+            item.remove_prefix(1);
+        }
+        const char* end = item.data() + item.size();
+        const auto [at, error] = std::from_chars(item.data(), end, numbers[k]);
+        if (item.empty() || error != std::errc() || at != end || !std::isfinite(numbers[k])
+            || (k + 1 < numbers.size() && comma == std::string_view::npos)) {
+            return failure("--profile takes X0,Y0,X1,Y1, four numbers in the axes' units, not \""
+                + std::string(text) + "\"");
+        }
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return numbers;
+}
+
+// The profile's file against the frames, as the images' names.
+Result<void> checkProfileName(const BatchOptions& options)
+{
+    if (options.profile.has_value() != options.profileCsv.has_value()) {
+        return failure("--profile and --profile-csv go together: the line and the file for its values");
+    }
+    if (!options.profileCsv) {
+        return {};
+    }
+    const std::string& name = *options.profileCsv;
+    if (!options.hasFrames()) {
+        if (numbersFrames(name)) {
+            return failure("--profile-csv " + name
+                + " holds a frame number; number frames with --frames or --phases, or write %% for a %");
+        }
+        return {};
+    }
+    if (!numbersFrames(name)) {
+        return failure("--profile-csv " + name
+            + " names one file; with --frames or --phases give a name with %d or %0Nd for the frame "
+              "number, as profile-%04d.csv");
+    }
+    if (const Result<FramePattern> pattern = framePattern(name); !pattern) {
+        return failure("--profile-csv " + pattern.error());
+    }
+    return {};
+}
+
 std::string controlLine(std::string_view name, std::string_view caption)
 {
     std::string line = "  " + std::string(name);
@@ -89,7 +141,8 @@ std::string batchUsage()
     return R"(Usage: kovane-batch [--draw-only] [--image FILE]... [--image-scale N] [--set NAME=TEXT]...
                     [--frames A:B[:S] | --frames all | --phases N]
                     [--frame-scale series|own] [--animation FILE [--size WxH]
-                    [--fps N]] PARAMETER_FILE
+                    [--fps N]] [--profile X0,Y0,X1,Y1 --profile-csv FILE]
+                    PARAMETER_FILE
 
 Runs one Overview of Kovane Win without a display, as the main window would:
 starts from the window's start-up state, opens PARAMETER_FILE (a .kvx file)
@@ -146,6 +199,18 @@ Options:
                      before the run
   --size WxH         the animation's size in pixels (default 1280x640)
   --fps N            the animation's frames per second (default 12)
+  --profile X0,Y0,X1,Y1
+                     a profile: the values along the line from (X0, Y0) to
+                     (X1, Y1), in the axes' units of the parameter file
+                     (x = Real Value X(0) + (i - 1) * Scale X (/point), y
+                     likewise), sampled about one grid step apart,
+                     bilinear between grid points; the part of the line
+                     off the grid is left out, and a line that misses the
+                     grid fails the run
+  --profile-csv FILE write the profile as CSV: a line "distance,x,y,value"
+                     then one line a sample (distance from (X0, Y0), in the
+                     axes' units); with --frames or --phases FILE is a
+                     pattern with %d, and each frame writes its own file
   --help             show this text
 
 With --frames or --phases each frame writes, when Write is checked, its plot
@@ -261,6 +326,20 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
                 options.animationHeight = *height;
                 animationSettingGiven = true;
             }
+        } else if (argument == "--profile" || argument == "--profile-csv") {
+            if (!hasValue) {
+                return failure(argument + " needs a value");
+            }
+            const std::string& value = arguments[++k];
+            if (argument == "--profile-csv") {
+                options.profileCsv = value;
+                continue;
+            }
+            Result<std::array<double, 4>> numbers = profileNumbers(value);
+            if (!numbers) {
+                return failure(numbers.error());
+            }
+            options.profile = *numbers;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return failure("unknown option " + argument);
         } else if (!options.parameterFile.empty()) {
@@ -286,6 +365,9 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
     }
     if (const Result<void> names = checkImageNames(options); !names) {
         return failure(names.error());
+    }
+    if (const Result<void> name = checkProfileName(options); !name) {
+        return failure(name.error());
     }
     if (options.parameterFile.empty()) {
         return failure("a parameter file is needed");

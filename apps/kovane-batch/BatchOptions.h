@@ -3,6 +3,7 @@
 
 #include "text/Result.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,10 @@ struct BatchOptions {
     int animationWidth = 1280;
     int animationHeight = 640;
     int framesPerSecond = 12;
+    // A profile along the line X0,Y0 to X1,Y1 (in the axes' units) written
+    // as CSV; with frames a pattern naming each frame's file.
+    std::optional<std::array<double, 4>> profile;
+    std::optional<std::string> profileCsv;
     [[nodiscard]] bool hasFrames() const { return frames.has_value() || phases.has_value(); }
 };
 

@@ -5,10 +5,13 @@
 #include "FramePattern.h"
 #include "ProgressLine.h"
 
+#include "app/AxisUnits.h"
+#include "app/ExplorerProfile.h"
 #include "app/FileChooser.h"
 #include "app/FormCommands.h"
 #include "app/FormRequest.h"
 #include "app/FramePlan.h"
+#include "app/GridLoading.h"
 #include "app/ParameterFile.h"
 #include "app/RunOverview.h"
 #include "data/LoadFieldData.h"
@@ -27,6 +30,7 @@
 #include <malloc.h>
 #endif
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -122,6 +126,50 @@ bool writeImages(const std::vector<std::string>& paths, int scale, ListedFigureW
     return true;
 }
 
+// The line of --profile in the whole grid's coordinates, and the axes' units.
+struct ProfileAsk {
+    ProfileLine line;
+    AxisUnits units;
+};
+
+// What --profile asks of the parameter file's fields; nothing when it is
+// not given, and a failure when the fields give no units.
+Result<std::optional<ProfileAsk>> profileAsk(const batch::BatchOptions& options, const FormModel& form)
+{
+    if (!options.profile) {
+        return std::optional<ProfileAsk>();
+    }
+    const AxisUnits units = readAxisUnits(form);
+    if (!units.problem.empty()) {
+        return failure("--profile needs the axes' units, but " + units.problem);
+    }
+    const std::array<double, 4>& ends = *options.profile;
+    return std::optional<ProfileAsk>(
+        ProfileAsk{{gridPlaceOf(units, ends[0], ends[1]), gridPlaceOf(units, ends[2], ends[3])}, units});
+}
+
+// Writes the profile of the request's data as CSV and prints its name;
+// false after a message.
+bool writeProfile(const ProfileAsk& ask, const OverviewRequest& request, const std::string& path)
+{
+    const Result<ValueGrid> grid = loadGrid(request.data);
+    if (!grid) {
+        std::cerr << grid.error() << '\n';
+        return false;
+    }
+    const Result<std::vector<ProfileSample>> samples = sampleProfile(*grid, {}, ask.line, ask.units);
+    if (!samples) {
+        std::cerr << samples.error() << '\n';
+        return false;
+    }
+    if (const std::optional<std::string> error = saveProfileCsv(*samples, path)) {
+        std::cerr << *error << '\n';
+        return false;
+    }
+    std::cout << path << '\n';
+    return true;
+}
+
 // Qt draws the images; it runs without a display, whatever the environment
 // says, and only when there are images to draw.
 std::unique_ptr<QGuiApplication> startImageDrawing(const batch::BatchOptions& options)
@@ -160,8 +208,8 @@ Result<std::unique_ptr<FramePlan>> framesOf(
 
 // The Overview of every frame, each writing and printing its plot files and
 // images as it is done; the first failure stops the run.
-bool runFrameOverviews(
-    const batch::BatchOptions& options, const FramePlan& plan, batch::ProgressLine& progress)
+bool runFrameOverviews(const batch::BatchOptions& options, const FramePlan& plan,
+    batch::ProgressLine& progress, const std::optional<ProfileAsk>& profile)
 {
     std::vector<batch::FramePattern> patterns;
     for (const std::string& image : options.images) {
@@ -186,6 +234,11 @@ bool runFrameOverviews(
         if (!writeImages(images, options.imageScale, windows)) {
             return false;
         }
+        if (profile
+            && !writeProfile(*profile, plan.request(k),
+                batch::framePattern(*options.profileCsv)->name(plan.info(k).number))) {
+            return false;
+        }
         std::cout.flush();
         progress.frames(k + 1, plan.size());
     }
@@ -196,7 +249,8 @@ bool runFrameOverviews(
 // Runs over the frames: their plot files and images when asked, then the
 // animation, whose file is opened first so that a target that cannot be
 // written is refused before any work.
-int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFrame)
+int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFrame,
+    const std::optional<ProfileAsk>& profile)
 {
     Result<std::unique_ptr<FramePlan>> frames = framesOf(options, oneFrame);
     if (!frames) {
@@ -243,8 +297,8 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         std::cerr << scale.error() << '\n';
         return kFailure;
     }
-    if ((!options.animation || oneFrame.writes || !options.images.empty())
-        && !runFrameOverviews(options, plan, progress)) {
+    if ((!options.animation || oneFrame.writes || !options.images.empty() || profile)
+        && !runFrameOverviews(options, plan, progress, profile)) {
         return kFailure;
     }
     if (!writer) {
@@ -297,9 +351,14 @@ int run(const batch::BatchOptions& options)
         std::cerr << asked.error() << '\n';
         return kFailure;
     }
+    const Result<std::optional<ProfileAsk>> profile = profileAsk(options, form);
+    if (!profile) {
+        std::cerr << profile.error() << '\n';
+        return kFailure;
+    }
     const std::unique_ptr<QGuiApplication> drawing = startImageDrawing(options);
     if (options.hasFrames()) {
-        return runFrames(options, *asked);
+        return runFrames(options, *asked, *profile);
     }
     ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
     const OverviewOutcome outcome = RunOverview(*asked, windows, nullptr);
@@ -315,6 +374,9 @@ int run(const batch::BatchOptions& options)
     const bool imagesWritten = writeImages(options.images, options.imageScale, windows);
     if (outcome.writeFailed) {
         std::cerr << outcome.message << '\n';
+        return kFailure;
+    }
+    if (imagesWritten && *profile && !writeProfile(**profile, *asked, *options.profileCsv)) {
         return kFailure;
     }
     return imagesWritten ? 0 : kFailure;

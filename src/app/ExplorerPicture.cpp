@@ -173,7 +173,7 @@ ValueGrid coarseGrid(const ValueGrid& grid, int every)
     return coarse;
 }
 
-std::vector<std::string> explorerCaption(const ExplorerData& data, const ExplorerPicture& picture)
+std::string explorerQuantityTitle(const ExplorerData& data)
 {
     std::string quantity = quantityName(data.quantity);
     if (data.normalized) {
@@ -182,6 +182,12 @@ std::vector<std::string> explorerCaption(const ExplorerData& data, const Explore
     if (data.decibel) {
         quantity += ", dB";
     }
+    return quantity;
+}
+
+std::vector<std::string> explorerCaption(const ExplorerData& data, const ExplorerPicture& picture)
+{
+    const std::string quantity = explorerQuantityTitle(data);
     const ProjectionOptions& view = picture.settings.viewing;
     const ValueGrid& grid = data.grid;
     const char* const gap = "   ";

@@ -54,6 +54,9 @@ struct ExplorerPicture {
 // for pictures drawn while the view is being turned.
 [[nodiscard]] ValueGrid coarseGrid(const ValueGrid& grid, int every);
 
+// What the values shown are: "Amplitude", "Real part, normalized", "Intensity, dB".
+[[nodiscard]] std::string explorerQuantityTitle(const ExplorerData& data);
+
 // The lines under the picture, as the figure windows' labels: the input
 // text, then the quantity, the view and the grid's maxima:
 // "Amplitude, dB   azimuth 225°   elevation 45°   height factor 10   max i 31   max j 31   Zmax 1".

@@ -73,6 +73,12 @@ void ExplorerCanvas::setRegionBox(const std::optional<std::array<PlotPoint, 4>>&
     update();
 }
 
+void ExplorerCanvas::setProfileLine(const std::optional<std::array<PlotPoint, 2>>& ends)
+{
+    m_profileLine = ends;
+    update();
+}
+
 const FigureZoom& ExplorerCanvas::zoom(ExplorerFigure figure) const
 {
     return figure == ExplorerFigure::ContourMap ? m_contourMapZoom : m_wireframeZoom;
@@ -175,6 +181,33 @@ void ExplorerCanvas::paintRegionBox(QPainter& painter)
     painter.restore();
 }
 
+void ExplorerCanvas::paintProfileLine(QPainter& painter)
+{
+    if (!m_profileLine) {
+        return;
+    }
+    const QRect place = placeOf(ExplorerFigure::ContourMap);
+    const UserCoordinates c = shownCoordinates(ExplorerFigure::ContourMap);
+    const auto pixel = [&](PlotPoint at) {
+        return QPointF(
+            place.left() + c.pixelX(at.p, place.width()), place.top() + c.pixelY(-at.q, place.height()));
+    };
+    const QPointF from = pixel((*m_profileLine)[0]);
+    const QPointF to = pixel((*m_profileLine)[1]);
+    painter.save();
+    painter.setClipRect(place);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // White under black, so that it shows on lines and colours alike.
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(from, to);
+    painter.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(from, to);
+    // Its start, where the distances count from.
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(from, 3.5, 3.5);
+    painter.restore();
+}
+
 void ExplorerCanvas::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
@@ -201,6 +234,7 @@ void ExplorerCanvas::paintEvent(QPaintEvent* /*event*/)
         render::paintColourBar(painter, layout.colourBar, *m_colourBar);
     }
     paintRegionBox(painter);
+    paintProfileLine(painter);
     render::paintExplorerCaption(painter, layout, m_caption);
 }
 
@@ -214,8 +248,11 @@ void ExplorerCanvas::mousePressEvent(QMouseEvent* event)
         return;
     }
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
     if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && control)) {
         m_gesture = Gesture::Pan;
+    } else if (event->button() == Qt::LeftButton && shift && figure == ExplorerFigure::ContourMap) {
+        m_gesture = Gesture::Line;
     } else if (event->button() == Qt::LeftButton) {
         m_gesture = Gesture::Turn;
     } else if (event->button() == Qt::RightButton && figure == ExplorerFigure::ContourMap) {
@@ -271,6 +308,13 @@ void ExplorerCanvas::mouseMoveEvent(QMouseEvent* event)
                     plotPointAt(ExplorerFigure::ContourMap, at));
             }
             break;
+        case Gesture::Line:
+            m_dragging = m_dragging || far;
+            if (m_dragging) {
+                emit lineDragged(plotPointAt(ExplorerFigure::ContourMap, *m_pressAt),
+                    plotPointAt(ExplorerFigure::ContourMap, at));
+            }
+            break;
         case Gesture::None:
             break;
         }
@@ -310,6 +354,13 @@ void ExplorerCanvas::mouseReleaseEvent(QMouseEvent* event)
                 plotPointAt(ExplorerFigure::ContourMap, at));
         } else {
             emit contextMenuAsked(mapToGlobal(at));
+        }
+        break;
+    case Gesture::Line:
+        // A Shift + click draws no line.
+        if (dragged) {
+            emit lineChosen(plotPointAt(ExplorerFigure::ContourMap, pressedAt),
+                plotPointAt(ExplorerFigure::ContourMap, at));
         }
         break;
     case Gesture::None:

@@ -2,7 +2,8 @@
 // and turns what the mouse does into requests: drag to turn the view, the
 // wheel to zoom a figure and Shift + wheel to scale the heights, the middle
 // button (or Ctrl + left) to pan, the right button to box a region of the
-// map, hover to probe, click to pin.
+// map, Shift + left on the map to draw a profile's line, hover to probe,
+// click to pin.
 #pragma once
 
 #include "app/ExplorerPicture.h"
@@ -45,6 +46,9 @@ public:
     // The box of a region being drawn on the map, its corners in plot coordinates.
     void setRegionBox(const std::optional<std::array<PlotPoint, 4>>& corners);
     [[nodiscard]] bool showsRegionBox() const { return m_regionBox.has_value(); }
+    // The line of a profile on the map, its ends in plot coordinates.
+    void setProfileLine(const std::optional<std::array<PlotPoint, 2>>& ends);
+    [[nodiscard]] const std::optional<std::array<PlotPoint, 2>>& profileLine() const { return m_profileLine; }
 
     // How much of a figure is shown; the figures on screen follow at once,
     // moved and scaled, until they are rendered at it.
@@ -88,6 +92,9 @@ signals:
     // A box is being drawn on the map with the right button, and where it was let go.
     void regionDragged(kvx::PlotPoint from, kvx::PlotPoint to);
     void regionChosen(kvx::PlotPoint from, kvx::PlotPoint to);
+    // A line is being drawn on the map with Shift + left, and where it was let go.
+    void lineDragged(kvx::PlotPoint from, kvx::PlotPoint to);
+    void lineChosen(kvx::PlotPoint from, kvx::PlotPoint to);
     // A right click on the map that drew no box.
     void contextMenuAsked(QPoint globalPosition);
     void hovered(kvx::ui::ExplorerFigure figure, kvx::PlotPoint at);
@@ -107,12 +114,13 @@ protected:
 
 private:
     // What a press with the mouse started.
-    enum class Gesture { None, Turn, Pan, Box };
+    enum class Gesture { None, Turn, Pan, Box, Line };
 
     [[nodiscard]] QRect placeOf(ExplorerFigure figure) const;
     [[nodiscard]] UserCoordinates shownCoordinates(ExplorerFigure figure) const;
     void paintFigure(QPainter& painter, ExplorerFigure figure, const QImage& image, const FigureZoom& drawn);
     void paintRegionBox(QPainter& painter);
+    void paintProfileLine(QPainter& painter);
     void pan(QPoint at);
 
     QImage m_wireframe;
@@ -125,6 +133,7 @@ private:
     std::optional<PlotPoint> m_wireframeMark;
     std::optional<PlotPoint> m_contourMapMark;
     std::optional<std::array<PlotPoint, 4>> m_regionBox;
+    std::optional<std::array<PlotPoint, 2>> m_profileLine;
     QStringList m_caption;
     std::optional<render::ColourBar> m_colourBar;
     std::optional<ExplorerAxes> m_axes;

@@ -11,12 +11,15 @@
 #include "ui/ElidedLabel.h"
 #include "ui/ExplorerColourMenu.h"
 #include "ui/ExplorerFrameBar.h"
+#include "ui/ExplorerProfileView.h"
 #include "ui/FigureImageCommands.h"
 #include "ui/FormAdapter.h"
 #include "ui/SaveAnimation.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
@@ -66,13 +69,20 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     m_frameBar->hide();
     m_status = new ElidedLabel(this);
     m_status->setObjectName("explorerStatus");
+    m_pinPanel = new ElidedLabel(this);
+    m_pinPanel->setObjectName("explorerPin");
+    m_pinPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pinPanel->hide();
+    m_profileView = new ExplorerProfileView(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 2);
     layout->setSpacing(2);
     m_colourMenu = new ExplorerColourMenu(*this);
     layout->addWidget(m_colourMenu->toolBar());
     layout->addWidget(m_canvas, 1);
+    layout->addWidget(m_profileView);
     layout->addWidget(m_frameBar);
+    layout->addWidget(m_pinPanel);
     layout->addWidget(m_status);
     resize(kOpeningSize);
 
@@ -115,6 +125,8 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(m_canvas, &ExplorerCanvas::zoomChanged, this, &ExplorerWindow::zoomMoved);
     connect(m_canvas, &ExplorerCanvas::regionDragged, this, &ExplorerWindow::dragRegion);
     connect(m_canvas, &ExplorerCanvas::regionChosen, this, &ExplorerWindow::chooseRegion);
+    connect(m_canvas, &ExplorerCanvas::lineDragged, this, &ExplorerWindow::dragLine);
+    connect(m_canvas, &ExplorerCanvas::lineChosen, this, &ExplorerWindow::chooseLine);
     connect(m_canvas, &ExplorerCanvas::contextMenuAsked, this, &ExplorerWindow::showContextMenu);
     connect(m_canvas, &ExplorerCanvas::hovered, this, &ExplorerWindow::probe);
     connect(m_canvas, &ExplorerCanvas::clicked, this, &ExplorerWindow::pinAt);
@@ -146,6 +158,18 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     regionAction->setObjectName("useRegion");
     connect(regionAction, &QAction::triggered, this, &ExplorerWindow::useRegionInMainWindow);
     addAction(regionAction);
+    auto* saveProfileAction = new QAction("Save Profile…", this);
+    saveProfileAction->setObjectName("saveProfile");
+    connect(saveProfileAction, &QAction::triggered, this, &ExplorerWindow::saveProfile);
+    auto* clearProfileAction = new QAction("Clear Profile", this);
+    clearProfileAction->setObjectName("clearProfile");
+    connect(clearProfileAction, &QAction::triggered, this, &ExplorerWindow::clearProfile);
+    auto* copyValuesAction = new QAction("Copy Values", this);
+    copyValuesAction->setObjectName("copyValues");
+    copyValuesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyValuesAction->setShortcutContext(Qt::WindowShortcut);
+    connect(copyValuesAction, &QAction::triggered, this, &ExplorerWindow::copyValues);
+    addActions({saveProfileAction, clearProfileAction, copyValuesAction});
 }
 
 ExplorerWindow::~ExplorerWindow() = default;
@@ -219,6 +243,9 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
     m_picture.reset();
     m_data.reset();
     m_pin.reset();
+    m_profileLine.reset();
+    showProfile();
+    showPin();
     m_dragging = false;
     m_shown = m_requested;
     m_canvas->showFigures({}, {}, {-1, -1, 1, 1});
@@ -232,9 +259,10 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
 
 void ExplorerWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && m_pin) {
+    if (event->key() == Qt::Key_Escape && (m_pin || m_profileLine)) {
         m_pin.reset();
         showMarks();
+        clearProfile();
         return;
     }
     if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier && !m_regions.empty()) {
@@ -452,6 +480,7 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     };
     if (newData && !anotherFrame && wholeOf(result.data) != wholeOf(m_data)) {
         m_pin.reset();
+        m_profileLine.reset();
     }
     if (m_refused) {
         m_refused = false;
@@ -493,6 +522,8 @@ void ExplorerWindow::receive(const ExplorerResult& result)
     m_canvas->setAxes(explorerAxes(*m_data, *m_picture, regionOffset(*m_data)));
     showAxisProblem(m_picture->settings.axes.problem);
     showMarks();
+    // The profile follows frames, regions and the view.
+    showProfile();
     if (anotherFrame && m_pin) {
         if (const std::optional<GridPoint> shown = shownGridPoint(*m_data, *m_pin)) {
             showStatus(probeText(*m_data, *shown, m_picture->settings.axes));
@@ -732,6 +763,7 @@ void ExplorerWindow::pinAt(ExplorerFigure figure, PlotPoint at)
 
 void ExplorerWindow::showMarks()
 {
+    showPin();
     const std::optional<GridPoint> shown = m_pin && m_data ? shownGridPoint(*m_data, *m_pin) : std::nullopt;
     if (!shown || !m_picture) {
         m_canvas->setMarks({}, {});
@@ -839,6 +871,116 @@ void ExplorerWindow::copyImage()
     exportPicture([](const render::Drawing& drawing, StatusReporter& status) {
         copyDrawingImage(drawing, "the Explorer", status);
     });
+}
+
+} // namespace kvx::ui
+
+namespace kvx::ui {
+
+void ExplorerWindow::dragLine(PlotPoint from, PlotPoint to)
+{
+    if (!m_data || !m_picture || m_refused) {
+        return;
+    }
+    m_canvas->setProfileLine(std::array<PlotPoint, 2>{from, to});
+}
+
+void ExplorerWindow::chooseLine(PlotPoint from, PlotPoint to)
+{
+    if (!m_data || !m_picture || m_refused) {
+        m_canvas->setProfileLine(std::nullopt);
+        return;
+    }
+    const std::optional<GridPlace> a = gridPlaceOnMap(*m_data, *m_picture, from);
+    const std::optional<GridPlace> b = gridPlaceOnMap(*m_data, *m_picture, to);
+    if (!a || !b) {
+        m_canvas->setProfileLine(std::nullopt);
+        return;
+    }
+    m_profileLine = ProfileLine{*a, *b};
+    showProfile();
+    if (const std::optional<LineProfile>& profile = m_profileView->profile()) {
+        showStatus(m_message = "Profile of " + std::to_string(profile->samples.size())
+                + " values; Save Profile… in the context menu, Ctrl+Shift+C copies them, Esc clears");
+    }
+}
+
+void ExplorerWindow::showProfile()
+{
+    if (!m_profileLine || !m_data || !m_picture) {
+        m_canvas->setProfileLine(std::nullopt);
+        m_profileView->setProfile(std::nullopt);
+        return;
+    }
+    m_canvas->setProfileLine(std::array<PlotPoint, 2>{mapPlaceOf(*m_data, *m_picture, m_profileLine->from),
+        mapPlaceOf(*m_data, *m_picture, m_profileLine->to)});
+    Result<LineProfile> profile = lineProfile(*m_data, *m_profileLine, m_picture->settings.axes);
+    if (!profile) {
+        // A region the line misses: the line stays for the grid round it.
+        m_profileView->setProfile(std::nullopt);
+        showStatus(m_message = profile.error());
+        return;
+    }
+    m_profileView->setProfile(std::move(*profile));
+}
+
+void ExplorerWindow::clearProfile()
+{
+    m_profileLine.reset();
+    showProfile();
+}
+
+QString ExplorerWindow::pinText() const
+{
+    return m_pinPanel->isHidden() ? QString() : m_pinPanel->fullText();
+}
+
+void ExplorerWindow::showPin()
+{
+    if (!m_pin || !m_data || !m_picture) {
+        m_pinPanel->setFullText({});
+        m_pinPanel->hide();
+        return;
+    }
+    // Read from the whole grid: a pin outside the region shown keeps its readout.
+    const ExplorerData& whole = m_data->whole ? *m_data->whole : *m_data;
+    m_pinPanel->setFullText(
+        QString::fromStdString("Pinned: " + probeText(whole, *m_pin, m_picture->settings.axes)));
+    m_pinPanel->show();
+}
+
+void ExplorerWindow::saveProfile()
+{
+    LineReporter status([this](const std::string& message) {
+        m_message = message;
+        showStatus(message);
+    });
+    const std::optional<LineProfile>& profile = m_profileView->profile();
+    if (!profile) {
+        status.showStatus("Draw a line on the map with Shift + left drag for a profile first");
+        return;
+    }
+    kvx::ui::saveProfile(*profile, m_profileView->size(), m_chooser(), status);
+}
+
+void ExplorerWindow::copyValues()
+{
+    std::string text;
+    if (const std::optional<LineProfile>& profile = m_profileView->profile()) {
+        text = profileCsv(profile->samples);
+        m_message = "Copied the profile's " + std::to_string(profile->samples.size())
+            + " values to the clipboard as CSV text";
+    } else if (m_pin && m_data && m_picture) {
+        text = probeText(m_data->whole ? *m_data->whole : *m_data, *m_pin, m_picture->settings.axes);
+        m_message = "Copied the pinned point's readout to the clipboard";
+    } else {
+        m_message = "Nothing to copy: click the figures to pin a point, or draw a profile with Shift + left "
+                    "drag on the map";
+    }
+    if (!text.empty()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    }
+    showStatus(m_message);
 }
 
 } // namespace kvx::ui

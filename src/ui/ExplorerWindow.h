@@ -4,12 +4,14 @@
 // shows in Azimuthal, Elevation and Height Factor, through their rules.
 // The wheel zooms a figure and the right button boxes a region of the map
 // to show alone; "Use Region in Main Window" hands the region to the main
-// window's input. It never writes a plot file.
+// window's input. Shift + left drag on the map draws a profile's line, whose
+// values show in a plot below the figures. It never writes a plot file.
 #pragma once
 
 #include "app/ExplorerControls.h"
 #include "app/ExplorerPolicy.h"
 #include "app/ExplorerProbe.h"
+#include "app/ExplorerProfile.h"
 #include "form/FormFields.h"
 #include "ui/ExplorerCanvas.h"
 #include "ui/ExplorerWorker.h"
@@ -39,6 +41,7 @@ namespace kvx::ui {
 class ElidedLabel;
 class ExplorerColourMenu;
 class ExplorerFrameBar;
+class ExplorerProfileView;
 class FormAdapter;
 
 // What the Explorer plays, for a command that saves it: the frames of the
@@ -72,6 +75,17 @@ public:
     [[nodiscard]] std::optional<GridPoint> pin() const { return m_pin; }
     // The regions shown, each within the one before; the last is on screen.
     [[nodiscard]] const std::vector<GridRegion>& regions() const { return m_regions; }
+    // The profile's line, in the whole grid's coordinates, and its plot.
+    [[nodiscard]] const std::optional<ProfileLine>& profileLine() const { return m_profileLine; }
+    [[nodiscard]] ExplorerProfileView& profileView() { return *m_profileView; }
+    // The pinned point's readout, kept under the figures while the pin is.
+    [[nodiscard]] QString pinText() const;
+    // Asks where and how, then writes the profile shown (CSV, or the plot as an image).
+    void saveProfile();
+    void clearProfile();
+    // Puts the profile's values as CSV text on the clipboard, or without a
+    // profile the pinned point's readout.
+    void copyValues();
     // Shows the region before the last (the whole grid after the first).
     void previousRegion();
     // Writes the region on screen into Input File Name, Data X and Data Y.
@@ -130,6 +144,11 @@ private:
     void dragRegion(PlotPoint from, PlotPoint to);
     void chooseRegion(PlotPoint from, PlotPoint to);
     void showRegion();
+    void dragLine(PlotPoint from, PlotPoint to);
+    void chooseLine(PlotPoint from, PlotPoint to);
+    // The profile of the line for the data and picture shown, or none.
+    void showProfile();
+    void showPin();
     void showContextMenu(QPoint globalPosition);
     void endDrag();
     // Shows a value of the view in its field, through the field's rule;
@@ -160,6 +179,8 @@ private:
     std::function<FileChooser&()> m_chooser;
     ExplorerCanvas* m_canvas = nullptr;
     ElidedLabel* m_status = nullptr;
+    ElidedLabel* m_pinPanel = nullptr;
+    ExplorerProfileView* m_profileView = nullptr;
     QTimer* m_refreshTimer = nullptr;
     QTimer* m_settleTimer = nullptr;
     QTimer* m_zoomTimer = nullptr;
@@ -180,6 +201,7 @@ private:
     ViewAngles m_dragStart;
     std::optional<TextField> m_showing; // the field being written from the view
     std::optional<GridPoint> m_pin;
+    std::optional<ProfileLine> m_profileLine;
     // Regions shown, for the data of generation m_generation.
     std::vector<GridRegion> m_regions;
     std::uint64_t m_generation = 0;

@@ -898,4 +898,98 @@ TEST_F(BatchFramesTest, ATerminalShowsTheProgressOnOneLine)
     EXPECT_TRUE(screen.ends_with("\r\033[K")) << "the line is cleared: " << screen;
 }
 
+// The values of the CSV lines after the header, by column.
+std::vector<std::vector<double>> csvColumns(const std::string& text)
+{
+    std::vector<std::vector<double>> columns(4);
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream items(line);
+        std::string item;
+        for (std::size_t k = 0; k < columns.size() && std::getline(items, item, ','); ++k) {
+            columns[k].push_back(std::stod(item));
+        }
+    }
+    return columns;
+}
+
+// --profile along row 4 of the planes (y = 6 with Scale Y 2) from i = 1 to
+// 9 (x = 1 … 5 with Real Value X(0) 1 and Scale X 0.5): the grid's values.
+TEST_F(BatchFramesTest, AProfileWritesTheValuesAlongItsLineOnceOrForEachFrame)
+{
+    writeTimeSeries();
+    const std::string units = "--draw-only --set Option10=1 --set chkNormalization=0 --set txtRealValueX=1 "
+                              "--set txtReducedRateX=0.5 --set txtRealValueY=0 --set txtReducedRateY=2 "
+                              "--profile 1,6,5,6 ";
+    const double weights[] = {1.0, 2.0, 1.5};
+    const auto expectRow = [&](const std::string& csv, int plane) {
+        EXPECT_EQ(csv.substr(0, csv.find('\n')), "distance,x,y,value");
+        const std::vector<std::vector<double>> columns = csvColumns(csv);
+        ASSERT_EQ(columns[0].size(), std::size_t{kX}) << csv;
+        for (int i = 0; i < kX; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            EXPECT_DOUBLE_EQ(columns[0][k], 0.5 * i) << csv;
+            EXPECT_DOUBLE_EQ(columns[1][k], 1 + 0.5 * i) << csv;
+            EXPECT_EQ(columns[2][k], 6) << csv;
+            EXPECT_DOUBLE_EQ(columns[3][k], weights[plane] * bump(i, 3, 0.2 * plane)) << csv;
+        }
+    };
+    const BatchRun one = run(on("run.h5:ez[:,:,1]", "out/ez", units + "--profile-csv out/row.csv"));
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "out/row.csv\n");
+    expectRow(TempFolder::read(folder.file("out/row.csv")), 1);
+
+    const BatchRun frames
+        = run("--frames all " + on("run.h5:ez[:,:,0]", "out/ez", units + "--profile-csv out/row-%d.csv"));
+    EXPECT_EQ(frames.status, 0) << frames.err;
+    EXPECT_EQ(frames.out, "out/row-0.csv\nout/row-1.csv\nout/row-2.csv\n");
+    for (int plane = 0; plane < 3; ++plane) {
+        expectRow(TempFolder::read(folder.file("out/row-" + std::to_string(plane) + ".csv")), plane);
+    }
+}
+
+TEST_F(BatchFramesTest, ProfileMistakesAreRefusedInOneLineAndWriteNothing)
+{
+    writeTimeSeries();
+    const std::string real = on("run.h5:ez[:,:,0]", "out/ez", "--draw-only --set Option10=1 ");
+    const struct {
+        std::string arguments;
+        int status;
+        std::string message; // the first line of standard error
+    } cases[] = {
+        {"--profile 1,2,x,4 --profile-csv out/p.csv " + real, 2,
+            "kovane-batch: --profile takes X0,Y0,X1,Y1, four numbers in the axes' units, not \"1,2,x,4\""},
+        {"--profile 1,2,3 --profile-csv out/p.csv " + real, 2,
+            "kovane-batch: --profile takes X0,Y0,X1,Y1, four numbers in the axes' units, not \"1,2,3\""},
+        {"--profile 1,2,3,4,5 --profile-csv out/p.csv " + real, 2,
+            "kovane-batch: --profile takes X0,Y0,X1,Y1, four numbers in the axes' units, not \"1,2,3,4,5\""},
+        {"--profile 1,2,3,inf --profile-csv out/p.csv " + real, 2,
+            "kovane-batch: --profile takes X0,Y0,X1,Y1, four numbers in the axes' units, not \"1,2,3,inf\""},
+        {"--profile 1,2,3,4 " + real, 2,
+            "kovane-batch: --profile and --profile-csv go together: the line and the file for its values"},
+        {"--frames all --profile 1,2,3,4 --profile-csv out/p.csv " + real, 2,
+            "kovane-batch: --profile-csv out/p.csv names one file; with --frames or --phases give a name "
+            "with "
+            "%d or %0Nd for the frame number, as profile-%04d.csv"},
+        {"--profile -5,-5,-1,-1 --profile-csv out/p.csv " + real, 1,
+            "The profile line from (-5, -5) to (-1, -1) misses the grid"},
+        {"--set txtReducedRateX=0 --profile 1,2,3,4 --profile-csv out/p.csv " + real, 1,
+            "--profile needs the axes' units, but Scale X (/point) must not be 0: \"0\"; the axes count grid "
+            "points i and j"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.err;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        const std::string first = result.err.substr(0, result.err.find('\n'));
+        EXPECT_EQ(first, c.message) << c.arguments;
+        if (c.status == 1) {
+            EXPECT_EQ(result.err, first + "\n") << "one line: " << c.arguments;
+        }
+        EXPECT_TRUE(fs::is_empty(folder.path() / "out")) << c.arguments;
+    }
+}
+
 } // namespace

@@ -1,0 +1,45 @@
+// The Explorer's profile: a small plot under the figures of the values
+// along the line drawn on the map, and its Save Profile… command.
+#pragma once
+
+#include "app/ExplorerProfile.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace kvx {
+class FileChooser;
+class StatusReporter;
+} // namespace kvx
+
+namespace kvx::ui {
+
+class ExplorerProfileView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExplorerProfileView(QWidget* parent = nullptr);
+
+    // Shows the plot of `profile`; none hides it.
+    void setProfile(std::optional<LineProfile> profile);
+    [[nodiscard]] const std::optional<LineProfile>& profile() const { return m_profile; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<LineProfile> m_profile;
+};
+
+// The file dialog's entries: the CSV table first, then every image type.
+[[nodiscard]] std::string profileFileFilter();
+
+// Asks for a file and writes the profile in it: a CSV table of distance,
+// x, y and value, or the plot at `size` as an image (by the name's
+// extension, else the entry chosen); the status line names the file or
+// says why it could not be written.
+void saveProfile(const LineProfile& profile, QSize size, FileChooser& chooser, StatusReporter& status);
+
+} // namespace kvx::ui
