@@ -3,6 +3,8 @@
 
 #include "FramePattern.h"
 
+#include "app/ExplorerColour.h"
+#include "figures/ColourMap.h"
 #include "form/FormFields.h"
 
 #include <charconv>
@@ -32,26 +34,81 @@ std::optional<int> wholeNumber(std::string_view text, int low, int high)
     return value;
 }
 
-// The images' names against the frames: with frames each a pattern for
-// the frame number, without them none.
+// An image's name against the frames: with frames a pattern for the frame
+// number, without them none.
+Result<void> checkFrameName(std::string_view option, const std::string& name, bool frames)
+{
+    const std::string given = std::string(option) + " " + name;
+    if (!frames) {
+        if (numbersFrames(name)) {
+            return failure(given
+                + " holds a frame number; number frames with --frames or --phases, or write %% for a %");
+        }
+        return {};
+    }
+    if (!numbersFrames(name)) {
+        return failure(given
+            + " names one file; with --frames or --phases give a name with %d or %0Nd for the frame "
+              "number, as frame-%04d.png");
+    }
+    if (const Result<FramePattern> pattern = framePattern(name); !pattern) {
+        return failure(std::string(option) + " " + pattern.error());
+    }
+    return {};
+}
+
 Result<void> checkImageNames(const BatchOptions& options)
 {
     for (const std::string& image : options.images) {
-        if (!options.hasFrames()) {
-            if (numbersFrames(image)) {
-                return failure("--image " + image
-                    + " holds a frame number; number frames with --frames or --phases, or write %% for a %");
-            }
-            continue;
+        if (Result<void> checked = checkFrameName("--image", image, options.hasFrames()); !checked) {
+            return checked;
         }
-        if (!numbersFrames(image)) {
-            return failure("--image " + image
-                + " names one file; with --frames or --phases give a name with %d or %0Nd for the frame "
-                  "number, as frame-%04d.png");
+    }
+    if (options.explorerImage) {
+        return checkFrameName("--explorer-image", *options.explorerImage, options.hasFrames());
+    }
+    return {};
+}
+
+bool isExplorerOption(std::string_view argument)
+{
+    return argument == "--explorer-image" || argument == "--map" || argument == "--colormap"
+        || argument == "--colour-wireframe" || argument == "--color-wireframe";
+}
+
+// The Explorer picture's options; `colourGiven` tells that one of the
+// colour's was given.
+Result<void> takeExplorerOption(
+    const std::vector<std::string>& arguments, std::size_t& k, BatchOptions& options, bool& colourGiven)
+{
+    const std::string& argument = arguments[k];
+    if (argument == "--colour-wireframe" || argument == "--color-wireframe") {
+        options.colour.wireframe = true;
+        colourGiven = true;
+        return {};
+    }
+    if (k + 1 >= arguments.size()) {
+        return failure(argument + " needs a value");
+    }
+    const std::string& value = arguments[++k];
+    if (argument == "--explorer-image") {
+        options.explorerImage = value;
+    } else if (argument == "--map") {
+        const std::optional<MapMode> mode = mapModeNamed(value);
+        if (!mode) {
+            return failure("--map takes lines, colour or both, not \"" + value + "\"");
         }
-        if (const Result<FramePattern> pattern = framePattern(image); !pattern) {
-            return failure("--image " + pattern.error());
+        options.colour.map = *mode;
+        colourGiven = true;
+    } else {
+        const std::optional<ColourMapName> map = colourMapNamed(value);
+        if (!map) {
+            return failure("--colormap takes " + colourMapText(ColourMapName::Viridis) + ", "
+                + colourMapText(ColourMapName::CoolWarm) + " or " + colourMapText(ColourMapName::Grey)
+                + ", not \"" + value + "\"");
         }
+        options.colour.colourMap = *map;
+        colourGiven = true;
     }
     return {};
 }
@@ -175,7 +232,9 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
 {
     BatchOptions options;
     bool frameScaleGiven = false;
-    bool animationSettingGiven = false;
+    bool rateGiven = false;
+    bool sizeGiven = false;
+    bool colourGiven = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string& argument = arguments[k];
         const bool hasValue = k + 1 < arguments.size();
@@ -245,7 +304,7 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
                         + std::to_string(kMostFramesPerSecond) + ", not \"" + value + "\"");
                 }
                 options.framesPerSecond = *rate;
-                animationSettingGiven = true;
+                rateGiven = true;
             } else {
                 const std::size_t x = value.find('x');
                 const std::optional<int> width
@@ -259,7 +318,11 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
                 }
                 options.animationWidth = *width;
                 options.animationHeight = *height;
-                animationSettingGiven = true;
+                sizeGiven = true;
+            }
+        } else if (isExplorerOption(argument)) {
+            if (const Result<void> taken = takeExplorerOption(arguments, k, options, colourGiven); !taken) {
+                return failure(taken.error());
             }
         } else if (argument.size() > 1 && argument[0] == '-') {
             return failure("unknown option " + argument);
@@ -281,8 +344,14 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
     if (options.animation && !options.hasFrames()) {
         return failure("--animation needs --frames or --phases");
     }
-    if (animationSettingGiven && !options.animation) {
-        return failure("--size and --fps need --animation");
+    if (rateGiven && !options.animation) {
+        return failure("--fps needs --animation");
+    }
+    if (sizeGiven && !options.animation && !options.explorerImage) {
+        return failure("--size needs --animation or --explorer-image");
+    }
+    if (colourGiven && !options.animation && !options.explorerImage) {
+        return failure("--map, --colormap and --colour-wireframe need --explorer-image or --animation");
     }
     if (const Result<void> names = checkImageNames(options); !names) {
         return failure(names.error());

@@ -1,6 +1,7 @@
 // The batch tool's command line.
 #pragma once
 
+#include "app/ExplorerColour.h"
 #include "text/Result.h"
 
 #include <optional>
@@ -27,6 +28,10 @@ struct BatchOptions {
     int animationWidth = 1280;
     int animationHeight = 640;
     int framesPerSecond = 12;
+    // The Explorer's picture of the run, or of each frame by a pattern, at
+    // the animation's size; its colour is the animation's too.
+    std::optional<std::string> explorerImage;
+    ColourChoice colour;
     [[nodiscard]] bool hasFrames() const { return frames.has_value() || phases.has_value(); }
 };
 
