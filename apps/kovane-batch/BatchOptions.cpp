@@ -145,8 +145,9 @@ std::string batchUsage()
 {
     return R"(Usage: kovane-batch [--draw-only] [--image FILE]... [--image-scale N] [--set NAME=TEXT]...
                     [--frames A:B[:S] | --frames all | --phases N]
-                    [--frame-scale series|own] [--animation FILE [--size WxH]
-                    [--fps N]] PARAMETER_FILE
+                    [--frame-scale series|own] [--animation FILE [--fps N]]
+                    [--explorer-image FILE] [--size WxH] [--map lines|colour|both]
+                    [--colormap NAME] [--colour-wireframe] PARAMETER_FILE
 
 Runs one Overview of Kovane Win without a display, as the main window would:
 starts from the window's start-up state, opens PARAMETER_FILE (a .kvx file)
@@ -201,7 +202,24 @@ Options:
                      --frame-scale own, on one scale, its input text and
                      frame in the caption; any other extension is refused
                      before the run
-  --size WxH         the animation's size in pixels (default 1280x640)
+  --explorer-image FILE
+                     write the Explorer's picture of the run as Explorer >
+                     Save Image does: the wireframe and the map with their
+                     axes in the units of Scale X/Y (/point), Real Value
+                     X/Y(0) and the legends, the caption, and the colour
+                     bar when colour is shown; the format by FILE's
+                     extension as for --image; --image-scale applies; with
+                     --frames or --phases FILE is a pattern (see below) and
+                     each frame's picture is drawn as the animation draws
+                     it; without Write and --image no Overview is run
+  --size WxH         the animation's and the Explorer picture's size in
+                     pixels (default 1280x640)
+  --map M            what the Explorer's map shows: lines (the default),
+                     colour, or both (colour under the lines)
+  --colormap NAME    viridis, coolwarm or grey (default: viridis for
+                     amplitude, intensity and decibels, coolwarm for signed
+                     values)
+  --colour-wireframe the wireframe's lines in the colour of their values
   --fps N            the animation's frames per second (default 12)
   --help             show this text
 
@@ -209,21 +227,29 @@ With --frames or --phases each frame writes, when Write is checked, its plot
 files named by the Output File Name, a hyphen and the frame number in at
 least four digits (out/ez-0005.xya): a frame's number is its index along the
 array axis, or its position in the series or among the phases, from 0. An
---image FILE then names each frame's image by a pattern: %d stands for the
-frame number, %0Nd for it in at least N digits with zeros in front, %% for
-a % (out/frame-%04d.png writes out/frame-0005.png); a name without %d is
-refused with frames, and one with %d without them. Each frame's files are
-written as it is done. The first frame that fails stops the run with its
-message; the files of the frames before it stay. The animation is written
-after the frames' files, through a temporary file: when it fails or is
-interrupted, no animation file is left and an old file of its name stays
-as it was. On a terminal a line on standard error shows the progress
-(frame 7 of 200, frames per second, time left).
+--image FILE then names each frame's image by a pattern, and so does an
+--explorer-image FILE: %d stands for the frame number, %0Nd for it in at
+least N digits with zeros in front, %% for a % (out/frame-%04d.png writes
+out/frame-0005.png); a name without %d is refused with frames, and one with
+%d without them. Each frame's files are written as it is done. The first
+frame that fails stops the run with its message; the files of the frames
+before it stay. The Explorer's pictures, then the animation, are written
+after the frames' files; the animation through a temporary file: when it
+fails or is interrupted, no animation file is left and an old file of its
+name stays as it was. On a terminal a line on standard error shows the
+progress (frame 7 of 200, frames per second, time left).
 
 Relative paths are taken against the current folder. Each file written is
 printed on a line of its own. On failure the message the status bar would
 show goes to standard error and the exit status is 1; a usage error exits
 with 2.
+
+Example: the Explorer's picture of a region of the grid in colour, axes in
+micrometres, 1600 x 800 pixels:
+  kovane-batch --draw-only --set 'txtInputFileName=field.npy[100:400, 100:400]'
+      --set txtDataX=300 --set txtDataY=300 --set txtReducedRateX=0.02
+      --set txtReducedRateY=0.02 --set 'txtLegendX=x (um)' --set 'txtLegendY=y (um)'
+      --map both --colormap viridis --size 1600x800 --explorer-image region.pdf run.kvx
 
 )" + controlList();
 }
