@@ -3,6 +3,8 @@
 
 #include "FramePattern.h"
 
+#include "app/ExplorerColour.h"
+#include "figures/ColourMap.h"
 #include "form/FormFields.h"
 
 #include <charconv>
@@ -33,26 +35,81 @@ std::optional<int> wholeNumber(std::string_view text, int low, int high)
     return value;
 }
 
-// The images' names against the frames: with frames each a pattern for
-// the frame number, without them none.
+// An image's name against the frames: with frames a pattern for the frame
+// number, without them none.
+Result<void> checkFrameName(std::string_view option, const std::string& name, bool frames)
+{
+    const std::string given = std::string(option) + " " + name;
+    if (!frames) {
+        if (numbersFrames(name)) {
+            return failure(given
+                + " holds a frame number; number frames with --frames or --phases, or write %% for a %");
+        }
+        return {};
+    }
+    if (!numbersFrames(name)) {
+        return failure(given
+            + " names one file; with --frames or --phases give a name with %d or %0Nd for the frame "
+              "number, as frame-%04d.png");
+    }
+    if (const Result<FramePattern> pattern = framePattern(name); !pattern) {
+        return failure(std::string(option) + " " + pattern.error());
+    }
+    return {};
+}
+
 Result<void> checkImageNames(const BatchOptions& options)
 {
     for (const std::string& image : options.images) {
-        if (!options.hasFrames()) {
-            if (numbersFrames(image)) {
-                return failure("--image " + image
-                    + " holds a frame number; number frames with --frames or --phases, or write %% for a %");
-            }
-            continue;
+        if (Result<void> checked = checkFrameName("--image", image, options.hasFrames()); !checked) {
+            return checked;
         }
-        if (!numbersFrames(image)) {
-            return failure("--image " + image
-                + " names one file; with --frames or --phases give a name with %d or %0Nd for the frame "
-                  "number, as frame-%04d.png");
+    }
+    if (options.explorerImage) {
+        return checkFrameName("--explorer-image", *options.explorerImage, options.hasFrames());
+    }
+    return {};
+}
+
+bool isExplorerOption(std::string_view argument)
+{
+    return argument == "--explorer-image" || argument == "--map" || argument == "--colormap"
+        || argument == "--colour-wireframe" || argument == "--color-wireframe";
+}
+
+// The Explorer picture's options; `colourGiven` tells that one of the
+// colour's was given.
+Result<void> takeExplorerOption(
+    const std::vector<std::string>& arguments, std::size_t& k, BatchOptions& options, bool& colourGiven)
+{
+    const std::string& argument = arguments[k];
+    if (argument == "--colour-wireframe" || argument == "--color-wireframe") {
+        options.colour.wireframe = true;
+        colourGiven = true;
+        return {};
+    }
+    if (k + 1 >= arguments.size()) {
+        return failure(argument + " needs a value");
+    }
+    const std::string& value = arguments[++k];
+    if (argument == "--explorer-image") {
+        options.explorerImage = value;
+    } else if (argument == "--map") {
+        const std::optional<MapMode> mode = mapModeNamed(value);
+        if (!mode) {
+            return failure("--map takes lines, colour or both, not \"" + value + "\"");
         }
-        if (const Result<FramePattern> pattern = framePattern(image); !pattern) {
-            return failure("--image " + pattern.error());
+        options.colour.map = *mode;
+        colourGiven = true;
+    } else {
+        const std::optional<ColourMapName> map = colourMapNamed(value);
+        if (!map) {
+            return failure("--colormap takes " + colourMapText(ColourMapName::Viridis) + ", "
+                + colourMapText(ColourMapName::CoolWarm) + " or " + colourMapText(ColourMapName::Grey)
+                + ", not \"" + value + "\"");
         }
+        options.colour.colourMap = *map;
+        colourGiven = true;
     }
     return {};
 }
@@ -140,9 +197,10 @@ std::string batchUsage()
 {
     return R"(Usage: kovane-batch [--draw-only] [--image FILE]... [--image-scale N] [--set NAME=TEXT]...
                     [--frames A:B[:S] | --frames all | --phases N]
-                    [--frame-scale series|own] [--animation FILE [--size WxH]
-                    [--fps N]] [--profile X0,Y0,X1,Y1 --profile-csv FILE]
-                    PARAMETER_FILE
+                     [--frame-scale series|own] [--animation FILE [--fps N]]
+                     [--explorer-image FILE] [--size WxH] [--map lines|colour|both]
+                     [--colormap NAME] [--colour-wireframe]
+                     [--profile X0,Y0,X1,Y1 --profile-csv FILE] PARAMETER_FILE
 
 Runs one Overview of Kovane Win without a display, as the main window would:
 starts from the window's start-up state, opens PARAMETER_FILE (a .kvx file)
@@ -197,7 +255,24 @@ Options:
                      --frame-scale own, on one scale, its input text and
                      frame in the caption; any other extension is refused
                      before the run
-  --size WxH         the animation's size in pixels (default 1280x640)
+  --explorer-image FILE
+                     write the Explorer's picture of the run as Explorer >
+                     Save Image does: the wireframe and the map with their
+                     axes in the units of Scale X/Y (/point), Real Value
+                     X/Y(0) and the legends, the caption, and the colour
+                     bar when colour is shown; the format by FILE's
+                     extension as for --image; --image-scale applies; with
+                     --frames or --phases FILE is a pattern (see below) and
+                     each frame's picture is drawn as the animation draws
+                     it; without Write and --image no Overview is run
+  --size WxH         the animation's and the Explorer picture's size in
+                     pixels (default 1280x640)
+  --map M            what the Explorer's map shows: lines (the default),
+                     colour, or both (colour under the lines)
+  --colormap NAME    viridis, coolwarm or grey (default: viridis for
+                     amplitude, intensity and decibels, coolwarm for signed
+                     values)
+  --colour-wireframe the wireframe's lines in the colour of their values
   --fps N            the animation's frames per second (default 12)
   --profile X0,Y0,X1,Y1
                      a profile: the values along the line from (X0, Y0) to
@@ -217,21 +292,29 @@ With --frames or --phases each frame writes, when Write is checked, its plot
 files named by the Output File Name, a hyphen and the frame number in at
 least four digits (out/ez-0005.xya): a frame's number is its index along the
 array axis, or its position in the series or among the phases, from 0. An
---image FILE then names each frame's image by a pattern: %d stands for the
-frame number, %0Nd for it in at least N digits with zeros in front, %% for
-a % (out/frame-%04d.png writes out/frame-0005.png); a name without %d is
-refused with frames, and one with %d without them. Each frame's files are
-written as it is done. The first frame that fails stops the run with its
-message; the files of the frames before it stay. The animation is written
-after the frames' files, through a temporary file: when it fails or is
-interrupted, no animation file is left and an old file of its name stays
-as it was. On a terminal a line on standard error shows the progress
-(frame 7 of 200, frames per second, time left).
+--image FILE then names each frame's image by a pattern, and so does an
+--explorer-image FILE: %d stands for the frame number, %0Nd for it in at
+least N digits with zeros in front, %% for a % (out/frame-%04d.png writes
+out/frame-0005.png); a name without %d is refused with frames, and one with
+%d without them. Each frame's files are written as it is done. The first
+frame that fails stops the run with its message; the files of the frames
+before it stay. The Explorer's pictures, then the animation, are written
+after the frames' files; the animation through a temporary file: when it
+fails or is interrupted, no animation file is left and an old file of its
+name stays as it was. On a terminal a line on standard error shows the
+progress (frame 7 of 200, frames per second, time left).
 
 Relative paths are taken against the current folder. Each file written is
 printed on a line of its own. On failure the message the status bar would
 show goes to standard error and the exit status is 1; a usage error exits
 with 2.
+
+Example: the Explorer's picture of a region of the grid in colour, axes in
+micrometres, 1600 x 800 pixels:
+  kovane-batch --draw-only --set 'txtInputFileName=field.npy[100:400, 100:400]'
+      --set txtDataX=300 --set txtDataY=300 --set txtReducedRateX=0.02
+      --set txtReducedRateY=0.02 --set 'txtLegendX=x (um)' --set 'txtLegendY=y (um)'
+      --map both --colormap viridis --size 1600x800 --explorer-image region.pdf run.kvx
 
 )" + controlList();
 }
@@ -240,7 +323,9 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
 {
     BatchOptions options;
     bool frameScaleGiven = false;
-    bool animationSettingGiven = false;
+    bool rateGiven = false;
+    bool sizeGiven = false;
+    bool colourGiven = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string& argument = arguments[k];
         const bool hasValue = k + 1 < arguments.size();
@@ -310,7 +395,7 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
                         + std::to_string(kMostFramesPerSecond) + ", not \"" + value + "\"");
                 }
                 options.framesPerSecond = *rate;
-                animationSettingGiven = true;
+                rateGiven = true;
             } else {
                 const std::size_t x = value.find('x');
                 const std::optional<int> width
@@ -324,7 +409,11 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
                 }
                 options.animationWidth = *width;
                 options.animationHeight = *height;
-                animationSettingGiven = true;
+                sizeGiven = true;
+            }
+        } else if (isExplorerOption(argument)) {
+            if (const Result<void> taken = takeExplorerOption(arguments, k, options, colourGiven); !taken) {
+                return failure(taken.error());
             }
         } else if (argument == "--profile" || argument == "--profile-csv") {
             if (!hasValue) {
@@ -360,8 +449,14 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
     if (options.animation && !options.hasFrames()) {
         return failure("--animation needs --frames or --phases");
     }
-    if (animationSettingGiven && !options.animation) {
-        return failure("--size and --fps need --animation");
+    if (rateGiven && !options.animation) {
+        return failure("--fps needs --animation");
+    }
+    if (sizeGiven && !options.animation && !options.explorerImage) {
+        return failure("--size needs --animation or --explorer-image");
+    }
+    if (colourGiven && !options.animation && !options.explorerImage) {
+        return failure("--map, --colormap and --colour-wireframe need --explorer-image or --animation");
     }
     if (const Result<void> names = checkImageNames(options); !names) {
         return failure(names.error());

@@ -1,6 +1,7 @@
 // The batch tool's command line.
 #pragma once
 
+#include "app/ExplorerColour.h"
 #include "text/Result.h"
 
 #include <array>
@@ -32,6 +33,10 @@ struct BatchOptions {
     // as CSV; with frames a pattern naming each frame's file.
     std::optional<std::array<double, 4>> profile;
     std::optional<std::string> profileCsv;
+    // The Explorer's picture of the run, or of each frame by a pattern, at
+    // the animation's size; its colour is the animation's too.
+    std::optional<std::string> explorerImage;
+    ColourChoice colour;
     [[nodiscard]] bool hasFrames() const { return frames.has_value() || phases.has_value(); }
 };
 

@@ -2,6 +2,7 @@
 // display, for scripts and tests; or one for each frame of the input.
 #include "BatchOptions.h"
 #include "DataFileHint.h"
+#include "ExplorerImage.h"
 #include "FramePattern.h"
 #include "ProgressLine.h"
 
@@ -174,7 +175,7 @@ bool writeProfile(const ProfileAsk& ask, const OverviewRequest& request, const s
 // says, and only when there are images to draw.
 std::unique_ptr<QGuiApplication> startImageDrawing(const batch::BatchOptions& options)
 {
-    if (options.images.empty() && !options.animation) {
+    if (options.images.empty() && !options.animation && !options.explorerImage) {
         return nullptr;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -276,6 +277,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         animation.size = {options.animationWidth, options.animationHeight};
         animation.framesPerSecond = options.framesPerSecond;
         animation.view = oneFrame.view;
+        animation.colour = options.colour;
         Result<std::unique_ptr<AnimationWriter>> opened
             = openAnimation(animation.path, render::animationSettings(animation));
         if (!opened) {
@@ -287,9 +289,10 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
     batch::ProgressLine progress;
     const auto scaleProgress
         = [&progress](std::size_t done, std::size_t count) { progress.scale(done, count); };
-    // The animation's square needs the frames' range, which the scale's pass
+    // The Explorer's square needs the frames' range, which the scale's pass
     // finds as well; without either no pass.
-    const Result<void> scale = options.animation
+    const bool explorerPictures = options.animation || options.explorerImage;
+    const Result<void> scale = explorerPictures
         ? plan.findRange(scaleProgress).map([](const SampledRange&) {})
         : plan.findScale(scaleProgress);
     progress.clear();
@@ -297,8 +300,11 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         std::cerr << scale.error() << '\n';
         return kFailure;
     }
-    if ((!options.animation || oneFrame.writes || !options.images.empty() || profile)
+    if ((!explorerPictures || oneFrame.writes || !options.images.empty() || profile)
         && !runFrameOverviews(options, plan, progress, profile)) {
+        return kFailure;
+    }
+    if (options.explorerImage && !batch::writeExplorerFrames(options, plan, oneFrame.view, progress)) {
         return kFailure;
     }
     if (!writer) {
@@ -317,6 +323,41 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         return kFailure;
     }
     std::cout << animation.path << '\n';
+    return 0;
+}
+
+// The Overview, unless only the Explorer's picture is asked for (no plot
+// file, no image of its windows), then the profile and the Explorer's picture.
+int runOnce(const batch::BatchOptions& options, const FormModel& form, const OverviewRequest& asked,
+    const std::optional<ProfileAsk>& profile)
+{
+    if (!options.explorerImage || asked.writes || !options.images.empty()) {
+        ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
+        const OverviewOutcome outcome = RunOverview(asked, windows, nullptr);
+        if (!outcome.ok) {
+            std::cerr << outcome.message << '\n';
+            return kFailure;
+        }
+        for (const std::string& written : outcome.writtenFiles) {
+            std::cout << written << '\n';
+        }
+        // The figures are saved even when a plot file failed, as the window
+        // still shows them.
+        const bool imagesWritten = writeImages(options.images, options.imageScale, windows);
+        if (outcome.writeFailed) {
+            std::cerr << outcome.message << '\n';
+            return kFailure;
+        }
+        if (!imagesWritten) {
+            return kFailure;
+        }
+    }
+    if (profile && !writeProfile(*profile, asked, *options.profileCsv)) {
+        return kFailure;
+    }
+    if (options.explorerImage && !batch::writeExplorerImage(options, form)) {
+        return kFailure;
+    }
     return 0;
 }
 
@@ -360,28 +401,8 @@ int run(const batch::BatchOptions& options)
     if (options.hasFrames()) {
         return runFrames(options, *asked, *profile);
     }
-    ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
-    const OverviewOutcome outcome = RunOverview(*asked, windows, nullptr);
-    if (!outcome.ok) {
-        std::cerr << outcome.message << '\n';
-        return kFailure;
-    }
-    for (const std::string& written : outcome.writtenFiles) {
-        std::cout << written << '\n';
-    }
-    // The figures are saved even when a plot file failed, as the window
-    // still shows them.
-    const bool imagesWritten = writeImages(options.images, options.imageScale, windows);
-    if (outcome.writeFailed) {
-        std::cerr << outcome.message << '\n';
-        return kFailure;
-    }
-    if (imagesWritten && *profile && !writeProfile(**profile, *asked, *options.profileCsv)) {
-        return kFailure;
-    }
-    return imagesWritten ? 0 : kFailure;
+    return runOnce(options, form, *asked, *profile);
 }
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -399,7 +420,11 @@ int main(int argc, char* argv[])
         return 0;
     }
     // Before the run, which may take long and write plot files.
-    for (const std::string& path : parsed->images) {
+    std::vector<std::string> images = parsed->images;
+    if (parsed->explorerImage) {
+        images.push_back(*parsed->explorerImage);
+    }
+    for (const std::string& path : images) {
         if (const auto unknown = render::unknownImageType(path)) {
             std::cerr << "kovane-batch: " << *unknown << "\n\n" << batch::batchUsage();
             return kUsageError;

@@ -125,20 +125,25 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     return frame;
 }
 
+// What is rendered of the frame; it points into the frame and takes its axes.
+ExplorerScene frameScene(DrawnFrame& frame, const AnimationOptions& options)
+{
+    ExplorerScene scene;
+    scene.wireframeZoom = options.wireframeZoom;
+    scene.contourMapZoom = options.contourMapZoom;
+    scene.wireframe = &frame.picture.wireframe->list();
+    scene.contourMap = &frame.picture.contourMap->list();
+    scene.caption = frame.caption;
+    scene.colour = frame.picture.colour ? &*frame.picture.colour : nullptr;
+    scene.axes = std::move(frame.axes);
+    return scene;
+}
+
 // Renders the frame and lets its lists go before the picture is encoded.
 Result<void> renderAndWrite(
     std::unique_ptr<DrawnFrame> frame, const AnimationOptions& options, AnimationWriter& writer)
 {
-    const QSize size = options.size;
-    ExplorerScene scene;
-    scene.wireframeZoom = options.wireframeZoom;
-    scene.contourMapZoom = options.contourMapZoom;
-    scene.wireframe = &frame->picture.wireframe->list();
-    scene.contourMap = &frame->picture.contourMap->list();
-    scene.caption = frame->caption;
-    scene.colour = frame->picture.colour ? &*frame->picture.colour : nullptr;
-    scene.axes = std::move(frame->axes);
-    const QImage image = renderExplorerImage(scene, size, 1);
+    const QImage image = renderExplorerImage(frameScene(*frame, options), options.size, 1);
     frame.reset();
     VideoFrame pixels;
     pixels.pixels = reinterpret_cast<const std::uint32_t*>(image.constBits());
@@ -147,6 +152,17 @@ Result<void> renderAndWrite(
 }
 
 } // namespace
+
+Result<void> useAnimationFrame(const FramePlan& plan, std::uint64_t k, const AnimationOptions& options,
+    const SampledRange& range, std::optional<UserCoordinates>& coordinates,
+    const std::function<Result<void>(const ExplorerScene&)>& use)
+{
+    Result<std::unique_ptr<DrawnFrame>> frame = drawFrame(plan, k, options, range, coordinates);
+    if (!frame) {
+        return failure(std::move(frame.error()));
+    }
+    return use(frameScene(**frame, options));
+}
 
 VideoSettings animationSettings(const AnimationOptions& options)
 {

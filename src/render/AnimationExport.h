@@ -8,6 +8,7 @@
 #include "app/ExplorerZoom.h"
 #include "app/FramePlan.h"
 #include "app/WireframeAndMap.h"
+#include "render/ExplorerRenderer.h"
 #include "text/Result.h"
 #include "video/AnimationWriter.h"
 
@@ -55,6 +56,14 @@ using AnimationProgress = std::function<void(AnimationStage stage, std::uint64_t
 // "frame 7 (8 of 12)": its number, then its place, and its label where the
 // input text does not already hold it ("φ 30°").
 [[nodiscard]] std::string frameCaption(const FramePlan& plan, std::uint64_t k, const std::string& inputText);
+
+// Frame k (a place in the plan) loaded, prepared and drawn as the animation
+// draws it: in the series' `range`, its colour in the series' scale, in
+// `coordinates`, which the first frame drawn sets when there are none yet;
+// then handed to `use` as the animation renders it.
+[[nodiscard]] Result<void> useAnimationFrame(const FramePlan& plan, std::uint64_t k,
+    const AnimationOptions& options, const SampledRange& range, std::optional<UserCoordinates>& coordinates,
+    const std::function<Result<void>(const ExplorerScene&)>& use);
 
 // Finds the frames' range (one pass, cached by the plan), then loads,
 // draws, renders and writes each frame in turn, all in one square: one

@@ -3,6 +3,7 @@
 
 #include "app/ExplorerAxes.h"
 #include "app/ExplorerRegion.h"
+#include "app/ExplorerStill.h"
 #include "app/FileChooser.h"
 #include "app/StepOptions.h"
 #include "form/FormModel.h"
@@ -510,13 +511,8 @@ void ExplorerWindow::receive(const ExplorerResult& result)
         m_zoomTimer->start();
     }
     QStringList caption;
-    for (const std::string& line : explorerCaption(*m_data, *m_picture)) {
+    for (const std::string& line : explorerDrawingCaption(*m_data, *m_picture, result.frames)) {
         caption << QString::fromStdString(line);
-    }
-    if (result.frames && !caption.isEmpty()
-        && result.frames->sources[result.frames->selection.source].kind == FrameSourceKind::Phase) {
-        // The input text is the same for every phase.
-        caption.front() += QString::fromStdString("   " + result.frames->info.label);
     }
     m_canvas->setCaption(caption);
     m_canvas->setAxes(explorerAxes(*m_data, *m_picture, regionOffset(*m_data)));

@@ -1,0 +1,101 @@
+// The Explorer's picture written by the batch tool.
+#include "ExplorerImage.h"
+
+#include "FramePattern.h"
+
+#include "app/ExplorerStill.h"
+#include "render/AnimationExport.h"
+#include "render/ExplorerRenderer.h"
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace kvx::batch {
+namespace {
+
+QSize pictureSize(const BatchOptions& options)
+{
+    return {options.animationWidth, options.animationHeight};
+}
+
+// Writes the scene; a message in one line when it cannot.
+Result<void> saveScene(
+    const render::ExplorerScene& scene, const BatchOptions& options, const std::string& path)
+{
+    const render::ExplorerDrawing drawing(scene, pictureSize(options));
+    if (const auto error
+        = render::saveDrawing(drawing, {path, explorerImageFormat(path), options.imageScale})) {
+        return failure(*error);
+    }
+    return {};
+}
+
+} // namespace
+
+render::ImageFormat explorerImageFormat(const std::string& path)
+{
+    return render::imageFormatOf(path).value_or(render::ImageFormat::Png);
+}
+
+bool writeExplorerImage(const BatchOptions& options, const FormModel& form)
+{
+    const Result<ExplorerStill> still = drawExplorerStill(form, options.colour);
+    if (!still) {
+        std::cerr << still.error() << '\n';
+        return false;
+    }
+    const ExplorerPicture& picture = *still->drawn.picture;
+    render::ExplorerScene scene;
+    scene.wireframe = &picture.wireframe->list();
+    scene.contourMap = &picture.contourMap->list();
+    for (const std::string& line : still->caption) {
+        scene.caption << QString::fromStdString(line);
+    }
+    scene.colour = picture.colour ? &*picture.colour : nullptr;
+    scene.axes = still->axes;
+    if (const Result<void> saved = saveScene(scene, options, *options.explorerImage); !saved) {
+        std::cerr << saved.error() << '\n';
+        return false;
+    }
+    std::cout << *options.explorerImage << '\n';
+    return true;
+}
+
+bool writeExplorerFrames(
+    const BatchOptions& options, FramePlan& plan, const FigureSettings& view, ProgressLine& progress)
+{
+    const FramePattern pattern = *framePattern(*options.explorerImage); // checked with the options
+    const Result<SampledRange> range = plan.findRange();
+    if (!range) {
+        std::cerr << range.error() << '\n';
+        return false;
+    }
+    render::AnimationOptions drawing;
+    drawing.size = pictureSize(options);
+    drawing.view = view;
+    drawing.colour = options.colour;
+    std::optional<UserCoordinates> coordinates;
+    progress.startFrames();
+    for (std::uint64_t k = 0; k < plan.size(); ++k) {
+        const std::string path = pattern.name(plan.info(k).number);
+        const Result<void> saved = render::useAnimationFrame(plan, k, drawing, *range, coordinates,
+            [&](const render::ExplorerScene& scene) { return saveScene(scene, options, path); });
+        progress.clear();
+        if (!saved) {
+            std::cerr << saved.error() << '\n';
+            return false;
+        }
+        std::cout << path << '\n';
+        std::cout.flush();
+        progress.frames(k + 1, plan.size());
+    }
+    progress.clear();
+    return true;
+}
+
+} // namespace kvx::batch
