@@ -853,7 +853,10 @@ void ExplorerWindow::setColourChoice(const ColourChoice& choice)
         return;
     }
     m_colour = choice;
-    if (m_worker && m_picture) {
+    if (m_worker && !m_picture) {
+        // The first picture is still to come: asked for again, with the colour.
+        refresh();
+    } else if (m_worker) {
         takeFieldChanges();
         ExplorerJob job;
         job.colour = m_colour;

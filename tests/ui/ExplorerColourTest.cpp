@@ -234,6 +234,15 @@ void ExplorerColourTest::theContextMenuSwitchesTheMapsModes()
     QTRY_VERIFY_WITH_TIMEOUT(
         explorer->idle() && explorer->picture() != nullptr && explorer->picture()->colour, 10000);
     QVERIFY(explorer->findChild<QAction*>("map_colour")->isChecked());
+
+    // A choice made before the first picture comes is the picture's.
+    explorer->close();
+    window.findChild<QAction*>("miExplorer")->trigger();
+    QVERIFY(explorer->picture() == nullptr);
+    explorer->findChild<QAction*>("map_lines")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(explorer->idle() && explorer->picture() != nullptr, 10000);
+    QVERIFY(!explorer->picture()->colour);
+    QVERIFY(!explorer->canvas().colourBar());
 }
 
 QTEST_MAIN(ExplorerColourTest)
