@@ -7,6 +7,8 @@
 #include "text/NumberText.h"
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace kvx {
@@ -111,14 +113,18 @@ protected:
     {
         OverviewRequest request = m_oneFrame;
         request.data.source = phaseFrameSource(m_oneFrame.data.source, static_cast<int>(k), m_count);
+        request.data.parts = parts();
         request.outputStem += frameNumberSuffix(k);
         return request;
     }
     Result<SampledRange> seriesRange(const FrameProgress& progress, const std::atomic<bool>*) const override
     {
         // The field at any phase lies within ±|E|, and reaches |E| at some.
-        const Result<double> maximum = phaseSeriesMaximum(
-            phaseFrameSource(m_oneFrame.data.source, 0, m_count), m_oneFrame.data.options);
+        const std::shared_ptr<const ComplexParts> read = parts();
+        const Result<double> maximum = read
+            ? Result<double>(phaseSeriesMaximum(*read, m_oneFrame.data.options))
+            : phaseSeriesMaximum(
+                phaseFrameSource(m_oneFrame.data.source, 0, m_count), m_oneFrame.data.options);
         if (!maximum) {
             return failure(maximum.error());
         }
@@ -129,7 +135,24 @@ protected:
     }
 
 private:
+    // The file read once for all phases, at the first frame asked for; a
+    // file that cannot be read is read by each frame, which says why.
+    std::shared_ptr<const ComplexParts> parts() const
+    {
+        const std::lock_guard guard(m_partsLock);
+        if (!m_partsTried) {
+            m_partsTried = true;
+            if (Result<ComplexParts> read = LoadComplexParts(m_oneFrame.data.source)) {
+                m_parts = std::make_shared<const ComplexParts>(std::move(*read));
+            }
+        }
+        return m_parts;
+    }
+
     int m_count = 0;
+    mutable std::mutex m_partsLock;
+    mutable bool m_partsTried = false;
+    mutable std::shared_ptr<const ComplexParts> m_parts;
 };
 
 } // namespace

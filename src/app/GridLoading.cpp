@@ -9,7 +9,9 @@ namespace kvx {
 
 Result<ValueGrid> loadGrid(const GridRequest& request)
 {
-    Result<RawValues> loaded = LoadFieldData(request.source);
+    Result<RawValues> loaded = request.parts && request.source.quantity == Quantity::FieldAtPhase
+        ? FieldAtPhaseOf(*request.parts, request.source)
+        : LoadFieldData(request.source);
     if (!loaded) {
         return failure(std::move(loaded.error()));
     }

@@ -7,6 +7,7 @@
 #include "grid/ValueGrid.h"
 #include "text/Result.h"
 
+#include <memory>
 #include <string>
 
 namespace kvx {
@@ -15,6 +16,8 @@ namespace kvx {
 struct GridRequest {
     FieldSource source; // the file, Data X and Data Y, the quantity
     GridOptions options;
+    // The file's complex parts, already read, for the field at a phase.
+    std::shared_ptr<const ComplexParts> parts = nullptr;
 };
 
 // The fields' limits were checked as the request was made.

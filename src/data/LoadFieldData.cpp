@@ -423,4 +423,38 @@ Result<RawValues> LoadFieldModulus(const FieldSource& source)
     return load(complex, rule);
 }
 
+Result<ComplexParts> LoadComplexParts(const FieldSource& source)
+{
+    FieldSource complex = source;
+    complex.quantity = Quantity::FieldAtPhase;
+    RecordRule rule;
+    rule.quantity = Quantity::FieldAtPhase;
+    rule.quarter = 0; // Re E as it stands
+    Result<RawValues> real = load(complex, rule);
+    if (!real) {
+        return failure(std::move(real.error()));
+    }
+    rule.quarter = 1; // Im E as it stands
+    Result<RawValues> imaginary = load(complex, rule);
+    if (!imaginary) {
+        return failure(std::move(imaginary.error()));
+    }
+    return ComplexParts{std::move(*real), std::move(*imaginary)};
+}
+
+Result<RawValues> FieldAtPhaseOf(const ComplexParts& parts, const FieldSource& source)
+{
+    Result<RecordRule> rule = recordRule(source);
+    if (!rule) {
+        return failure(std::move(rule.error()));
+    }
+    RawValues values(parts.real.maxI(), parts.real.maxJ());
+    for (std::size_t i = 1; i <= values.maxI(); ++i) {
+        for (std::size_t j = 1; j <= values.maxJ(); ++j) {
+            values(i, j) = fieldAtPhase(*rule, parts.real(i, j), parts.imaginary(i, j));
+        }
+    }
+    return values;
+}
+
 } // namespace kvx

@@ -50,4 +50,20 @@ struct FieldSource {
 // phase of the source. Refused as FieldAtPhase would be.
 [[nodiscard]] Result<RawValues> LoadFieldModulus(const FieldSource& source);
 
+// The real and imaginary parts of every record of complex data, read once,
+// for frames over phase: each phase then follows from them without reading
+// the file again.
+struct ComplexParts {
+    RawValues real;
+    RawValues imaginary;
+};
+
+// The parts as the field at 0° and at 90° reads them (refused as
+// FieldAtPhase would be).
+[[nodiscard]] Result<ComplexParts> LoadComplexParts(const FieldSource& source);
+
+// The field at the source's phase from the parts: value for value what
+// LoadFieldData(source) reads from the file they came from.
+[[nodiscard]] Result<RawValues> FieldAtPhaseOf(const ComplexParts& parts, const FieldSource& source);
+
 } // namespace kvx

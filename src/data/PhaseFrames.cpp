@@ -1,6 +1,7 @@
 // Frames over the phase of complex data.
 #include "data/PhaseFrames.h"
 
+#include <cmath>
 #include <utility>
 
 namespace kvx {
@@ -26,6 +27,18 @@ Result<double> phaseSeriesMaximum(const FieldSource& source, const GridOptions& 
         return failure(std::move(modulus.error()));
     }
     return sampledMaximum(*modulus, options);
+}
+
+double phaseSeriesMaximum(const ComplexParts& parts, const GridOptions& options)
+{
+    // |E| as the file's reading of it takes it: the hypotenuse of the parts.
+    RawValues modulus(parts.real.maxI(), parts.real.maxJ());
+    for (std::size_t i = 1; i <= modulus.maxI(); ++i) {
+        for (std::size_t j = 1; j <= modulus.maxJ(); ++j) {
+            modulus(i, j) = std::hypot(parts.real(i, j), parts.imaginary(i, j));
+        }
+    }
+    return sampledMaximum(modulus, options);
 }
 
 } // namespace kvx

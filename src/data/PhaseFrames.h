@@ -21,5 +21,7 @@ inline constexpr int kDefaultPhaseCount = 36;
 // the options sample, which the field reaches at some phase. One load, no
 // pass over the frames.
 [[nodiscard]] Result<double> phaseSeriesMaximum(const FieldSource& source, const GridOptions& options);
+// The same from the file's parts, read already.
+[[nodiscard]] double phaseSeriesMaximum(const ComplexParts& parts, const GridOptions& options);
 
 } // namespace kvx

@@ -232,6 +232,47 @@ TEST_F(FieldAtPhaseTest, ComplexArraysTakePhasesAsTextFilesDo)
     }
 }
 
+// Phase frames read the file once: the field at each phase from the parts
+// read is, bit for bit, what reading the file at that phase gives, for
+// text and array files, both conventions, quarter periods and others.
+TEST_F(FieldAtPhaseTest, PhasesFromThePartsReadOnceAreThoseOfTheFile)
+{
+    std::string values;
+    for (int i = 1; i <= kX; ++i) {
+        for (int j = 1; j <= kY; ++j) {
+            testing::appendValue(values, uneven(i, j).real());
+            testing::appendValue(values, uneven(i, j).imag());
+        }
+    }
+    const std::string array = folder.write("field.npy", testing::npyBytes("<c16", false, {kX, kY}, values));
+    for (const std::string& path : {file, array}) {
+        FieldSource complex{path, kX, kY, Quantity::FieldAtPhase};
+        const Result<ComplexParts> parts = LoadComplexParts(complex);
+        ASSERT_TRUE(parts.has_value()) << failureOf(parts);
+        for (const TimeConvention convention : {TimeConvention::MinusIOmegaT, TimeConvention::PlusIOmegaT}) {
+            for (const double degrees : {0.0, 30.0, 90.0, 137.5, 180.0, 270.0, -45.0, 400.0}) {
+                complex.phaseDegrees = degrees;
+                complex.convention = convention;
+                const Result<RawValues> fromParts = FieldAtPhaseOf(*parts, complex);
+                ASSERT_TRUE(fromParts.has_value()) << failureOf(fromParts);
+                const RawValues fromFile = load(complex);
+                ASSERT_EQ(fromParts->maxI(), fromFile.maxI());
+                ASSERT_EQ(fromParts->maxJ(), fromFile.maxJ());
+                for (std::size_t i = 0; i <= fromFile.maxI(); ++i) {
+                    for (std::size_t j = 0; j <= fromFile.maxJ(); ++j) {
+                        EXPECT_TRUE(sameBits((*fromParts)(i, j), fromFile(i, j)))
+                            << path << " " << degrees << "° at " << i << ", " << j;
+                    }
+                }
+            }
+        }
+    }
+    // What the file refuses, the parts refuse alike.
+    const std::string real = folder.write("real.dat", "6 5\n1\n2\n");
+    const Result<ComplexParts> refused = LoadComplexParts({real, kX, kY, Quantity::FieldAtPhase});
+    EXPECT_EQ(failureOf(refused), failureOf(LoadFieldData({real, kX, kY, Quantity::FieldAtPhase})));
+}
+
 TEST_F(FieldAtPhaseTest, RealDataAndPhasesThatAreNoNumberAreRefused)
 {
     std::string values;
@@ -273,8 +314,14 @@ TEST_F(FieldAtPhaseTest, ThePhaseScaleIsTheLargestValueOfAnyPhaseAtTheSampledPoi
     EXPECT_LE(*frames, *scale * (1 + 1e-15));
     EXPECT_GE(*frames, *scale * (1 - 1e-6)) << "frames 0.1° apart come within cos 0.05° of the largest |E|";
 
+    // From the parts read once for all phases: the same, bit for bit.
+    const Result<ComplexParts> parts = LoadComplexParts(field);
+    ASSERT_TRUE(parts.has_value()) << failureOf(parts);
+    EXPECT_TRUE(sameBits(phaseSeriesMaximum(*parts, options), *scale));
+
     options.stepX = 1;
     EXPECT_EQ(phaseSeriesMaximum(field, options).value(), 5.0);
+    EXPECT_EQ(phaseSeriesMaximum(*parts, options), 5.0);
 }
 
 // Grid preparation with a series' scale.
