@@ -9,13 +9,22 @@ namespace kvx {
 
 Result<ValueGrid> loadGrid(const GridRequest& request)
 {
-    Result<RawValues> loaded = request.parts && request.source.quantity == Quantity::FieldAtPhase
+    return prepareReadGrid(readGridValues(request), request);
+}
+
+Result<RawValues> readGridValues(const GridRequest& request)
+{
+    return request.parts && request.source.quantity == Quantity::FieldAtPhase
         ? FieldAtPhaseOf(*request.parts, request.source)
         : LoadFieldData(request.source);
-    if (!loaded) {
-        return failure(std::move(loaded.error()));
+}
+
+Result<ValueGrid> prepareReadGrid(Result<RawValues> read, const GridRequest& request)
+{
+    if (!read) {
+        return failure(std::move(read.error()));
     }
-    Result<ValueGrid> prepared = PrepareGrid(std::move(*loaded), request.options, request.source.path);
+    Result<ValueGrid> prepared = PrepareGrid(std::move(*read), request.options, request.source.path);
     if (!prepared) {
         return prepared;
     }

@@ -23,4 +23,9 @@ struct GridRequest {
 // The fields' limits were checked as the request was made.
 [[nodiscard]] Result<ValueGrid> loadGrid(const GridRequest& request);
 
+// loadGrid in two halves, for a frame read while another is drawn: the
+// values read, then the grid prepared from them and checked.
+[[nodiscard]] Result<RawValues> readGridValues(const GridRequest& request);
+[[nodiscard]] Result<ValueGrid> prepareReadGrid(Result<RawValues> read, const GridRequest& request);
+
 } // namespace kvx

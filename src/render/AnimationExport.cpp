@@ -71,12 +71,15 @@ std::optional<PictureColour> frameColour(const AnimationOptions& options, const 
 }
 
 // The picture and caption of frame k, loaded and prepared as its Overview
-// would be, in `coordinates` (set from the first frame drawn).
+// would be, in `coordinates` (set from the first frame drawn); its values
+// read here unless `read` holds them.
 Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64_t k,
-    const AnimationOptions& options, const SampledRange& range, std::optional<UserCoordinates>& coordinates)
+    const AnimationOptions& options, const SampledRange& range, std::optional<UserCoordinates>& coordinates,
+    std::optional<Result<RawValues>> read = std::nullopt)
 {
     const OverviewRequest request = plan.request(k);
-    Result<ValueGrid> loaded = loadGrid(request.data);
+    Result<ValueGrid> loaded
+        = prepareReadGrid(read ? std::move(*read) : readGridValues(request.data), request.data);
     if (!loaded) {
         return failure(std::move(loaded.error()));
     }
@@ -220,10 +223,11 @@ Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& op
         return stop(range.error());
     }
     std::optional<UserCoordinates> coordinates;
-    const auto draw = [&](std::uint64_t n) {
-        return drawFrame(plan, picked->first + n * picked->step, options, *range, coordinates);
-    };
-    // The first frame sets the square; small ones after it are drawn ahead.
+    const auto frameAt = [&](std::uint64_t n) { return picked->first + n * picked->step; };
+    const auto draw
+        = [&](std::uint64_t n) { return drawFrame(plan, frameAt(n), options, *range, coordinates); };
+    // The first frame sets the square; small ones after it are drawn ahead,
+    // large ones only read ahead: one frame's lists are held, not two.
     const bool drawAhead = framesDrawnAhead(plan.oneFrame().data.options);
     Result<std::unique_ptr<DrawnFrame>> frame = draw(0);
     for (std::uint64_t n = 0; n < picked->count; ++n) {
@@ -231,16 +235,23 @@ Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& op
             return stop(frame.error());
         }
         std::future<Result<std::unique_ptr<DrawnFrame>>> next;
+        std::future<Result<RawValues>> nextRead;
         const bool more = n + 1 < picked->count && !isCancelled(cancelled);
         if (more && drawAhead) {
             next = std::async(std::launch::async, draw, n + 1);
+        } else if (more) {
+            nextRead = std::async(std::launch::async,
+                [&plan, k = frameAt(n + 1)] { return readGridValues(plan.request(k).data); });
         }
         const Result<void> written = renderAndWrite(std::move(*frame), options, writer);
-        // A frame being drawn is waited for before anything returns.
+        // A frame being drawn or read is waited for before anything returns.
         if (next.valid()) {
             frame = next.get();
-        } else if (more && written) {
-            frame = draw(n + 1);
+        } else if (nextRead.valid()) {
+            Result<RawValues> read = nextRead.get();
+            if (written) {
+                frame = drawFrame(plan, frameAt(n + 1), options, *range, coordinates, std::move(read));
+            }
         }
         if (!written) {
             return stop(written.error());

@@ -80,8 +80,10 @@ void chooseQuality(VideoFormat format, Options& options, AVCodecContext& codec)
         options.set("preset", "veryfast");
         options.set("crf", "20");
         // Two frame threads and a short look-ahead hold fewer pictures (a
-        // fifth less memory at 1280 x 640) at the same speed and file size.
-        options.set("x264-params", "threads=2:rc-lookahead=3:sync-lookahead=0");
+        // fifth less memory at 1280 x 640) at the same speed and file size;
+        // B-frames cost a quarter of the encoder's time, which frames drawn
+        // on both cores cannot spare.
+        options.set("x264-params", "threads=2:rc-lookahead=3:sync-lookahead=0:bframes=0");
         return;
     }
     // Constant quality; the real-time deadline at a high speed setting, with
