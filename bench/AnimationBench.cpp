@@ -4,6 +4,7 @@
 // series' scale), draw (projection, visibility, wireframe and contour map),
 // render, encode (the time the encoder takes the picture in; it encodes on
 // threads of its own).
+#include "OffscreenQt.h"
 #include "SeriesField.h"
 #include "app/ExplorerPicture.h"
 #include "app/FormCommands.h"
@@ -17,8 +18,6 @@
 #include "render/ExplorerRenderer.h"
 #include "support/TempFolder.h"
 #include "video/AnimationWriter.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -34,18 +33,6 @@ namespace {
 
 constexpr hsize_t kSteps = 8;
 
-// Qt draws the caption's text: it needs an application, without a display.
-void startQt()
-{
-    static std::unique_ptr<QGuiApplication> application = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "kvx_bench";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-}
-
 double millisecondsSince(std::chrono::steady_clock::time_point& start)
 {
     const auto now = std::chrono::steady_clock::now();
@@ -59,7 +46,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point& start)
 // Each iteration saves the whole series as an MP4; the time is per frame.
 void BM_AnimationFrame(benchmark::State& state)
 {
-    startQt();
+    bench::startOffscreenQt();
     const auto side = static_cast<hsize_t>(state.range(0));
     const testing::TempFolder folder;
     const std::string path = folder.file("series.h5");
@@ -114,7 +101,7 @@ BENCHMARK(BM_AnimationFrame)->Arg(301)->Arg(1001)->Unit(benchmark::kMillisecond)
 // The same frames one stage after another, each stage's mean time a counter.
 void BM_AnimationStages(benchmark::State& state)
 {
-    startQt();
+    bench::startOffscreenQt();
     const auto side = static_cast<hsize_t>(state.range(0));
     const testing::TempFolder folder;
     const std::string path = folder.file("series.h5");

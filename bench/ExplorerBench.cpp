@@ -1,7 +1,7 @@
 // The Explorer's redraw after a view change: projection, visibility,
 // wireframe with hidden lines and contour map of a prepared grid, from the
 // new view to finished display lists.
-#include "ScatteredField.h"
+#include "ScatteredAmplitude.h"
 #include "app/ExplorerData.h"
 #include "app/ExplorerPicture.h"
 #include "app/ExplorerProbe.h"
@@ -20,20 +20,6 @@
 namespace kvx {
 namespace {
 
-// The Overview benchmark's field as amplitude.
-RawValues scatteredWave(std::int64_t side)
-{
-    const auto n = static_cast<std::size_t>(side);
-    RawValues raw(n, n);
-    for (std::size_t i = 1; i <= n; ++i) {
-        for (std::size_t j = 1; j <= n; ++j) {
-            raw(i, j) = std::abs(bench::scatteredField(
-                static_cast<double>(side), static_cast<double>(i - 1), static_cast<double>(j - 1)));
-        }
-    }
-    return raw;
-}
-
 // Amplitude, normalized, Height Factor 10, Contour Interval 0.1, hidden
 // lines: the settings of the Overview benchmark. The second argument asks
 // for the map in colour (1; 2: the wireframe's lines in colour too): the
@@ -45,7 +31,7 @@ void BM_ExplorerRedraw(benchmark::State& state)
     const bool colour = state.range(1) != 0;
     const auto data = static_cast<double>(side);
     GridOptions options{data, data, 1, 1.0, -40, 0.1, 1, 0};
-    Result<ValueGrid> prepared = PrepareGrid(scatteredWave(side), options, "field");
+    Result<ValueGrid> prepared = PrepareGrid(bench::scatteredAmplitude(side), options, "field");
     if (!prepared) {
         state.SkipWithError(prepared.error().c_str());
         return;
@@ -104,7 +90,7 @@ void BM_ExplorerMapColour(benchmark::State& state)
     const std::int64_t side = state.range(0);
     const auto size = static_cast<double>(side);
     const GridOptions options{size, size, 1, 1.0, -40, 0.1, 1, 0};
-    Result<ValueGrid> prepared = PrepareGrid(scatteredWave(side), options, "field");
+    Result<ValueGrid> prepared = PrepareGrid(bench::scatteredAmplitude(side), options, "field");
     const auto grid = std::make_shared<const ValueGrid>(std::move(*prepared));
     FigureSettings settings;
     settings.viewing = {225, 45, 10};
@@ -131,8 +117,8 @@ void BM_ExplorerProbe(benchmark::State& state)
 {
     const std::int64_t side = state.range(0);
     const auto size = static_cast<double>(side);
-    Result<ValueGrid> prepared
-        = PrepareGrid(scatteredWave(side), GridOptions{size, size, 1, 1.0, -40, 0.1, 1, 0}, "field");
+    Result<ValueGrid> prepared = PrepareGrid(
+        bench::scatteredAmplitude(side), GridOptions{size, size, 1, 1.0, -40, 0.1, 1, 0}, "field");
     ExplorerData data;
     data.grid = std::move(*prepared);
     FigureSettings settings;

@@ -1,14 +1,14 @@
 // The Explorer while the wheel or a pan is at work: one frame of the kept
 // picture moved and scaled (ground, both figures, caption) as the window
 // paints it, and the exact picture rendered at the zoom when the mouse rests.
-#include "ScatteredField.h"
+#include "OffscreenQt.h"
+#include "ScatteredAmplitude.h"
 #include "app/ExplorerPicture.h"
 #include "app/ExplorerZoom.h"
 #include "app/WireframeAndMap.h"
 #include "grid/PrepareGrid.h"
 #include "render/ExplorerRenderer.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -26,31 +26,12 @@ namespace {
 // The window's size when it opens: 960 × 520, less its status line.
 const QSize kCanvas(960, 490);
 
-void startGui()
-{
-    static std::unique_ptr<QGuiApplication> application = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "kvx_bench";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-}
-
 // The Explorer benchmark's picture: amplitude of the scattered wave, normalized, hidden lines.
 ExplorerPicture scatteredPicture(std::int64_t side)
 {
-    const auto n = static_cast<std::size_t>(side);
-    RawValues raw(n, n);
-    for (std::size_t i = 1; i <= n; ++i) {
-        for (std::size_t j = 1; j <= n; ++j) {
-            raw(i, j) = std::abs(bench::scatteredField(
-                static_cast<double>(side), static_cast<double>(i - 1), static_cast<double>(j - 1)));
-        }
-    }
     const auto data = static_cast<double>(side);
-    Result<ValueGrid> grid
-        = PrepareGrid(std::move(raw), GridOptions{data, data, 1, 1.0, -40, 0.1, 1, 0}, "field");
+    Result<ValueGrid> grid = PrepareGrid(
+        bench::scatteredAmplitude(side), GridOptions{data, data, 1, 1.0, -40, 0.1, 1, 0}, "field");
     FigureSettings settings;
     settings.viewing = {225, 45, 10};
     settings.hiddenLine = true;
@@ -68,7 +49,7 @@ FigureZoom zoomOfFrame(int k)
 
 void BM_ExplorerZoomFrame(benchmark::State& state)
 {
-    startGui();
+    bench::startOffscreenQt();
     const ExplorerPicture picture = scatteredPicture(state.range(0));
     const render::ExplorerLayout layout = render::explorerLayout(kCanvas);
     const render::RenderStyle style = render::explorerStyle(1);
@@ -96,7 +77,7 @@ BENCHMARK(BM_ExplorerZoomFrame)->Arg(1001)->Unit(benchmark::kMillisecond)->UseRe
 // The exact figures when the mouse rests: both lists rendered at the zoom.
 void BM_ExplorerZoomExact(benchmark::State& state)
 {
-    startGui();
+    bench::startOffscreenQt();
     const ExplorerPicture picture = scatteredPicture(state.range(0));
     const render::ExplorerLayout layout = render::explorerLayout(kCanvas);
     const render::RenderStyle style = render::explorerStyle(1);

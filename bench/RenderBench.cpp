@@ -2,6 +2,7 @@
 // lists of one frame of the animation benchmarks' series to pixels. The
 // second argument: 0 the wireframe's square, 1 the contour map's, 2 the
 // whole picture (both figures at once, the ground and the caption).
+#include "OffscreenQt.h"
 #include "SeriesField.h"
 #include "app/ExplorerPicture.h"
 #include "app/WireframeAndMap.h"
@@ -9,8 +10,6 @@
 #include "grid/PrepareGrid.h"
 #include "render/ExplorerRenderer.h"
 #include "support/TempFolder.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -21,20 +20,9 @@
 namespace kvx {
 namespace {
 
-void startQt()
-{
-    static std::unique_ptr<QGuiApplication> application = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "kvx_bench";
-        static char* argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-}
-
 void BM_RenderExplorer(benchmark::State& state)
 {
-    startQt();
+    bench::startOffscreenQt();
     const auto side = static_cast<hsize_t>(state.range(0));
     const testing::TempFolder folder;
     const std::string path = folder.file("series.h5");

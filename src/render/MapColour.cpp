@@ -1,7 +1,7 @@
 // The colour image of the map and its colour bar.
 #include "render/MapColour.h"
 
-#include "figures/ColourBarTicks.h"
+#include "figures/AxisTicks.h"
 #include "grid/ValueGrid.h"
 #include "render/GothicFont.h"
 
@@ -140,12 +140,14 @@ void paintColourBar(QPainter& painter, const QRect& place, const ColourBar& bar)
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const ColourScale& scale = bar.scale;
-    const Ticks ticks = colourBarTicks(scale.low, scale.high, std::max(2, strip.height() / kTickSpacing));
+    // The axes' ticks: the same round steps and labels.
+    const AxisTicks ticks = niceTicks(scale.low, scale.high, std::max(2, strip.height() / kTickSpacing));
     const double labelLeft = strip.right() + 1 + kTickLength + 3;
-    for (const double value : ticks.values) {
+    for (std::size_t k = 0; k < ticks.values.size() && scale.high > scale.low; ++k) {
+        const double value = ticks.values[k];
         const double y = strip.top() + (scale.high - value) / (scale.high - scale.low) * strip.height();
         painter.drawLine(QPointF(strip.right() + 1, y), QPointF(strip.right() + 1 + kTickLength, y));
-        const QString text = QString::fromStdString(tickText(value, ticks.step));
+        const QString text = QString::fromStdString(ticks.labels[k]);
         const QRectF box(
             labelLeft, y - metrics.height() / 2, place.right() + 1 - labelLeft, metrics.height());
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight,

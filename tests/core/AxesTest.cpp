@@ -72,7 +72,18 @@ INSTANTIATE_TEST_SUITE_P(Ranges, NiceTicksTest,
         TickCase{"Reversed", 1, 0, 3, {"0", "0.5", "1"}, 0.5},
         TickCase{"NarrowFarFromZero", 1000, 1000.0001, 3, {"1000", "1000.00005", "1000.0001"}, 5e-5},
         TickCase{"OneValue", 2.5, 2.5, 5, {"2.5"}, 0}, TickCase{"CountBelowTwo", 0, 10, 0, {"0", "10"}, 10},
-        TickCase{"NotFinite", 0, std::numeric_limits<double>::infinity(), 5, {}, 0}),
+        TickCase{"NotFinite", 0, std::numeric_limits<double>::infinity(), 5, {}, 0},
+        // Colour bars' ranges: decibels, a diverging scale, small and large values.
+        TickCase{"Decibels", -40, 0, 5, {"-40", "-30", "-20", "-10", "0"}, 10},
+        TickCase{"Diverging", -3.7, 3.7, 8, {"-3", "-2", "-1", "0", "1", "2", "3"}, 1},
+        TickCase{"SmallAcrossZero", -0.013, 0.0021, 4, {"-0.01", "-0.005", "0"}, 0.005},
+        TickCase{"NarrowAboveTen", 17, 17.3, 4, {"17", "17.1", "17.2", "17.3"}, 0.1},
+        TickCase{"Millions", 1.2e6, 4.9e6, 4, {"2E+06", "3E+06", "4E+06"}, 1e6},
+        TickCase{"FewNanos", 2.5e-9, 9.9e-9, 3, {"4E-09", "6E-09", "8E-09"}, 2e-9},
+        TickCase{"TenThousandths", 0, 0.0003, 4, {"0", "0.0001", "0.0002", "0.0003"}, 0.0001},
+        TickCase{"TwoTicks", 0.3, 0.7, 2, {"0.4", "0.6"}, 0.2},
+        TickCase{"Elevenths", 0, 1, 11,
+            {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}, 0.1}),
     [](const ::testing::TestParamInfo<TickCase>& tick) { return tick.param.name; });
 
 TEST(TickLabelTest, NeverANegativeZero)

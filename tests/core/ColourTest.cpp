@@ -3,7 +3,6 @@
 // lines stay those of the picture without it.
 #include "app/ExplorerColour.h"
 #include "app/ExplorerPicture.h"
-#include "figures/ColourBarTicks.h"
 #include "figures/ColourMap.h"
 #include "grid/PrepareGrid.h"
 #include "support/Failure.h"
@@ -132,44 +131,6 @@ TEST(ColourScale, InTheValuesShown)
     EXPECT_NEAR(series.low, -60, 1e-9);
     EXPECT_NEAR(series.high, 40, 1e-9);
     EXPECT_TRUE(series.decibels);
-}
-
-TEST(ColourBarTicks, RoundStepsForRanges)
-{
-    struct Case {
-        double low;
-        double high;
-        int most;
-        double step;
-        std::vector<std::string> texts;
-    };
-    const std::vector<Case> cases{
-        {0, 1, 6, 0.2, {"0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
-        {0, 1, 11, 0.1, {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}},
-        {-40, 0, 5, 10, {"-40", "-30", "-20", "-10", "0"}},
-        {-3.7, 3.7, 8, 1, {"-3", "-2", "-1", "0", "1", "2", "3"}},
-        {-0.013, 0.0021, 4, 0.005, {"-0.010", "-0.005", "0"}},
-        {17, 17.3, 4, 0.1, {"17.0", "17.1", "17.2", "17.3"}},
-        {1.2e6, 4.9e6, 4, 1e6, {"2e+06", "3e+06", "4e+06"}},
-        {2.5e-9, 9.9e-9, 3, 2e-9, {"4e-09", "6e-09", "8e-09"}},
-        {0, 0.0003, 4, 0.0001, {"0", "0.0001", "0.0002", "0.0003"}},
-        {0.3, 0.7, 2, 0.2, {"0.4", "0.6"}},
-    };
-    for (const Case& c : cases) {
-        const Ticks ticks = colourBarTicks(c.low, c.high, c.most);
-        EXPECT_DOUBLE_EQ(ticks.step, c.step) << c.low << " … " << c.high;
-        std::vector<std::string> texts;
-        for (const double value : ticks.values) {
-            EXPECT_GE(value, c.low);
-            EXPECT_LE(value, c.high);
-            texts.push_back(tickText(value, ticks.step));
-        }
-        EXPECT_EQ(texts, c.texts) << c.low << " … " << c.high;
-    }
-    // Nothing to mark on a range of one value or one that is not finite.
-    EXPECT_TRUE(colourBarTicks(2, 2, 5).values.empty());
-    EXPECT_TRUE(colourBarTicks(0, INFINITY, 5).values.empty());
-    EXPECT_EQ(tickText(-0.0, 0.1), "0");
 }
 
 // A field with a bump and a dip, so that the map has lines of both signs.
