@@ -148,7 +148,7 @@ void ExplorerColourTest::vectorFilesEmbedTheColourImage()
     QCOMPARE(svg.count("<image"), 2);
     QVERIFY(svg.contains("<polyline") || svg.contains("<path"));
     QVERIFY(svg.contains(">0.4</text>"));
-    QVERIFY(svg.contains(">1.0</text>"));
+    QVERIFY(svg.contains(">0.8</text>"));
     const QByteArray pdf = kvx::render::drawingBytes(drawing, kvx::render::ImageFormat::Pdf, 1);
     QVERIFY(pdf.count("/Subtype /Image") >= 2);
 
