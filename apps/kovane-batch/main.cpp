@@ -207,10 +207,19 @@ Result<std::unique_ptr<FramePlan>> framesOf(
     return framePlan(oneFrame, choice);
 }
 
-// The Overview of every frame, each writing and printing its plot files and
-// images as it is done; the first failure stops the run.
+// Whether the Overview itself runs: for its plot files or the images of its
+// windows, or as the whole run when nothing else (a profile, the Explorer's
+// pictures, an animation) is asked for. Anything else reads the data itself.
+bool overviewWanted(const batch::BatchOptions& options, const OverviewRequest& request, bool othersAsked)
+{
+    return !othersAsked || request.writes || !options.images.empty();
+}
+
+// The Overview of every frame where it is wanted, each writing and printing
+// its plot files and images as it is done, then the frame's profile; the
+// first failure stops the run.
 bool runFrameOverviews(const batch::BatchOptions& options, const FramePlan& plan,
-    batch::ProgressLine& progress, const std::optional<ProfileAsk>& profile)
+    batch::ProgressLine& progress, const std::optional<ProfileAsk>& profile, bool overview)
 {
     std::vector<batch::FramePattern> patterns;
     for (const std::string& image : options.images) {
@@ -219,22 +228,25 @@ bool runFrameOverviews(const batch::BatchOptions& options, const FramePlan& plan
     ListedFigureWindows windows(patterns.empty() ? KeptLines::None : KeptLines::All);
     progress.startFrames();
     for (std::uint64_t k = 0; k < plan.size(); ++k) {
-        const OverviewOutcome outcome = RunOverview(plan.request(k), windows, nullptr);
+        if (overview) {
+            const OverviewOutcome outcome = RunOverview(plan.request(k), windows, nullptr);
+            progress.clear();
+            for (const std::string& written : outcome.writtenFiles) {
+                std::cout << written << '\n';
+            }
+            if (!outcome.ok || outcome.writeFailed) {
+                std::cerr << outcome.message << '\n';
+                return false;
+            }
+            std::vector<std::string> images;
+            for (const batch::FramePattern& pattern : patterns) {
+                images.push_back(pattern.name(plan.info(k).number));
+            }
+            if (!writeImages(images, options.imageScale, windows)) {
+                return false;
+            }
+        }
         progress.clear();
-        for (const std::string& written : outcome.writtenFiles) {
-            std::cout << written << '\n';
-        }
-        if (!outcome.ok || outcome.writeFailed) {
-            std::cerr << outcome.message << '\n';
-            return false;
-        }
-        std::vector<std::string> images;
-        for (const batch::FramePattern& pattern : patterns) {
-            images.push_back(pattern.name(plan.info(k).number));
-        }
-        if (!writeImages(images, options.imageScale, windows)) {
-            return false;
-        }
         if (profile
             && !writeProfile(*profile, plan.request(k),
                 batch::framePattern(*options.profileCsv)->name(plan.info(k).number))) {
@@ -300,8 +312,8 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         std::cerr << scale.error() << '\n';
         return kFailure;
     }
-    if ((!explorerPictures || oneFrame.writes || !options.images.empty() || profile)
-        && !runFrameOverviews(options, plan, progress, profile)) {
+    const bool overview = overviewWanted(options, oneFrame, explorerPictures || profile);
+    if ((overview || profile) && !runFrameOverviews(options, plan, progress, profile, overview)) {
         return kFailure;
     }
     if (options.explorerImage && !batch::writeExplorerFrames(options, plan, oneFrame.view, progress)) {
@@ -326,12 +338,11 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
     return 0;
 }
 
-// The Overview, unless only the Explorer's picture is asked for (no plot
-// file, no image of its windows), then the profile and the Explorer's picture.
+// The Overview where it is wanted, then the profile and the Explorer's picture.
 int runOnce(const batch::BatchOptions& options, const FormModel& form, const OverviewRequest& asked,
     const std::optional<ProfileAsk>& profile)
 {
-    if (!options.explorerImage || asked.writes || !options.images.empty()) {
+    if (overviewWanted(options, asked, options.explorerImage || profile)) {
         ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
         const OverviewOutcome outcome = RunOverview(asked, windows, nullptr);
         if (!outcome.ok) {

@@ -99,6 +99,11 @@ ColourMapName defaultColourMap(Quantity quantity, bool decibel)
     return ColourMapName::Viridis;
 }
 
+ColourMapName chosenColourMap(const ColourChoice& choice, Quantity quantity, const GridOptions& options)
+{
+    return choice.colourMap.value_or(defaultColourMap(quantity, options.dbTransformation == 1));
+}
+
 ColourScale colourScale(const ValueGrid& grid, const GridOptions& options, ColourMapName map)
 {
     if (normalizedDecibels(options)) {

@@ -44,6 +44,10 @@ struct ColourChoice {
 // signed values (real value, real and imaginary part, field at phase)
 // diverge from 0.
 [[nodiscard]] ColourMapName defaultColourMap(Quantity quantity, bool decibel);
+// The map a choice shows a quantity prepared with `options` in: the one
+// chosen, or the quantity's own.
+[[nodiscard]] ColourMapName chosenColourMap(
+    const ColourChoice& choice, Quantity quantity, const GridOptions& options);
 
 // The values the colours span, in the values shown: decibels when the
 // decibel transformation is on. A grid value z is shown as z × shownPerValue

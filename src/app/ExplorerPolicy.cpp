@@ -364,8 +364,7 @@ std::optional<PictureColour> ExplorerDrawer::pictureColour(std::shared_ptr<const
     PictureColour colour;
     colour.choice = m_colour;
     const GridOptions& options = m_asked->data.options;
-    colour.map = m_colour.colourMap.value_or(
-        defaultColourMap(m_asked->data.source.quantity, options.dbTransformation == 1));
+    colour.map = chosenColourMap(m_colour, m_asked->data.source.quantity, options);
     // Frames share the series' scale, as they share its square, unless each
     // is transformed on its own scale.
     const bool ownScale

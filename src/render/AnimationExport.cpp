@@ -63,8 +63,7 @@ std::optional<PictureColour> frameColour(const AnimationOptions& options, const 
     PictureColour colour;
     colour.choice = options.colour;
     const GridOptions& prepared = request.data.options;
-    colour.map = options.colour.colourMap.value_or(
-        defaultColourMap(request.data.source.quantity, prepared.dbTransformation == 1));
+    colour.map = chosenColourMap(options.colour, request.data.source.quantity, prepared);
     colour.scale = seriesColourScale(range, prepared, colour.map);
     colour.grid = std::move(grid);
     return colour;

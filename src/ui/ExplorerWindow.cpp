@@ -872,10 +872,6 @@ void ExplorerWindow::copyImage()
     });
 }
 
-} // namespace kvx::ui
-
-namespace kvx::ui {
-
 void ExplorerWindow::dragLine(PlotPoint from, PlotPoint to)
 {
     if (!m_data || !m_picture || m_refused) {
