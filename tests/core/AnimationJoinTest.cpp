@@ -292,6 +292,37 @@ TEST(AnimationJoinTest, AJoinedGifKeepsOneLoopAndEachPartsPalette)
     DGifCloseFile(gif, &error);
 }
 
+// A copy of a segment without its first packet (a key frame), tagged for
+// the frames that stay: a segment that does not start on a key frame.
+void dropFirstPacket(const std::string& from, const std::string& to, const SegmentTag& tag)
+{
+    AVFormatContext* input = nullptr;
+    ASSERT_GE(avformat_open_input(&input, from.c_str(), nullptr, nullptr), 0);
+    AVFormatContext* output = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&output, nullptr, nullptr, to.c_str()), 0);
+    AVStream* stream = avformat_new_stream(output, nullptr);
+    avcodec_parameters_copy(stream->codecpar, input->streams[0]->codecpar);
+    stream->codecpar->codec_tag = 0;
+    stream->time_base = input->streams[0]->time_base;
+    av_dict_set(&output->metadata, "comment", segmentComment(tag).c_str(), 0);
+    ASSERT_GE(avio_open(&output->pb, to.c_str(), AVIO_FLAG_WRITE), 0);
+    ASSERT_GE(avformat_write_header(output, nullptr), 0);
+    AVPacket* packet = av_packet_alloc();
+    for (int k = 0; av_read_frame(input, packet) >= 0; ++k) {
+        if (k > 0) {
+            av_packet_rescale_ts(packet, input->streams[0]->time_base, stream->time_base);
+            packet->pos = -1;
+            EXPECT_GE(av_write_frame(output, packet), 0);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    EXPECT_GE(av_write_trailer(output), 0);
+    avio_closep(&output->pb);
+    avformat_free_context(output);
+    avformat_close_input(&input);
+}
+
 struct RefusalCase {
     const char* target;
     std::vector<const char*> parts;
@@ -315,6 +346,7 @@ TEST(AnimationJoinTest, PartsThatDoNotFitAreRefusedAndTheOldTargetStays)
     writeSegment(folder.file("small.mp4"), {6, 3, 12, kRun, 0, 96, 64});
     writeSegment(folder.file("fast.mp4"), {6, 3, 12, kRun, 0, kWidth, kHeight, 24});
     writeSegment(folder.file("short.mp4"), {6, 2, 12, kRun, 3});
+    dropFirstPacket(folder.file("b.mp4"), folder.file("no-key.mp4"), {7, 2, 12, kRun});
     writeSegment(folder.file("a.webm"), {0, 6});
     writeSegment(folder.file("short.webm"), {6, 2, 12, kRun, 3});
     writeSegment(folder.file("c.webm"), {9, 3});
@@ -340,6 +372,7 @@ TEST(AnimationJoinTest, PartsThatDoNotFitAreRefusedAndTheOldTargetStays)
         {"out.mp4", {"a.mp4", "fast.mp4"}, "{}/fast.mp4 plays 24 frames per second, not 12 as {}/a.mp4"},
         {"out.mp4", {"a.mp4", "short.mp4", "c.mp4"},
             "{}/short.mp4 holds 2 frames, not the 3 its tag names (frames 6-8): it was cut short or altered"},
+        {"out.mp4", {"a.mp4", "no-key.mp4"}, "{}/no-key.mp4 does not start on a key frame"},
         {"out.mp4", {"b.mp4", "c.mp4"}, "frames 0-5 of 12 are missing before {}/b.mp4 (frames 6-8)"},
         {"out.mp4", {"a.mp4", "c.mp4"},
             "{}/c.mp4 holds frames 9-11 but should start at frame 6, after {}/a.mp4 (frames 0-5)"},
