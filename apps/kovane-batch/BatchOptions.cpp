@@ -187,7 +187,7 @@ Result<void> takeSplitOption(const std::vector<std::string>& arguments, std::siz
         }
         options.shard = value;
     } else if (argument == "--scale") {
-        options.scaleFile = value;
+        options.scaleFiles.push_back(value);
     } else {
         options.scanScale = value;
     }
@@ -213,15 +213,16 @@ Result<void> takeJoin(const std::vector<std::string>& arguments, std::size_t& k,
 // The split run's options against the others.
 Result<void> checkSplitOptions(const BatchOptions& options)
 {
-    if ((options.shard || options.scaleFile || options.scanScale) && !options.hasFrames()) {
+    const bool scaled = !options.scaleFiles.empty();
+    if ((options.shard || scaled || options.scanScale) && !options.hasFrames()) {
         return failure(std::string(options.scanScale ? "--scan-scale"
                                : options.shard       ? "--shard"
                                                      : "--scale")
             + " needs --frames or --phases");
     }
     if (options.scanScale
-        && (options.shard || options.scaleFile || options.animation || options.explorerImage
-            || !options.images.empty() || options.profile)) {
+        && (scaled || options.animation || options.explorerImage || !options.images.empty()
+            || options.profile)) {
         return failure("--scan-scale only writes the series' scale; render the frames in runs of their own "
                        "with --scale "
             + *options.scanScale);
@@ -265,7 +266,7 @@ std::string batchUsage()
                      [--explorer-image FILE] [--size WxH] [--map lines|colour|both]
                      [--colormap NAME] [--colour-wireframe]
                      [--profile X0,Y0,X1,Y1 --profile-csv FILE]
-                     [--scan-scale FILE | [--scale FILE] [--shard K/N|slurm]]
+                     [--scan-scale FILE | --scale FILE...] [--shard K/N|slurm]
                      PARAMETER_FILE
        kovane-batch --join OUT PART...
 
@@ -357,13 +358,17 @@ Options:
                      and write the series' scale to FILE (JSON: the largest
                      and smallest value, the frame and data point (i, j) of
                      the largest, and the input and settings it was found
-                     for); nothing else is drawn or written
+                     for); nothing else is drawn or written; with --shard
+                     only the shard's frames are read, for a scan split
+                     among tasks as the rendering is
   --scale FILE       with frames: take the series' scale (for Normalization,
                      the decibels, and the Explorer pictures' one square)
                      from FILE, written by --scan-scale, instead of reading
-                     every frame for it; a FILE made for another input,
-                     other frames, View option, Data X/Y or Step X/Y, or a
-                     data file that has changed since, is refused
+                     every frame for it; give --scale once for each part
+                     of a split scan (each frame scanned once); a FILE made
+                     for another input, other frames, View option, Data X/Y
+                     or Step X/Y, or a data file that has changed since, is
+                     refused
   --shard K/N        with frames: run only the K-th of N blocks of
                      consecutive frames (sizes differ by at most one), for
                      N tasks of a job array or of GNU parallel: numbered

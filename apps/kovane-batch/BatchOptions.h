@@ -38,10 +38,10 @@ struct BatchOptions {
     std::optional<std::string> explorerImage;
     ColourChoice colour;
     // A split run: this task's block of the frames ("K/N" or "slurm"), the
-    // series' scale from a file instead of a pass, or only that pass, its
-    // scale written to a file.
+    // series' scale from files instead of a pass (one of all frames, or the
+    // parts of a split scan), or only that pass, its scale written to a file.
     std::optional<std::string> shard;
-    std::optional<std::string> scaleFile;
+    std::vector<std::string> scaleFiles;
     std::optional<std::string> scanScale;
     // --join: the segments of a split animation, joined in this order.
     std::optional<std::string> joinTarget;

@@ -51,40 +51,84 @@ std::string runIdentity(const BatchOptions& options, const ScaleIdentity& data)
     return hex.str();
 }
 
+// The shard --shard asks for.
+Result<FrameShard> taskShard(const BatchOptions& options)
+{
+    return frameShardOf(*options.shard, processEnvironment());
+}
+
 } // namespace
 
-Result<void> writeScaleFile(FramePlan& plan, const std::string& path, const FrameProgress& progress)
+Result<void> writeScaleFile(
+    const BatchOptions& options, std::unique_ptr<FramePlan> whole, const FrameProgress& progress)
 {
-    Result<SeriesScan> scan = plan.findScan(progress);
+    ScaleRecord record;
+    record.identity = scaleIdentity(*whole);
+    std::unique_ptr<FramePlan> plan = std::move(whole);
+    if (options.shard) {
+        Result<FrameShard> shard = taskShard(options);
+        if (!shard) {
+            return failure(std::move(shard.error()));
+        }
+        Result<std::unique_ptr<FramePlan>> part = shardPlan(std::move(plan), *shard);
+        if (!part) {
+            return failure(std::move(part.error()));
+        }
+        plan = std::move(*part);
+    }
+    Result<SeriesScan> scan = plan->scanFrames(0, plan->size(), progress);
     if (!scan) {
         return failure(std::move(scan.error()));
     }
-    ScaleRecord record{scaleIdentity(plan), *scan, {}};
+    record.scanned = {plan->runPosition(0), plan->size()};
+    record.scan = *scan;
     if (scan->peakI > 0) {
-        record.peakLabel = plan.info(scan->peakFrame).label;
+        record.peakLabel = plan->info(scan->peakFrame).label;
     }
-    return saveScaleFile(record, path);
+    return saveScaleFile(record, *options.scanScale);
 }
+
+namespace {
+
+// The scale of the --scale files, each made for this run, together
+// covering every frame once.
+Result<std::optional<SeriesScan>> givenScale(const BatchOptions& options, const ScaleIdentity& identity)
+{
+    if (options.scaleFiles.empty()) {
+        return std::optional<SeriesScan>();
+    }
+    std::vector<ScaleRecord> parts;
+    for (const std::string& path : options.scaleFiles) {
+        Result<ScaleRecord> record = loadScaleFile(path);
+        if (!record) {
+            return failure(std::move(record.error()));
+        }
+        if (const std::optional<std::string> mismatch = scaleMismatch(record->identity, identity, path)) {
+            return failure(*mismatch);
+        }
+        parts.push_back(std::move(*record));
+    }
+    Result<ScaleRecord> combined = combinedScale(parts, options.scaleFiles);
+    if (!combined) {
+        return failure(std::move(combined.error()));
+    }
+    return std::optional<SeriesScan>(combined->scan);
+}
+
+} // namespace
 
 Result<TaskFrames> taskFrames(
     const BatchOptions& options, std::unique_ptr<FramePlan> whole, bool explorerPictures)
 {
     const ScaleIdentity identity = scaleIdentity(*whole);
-    std::optional<SeriesScan> scale;
-    if (options.scaleFile) {
-        Result<ScaleRecord> record = loadScaleFile(*options.scaleFile);
-        if (!record) {
-            return failure(std::move(record.error()));
-        }
-        if (const std::optional<std::string> mismatch
-            = scaleMismatch(record->identity, identity, *options.scaleFile)) {
-            return failure(*mismatch);
-        }
-        scale = record->scan;
+    Result<std::optional<SeriesScan>> given = givenScale(options, identity);
+    if (!given) {
+        return failure(std::move(given.error()));
     }
+    const std::optional<SeriesScan>& scale = *given;
     TaskFrames task;
     if (options.shard) {
-        Result<FrameShard> shard = frameShardOf(*options.shard, processEnvironment());
+        Result<FrameShard> shard = taskShard(options);
         if (!shard) {
             return failure(std::move(shard.error()));
         }

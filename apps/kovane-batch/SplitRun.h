@@ -15,9 +15,10 @@
 
 namespace kvx::batch {
 
-// Finds the series' scale of all frames in one pass and writes it to `path`.
+// Finds the series' scale of all frames, or of the shard's, in one pass and
+// writes it to --scan-scale's file.
 [[nodiscard]] Result<void> writeScaleFile(
-    FramePlan& plan, const std::string& path, const FrameProgress& progress);
+    const BatchOptions& options, std::unique_ptr<FramePlan> whole, const FrameProgress& progress);
 
 // The frames this task renders and, when it writes an animation of a
 // shard, the segment that animation is.
@@ -27,7 +28,8 @@ struct TaskFrames {
 };
 
 // The whole run's frames, or the shard's, with the scale of --scale when
-// given (refused when made for other data or settings). A shard whose
+// given (refused when made for other data or settings, or when the parts
+// of a split scan leave frames out). A shard whose
 // frames need the whole series' scale, for normalization, decibels or the
 // Explorer's one square, is refused without --scale.
 [[nodiscard]] Result<TaskFrames> taskFrames(

@@ -276,7 +276,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
     const auto scaleProgress
         = [&progress](std::size_t done, std::size_t count) { progress.scale(done, count); };
     if (options.scanScale) {
-        const Result<void> written = batch::writeScaleFile(**frames, *options.scanScale, scaleProgress);
+        const Result<void> written = batch::writeScaleFile(options, std::move(*frames), scaleProgress);
         progress.clear();
         if (!written) {
             std::cerr << written.error() << '\n';

@@ -85,19 +85,23 @@ protected:
     {
         return frameOverviewRequest(m_oneFrame, m_series.frame(k));
     }
-    Result<SeriesScan> seriesScan(
-        const FrameProgress& progress, const std::atomic<bool>* cancelled) const override
+    Result<SeriesScan> scanFrames(std::uint64_t first, std::uint64_t count, const FrameProgress& progress,
+        const std::atomic<bool>* cancelled) const override
     {
         // One frame at a time, each loaded as its own run loads it.
-        return kvx::scanSeries(
-            static_cast<std::size_t>(m_series.size()),
-            [this, cancelled](std::size_t k) -> Result<RawValues> {
+        Result<SeriesScan> scan = kvx::scanSeries(
+            static_cast<std::size_t>(count),
+            [this, first, cancelled](std::size_t k) -> Result<RawValues> {
                 if (cancelled && cancelled->load()) {
                     return failure("Cancelled");
                 }
-                return LoadFieldData(frameSource(m_oneFrame.data.source, m_series.frame(k)));
+                return LoadFieldData(frameSource(m_oneFrame.data.source, m_series.frame(first + k)));
             },
             m_oneFrame.data.options, progress);
+        if (scan && scan->peakI > 0) {
+            scan->peakFrame += static_cast<std::size_t>(first);
+        }
+        return scan;
     }
 
 private:
@@ -126,7 +130,8 @@ protected:
         request.outputStem += frameNumberSuffix(k);
         return request;
     }
-    Result<SeriesScan> seriesScan(const FrameProgress& progress, const std::atomic<bool>*) const override
+    Result<SeriesScan> scanFrames(
+        std::uint64_t, std::uint64_t, const FrameProgress& progress, const std::atomic<bool>*) const override
     {
         // The field at any phase lies within ±|E|, and reaches |E| at some.
         const std::shared_ptr<const ComplexParts> read = parts();

@@ -43,6 +43,13 @@ struct FrameChoice {
     [[nodiscard]] bool any() const { return range || phases; }
 };
 
+// Frames first … first + count − 1, counted from 0 among a run's.
+struct FrameBlock {
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+    friend bool operator==(const FrameBlock&, const FrameBlock&) = default;
+};
+
 struct FrameInfo {
     std::uint64_t number = 0; // the index along the axis, or the position in the series or phases
     std::string label; // "ez[:,:,7]", "ez-000020.00.h5", "φ 30°"
@@ -84,6 +91,12 @@ public:
     // A pass made before, by another run over the same frames (a scale
     // file): the range and scale are taken from it, and no pass is made.
     void useScan(const SeriesScan& scan) { m_scan = scan; }
+    // A pass over frames first … first + count − 1 only, for one task's
+    // part of a scan split among tasks; nothing is kept. The peak's frame
+    // is counted among all of this plan's. Phases need no pass: ±the
+    // largest |E|, whatever the frames.
+    [[nodiscard]] virtual Result<SeriesScan> scanFrames(std::uint64_t first, std::uint64_t count,
+        const FrameProgress& progress = {}, const std::atomic<bool>* cancelled = nullptr) const = 0;
 
     [[nodiscard]] const OverviewRequest& oneFrame() const { return m_oneFrame; }
     [[nodiscard]] bool ownScale() const { return m_ownScale; }
@@ -96,9 +109,12 @@ protected:
     }
     // Frame k's request before the scale is set.
     [[nodiscard]] virtual OverviewRequest frameRequest(std::uint64_t k) const = 0;
-    // One pass over the frames (for phases none: ±the largest |E|).
+    // The pass of findScan: over every frame.
     [[nodiscard]] virtual Result<SeriesScan> seriesScan(
-        const FrameProgress& progress, const std::atomic<bool>* cancelled) const = 0;
+        const FrameProgress& progress, const std::atomic<bool>* cancelled) const
+    {
+        return scanFrames(0, size(), progress, cancelled);
+    }
 
     OverviewRequest m_oneFrame;
 

@@ -119,6 +119,17 @@ protected:
         return m_whole->findScan(progress, cancelled);
     }
 
+public:
+    Result<SeriesScan> scanFrames(std::uint64_t first, std::uint64_t count, const FrameProgress& progress,
+        const std::atomic<bool>* cancelled) const override
+    {
+        Result<SeriesScan> scan = m_whole->scanFrames(m_block.first + first, count, progress, cancelled);
+        if (scan && scan->peakI > 0) {
+            scan->peakFrame -= static_cast<std::size_t>(m_block.first);
+        }
+        return scan;
+    }
+
 private:
     std::unique_ptr<FramePlan> m_whole;
     FrameBlock m_block;

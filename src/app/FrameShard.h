@@ -30,10 +30,6 @@ using Environment = std::function<std::optional<std::string>(const char* name)>;
 
 // The frames of shard K of N among `frames`: from ⌊(K − 1)·F / N⌋ up to
 // ⌊K·F / N⌋, so that sizes differ by at most one frame.
-struct FrameBlock {
-    std::uint64_t first = 0;
-    std::uint64_t count = 0;
-};
 [[nodiscard]] FrameBlock shardBlock(const FrameShard& shard, std::uint64_t frames);
 
 // The whole run's frames cut to the shard's block: frames keep their own

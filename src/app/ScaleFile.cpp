@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,7 @@ std::string scaleFileText(const ScaleRecord& record)
     json["step_x"] = made.stepX;
     json["step_y"] = made.stepY;
     json["data_bytes"] = made.dataBytes ? Json(*made.dataBytes) : Json();
+    json["scanned_frames"] = {{"first", record.scanned.first}, {"count", record.scanned.count}};
     json["maximum"] = record.scan.range.maximum;
     json["minimum"] = record.scan.range.minimum;
     if (record.scan.peakI > 0) {
@@ -105,6 +107,15 @@ Result<ScaleRecord> scaleRecordOf(const std::string& text, const std::string& pa
         made.stepY = json.at("step_y").get<double>();
         if (const Json& bytes = json.at("data_bytes"); !bytes.is_null()) {
             made.dataBytes = bytes.get<std::uint64_t>();
+        }
+        const Json& scanned = json.at("scanned_frames");
+        if (!scanned.at("first").is_number_unsigned() || !scanned.at("count").is_number_unsigned()) {
+            return failure(refused + "scanned_frames are not whole numbers of frames");
+        }
+        record.scanned = {scanned.at("first").get<std::uint64_t>(), scanned.at("count").get<std::uint64_t>()};
+        if (record.scanned.count == 0 || record.scanned.first > made.frameCount
+            || record.scanned.count > made.frameCount - record.scanned.first) {
+            return failure(refused + "its scanned frames lie outside the run's");
         }
         record.scan.range.maximum = json.at("maximum").get<double>();
         record.scan.range.minimum = json.at("minimum").get<double>();
@@ -158,6 +169,55 @@ Result<ScaleRecord> loadScaleFile(const std::string& path)
         return failure("Cannot read " + path);
     }
     return scaleRecordOf(text, path);
+}
+
+Result<ScaleRecord> combinedScale(
+    const std::vector<ScaleRecord>& parts, const std::vector<std::string>& paths)
+{
+    std::vector<std::size_t> order(parts.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        order[k] = k;
+    }
+    std::stable_sort(order.begin(), order.end(),
+        [&parts](std::size_t a, std::size_t b) { return parts[a].scanned.first < parts[b].scanned.first; });
+    const auto frames = [](std::uint64_t from, std::uint64_t to) {
+        return from + 1 == to ? "frame " + std::to_string(from)
+                              : "frames " + std::to_string(from) + "-" + std::to_string(to - 1);
+    };
+    ScaleRecord combined = parts.at(order.front());
+    std::uint64_t next = 0;
+    std::string previous;
+    for (const std::size_t k : order) {
+        const ScaleRecord& part = parts[k];
+        const std::uint64_t total = part.identity.frameCount;
+        if (part.scanned.first > next) {
+            return failure("The scale files leave " + frames(next, part.scanned.first) + " of "
+                + std::to_string(total) + " unscanned"
+                + (previous.empty() ? std::string() : ", after " + previous)
+                + "; give every part of the scan");
+        }
+        if (part.scanned.first < next) {
+            return failure(paths[k] + " scanned "
+                + frames(part.scanned.first, part.scanned.first + part.scanned.count) + ", which " + previous
+                + " scanned too; give each part of the scan once");
+        }
+        if (part.scan.range.maximum > combined.scan.range.maximum) {
+            combined.scan.range.maximum = part.scan.range.maximum;
+            combined.scan.peakI = part.scan.peakI;
+            combined.scan.peakJ = part.scan.peakJ;
+            combined.peakLabel = part.peakLabel;
+        }
+        combined.scan.range.minimum = std::min(combined.scan.range.minimum, part.scan.range.minimum);
+        next = part.scanned.first + part.scanned.count;
+        previous = paths[k];
+    }
+    const std::uint64_t total = combined.identity.frameCount;
+    if (next < total) {
+        return failure("The scale files leave " + frames(next, total) + " of " + std::to_string(total)
+            + " unscanned, after " + previous + "; give every part of the scan");
+    }
+    combined.scanned = {0, total};
+    return combined;
 }
 
 std::optional<std::string> scaleMismatch(

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kvx {
 
@@ -35,6 +36,7 @@ struct ScaleIdentity {
 
 struct ScaleRecord {
     ScaleIdentity identity;
+    FrameBlock scanned; // all frames, or one task's part of a split scan
     SeriesScan scan;
     std::string peakLabel; // the frame of the largest value, as its caption names it
 };
@@ -47,6 +49,12 @@ struct ScaleRecord {
 // Writes the file whole or not at all (an old file of its name stays).
 [[nodiscard]] Result<void> saveScaleFile(const ScaleRecord& record, const std::string& path);
 [[nodiscard]] Result<ScaleRecord> loadScaleFile(const std::string& path);
+
+// The scale of a scan split among tasks: the parts' records, each checked
+// against the run, must cover every frame once; `paths` name them in
+// messages. One record of every frame is returned as it is.
+[[nodiscard]] Result<ScaleRecord> combinedScale(
+    const std::vector<ScaleRecord>& parts, const std::vector<std::string>& paths);
 
 // Why a scale made for `made` cannot serve a run of `run`, naming the
 // first setting that differs; nothing when it can.

@@ -122,6 +122,24 @@ TEST_F(BatchSplitRunTest, TheShardsFilesAreTheWholeRunsByteForByte)
         EXPECT_TRUE(shards[name] == bytes) << name;
     }
 
+    // A scan split among tasks as well: its parts give the same scale.
+    for (const char* k : {"1", "2", "3"}) {
+        const BatchRun part
+            = run(frames(std::string("--scan-scale scale-") + k + ".json --shard " + k + "/3"));
+        ASSERT_EQ(part.status, 0) << part.err;
+    }
+    const std::string parts = "--scale scale-2.json --scale scale-3.json --scale scale-1.json ";
+    ASSERT_EQ(run(frames(std::string(kImages) + parts + "--shard 2/3")).status, 0);
+    shards = takeOut();
+    ASSERT_EQ(shards.size(), 2 * 6u);
+    for (const auto& [name, bytes] : shards) {
+        EXPECT_TRUE(expected.at(name) == bytes) << name;
+    }
+    const BatchRun partial = run(frames("--scale scale-1.json --scale scale-3.json --shard 2/3"));
+    EXPECT_EQ(partial.status, 1);
+    EXPECT_EQ(partial.err,
+        "The scale files leave frames 2-3 of 7 unscanned, after scale-1.json; give every part of the scan\n");
+
     // A Slurm job array's task takes its shard from the environment.
     setenv("SLURM_ARRAY_TASK_ID", "12", 1);
     setenv("SLURM_ARRAY_TASK_MIN", "10", 1);

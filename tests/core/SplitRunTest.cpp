@@ -224,7 +224,7 @@ TEST_F(ShardPlanTest, AScaleFileGivesBackTheScanBitForBitAndRefusesOtherRuns)
     const std::unique_ptr<FramePlan> whole = plan();
     Result<SeriesScan> scan = whole->findScan();
     ASSERT_TRUE(scan.has_value());
-    ScaleRecord record{scaleIdentity(*whole), *scan, whole->info(scan->peakFrame).label};
+    ScaleRecord record{scaleIdentity(*whole), {0, 5}, *scan, whole->info(scan->peakFrame).label};
     // A maximum that needs all 17 digits.
     record.scan.range.maximum = 0.1 + 0.2;
     const std::string path = folder.file("scale.json");
@@ -258,12 +258,67 @@ TEST_F(ShardPlanTest, AScaleFileGivesBackTheScanBitForBitAndRefusesOtherRuns)
         << mismatch(*plan());
 }
 
+TEST_F(ShardPlanTest, TheScansOfEveryShardCombineIntoTheScanOfAllFrames)
+{
+    const std::unique_ptr<FramePlan> whole = plan();
+    const Result<SeriesScan> all = whole->findScan();
+    ASSERT_TRUE(all.has_value());
+    const ScaleIdentity identity = scaleIdentity(*whole);
+    // Frames 0-1, 2-3 and 4 of 5, each scanned alone.
+    std::vector<ScaleRecord> parts;
+    for (const FrameBlock block : {FrameBlock{2, 2}, FrameBlock{0, 2}, FrameBlock{4, 1}}) {
+        Result<SeriesScan> scan = whole->scanFrames(block.first, block.count);
+        ASSERT_TRUE(scan.has_value());
+        parts.push_back({identity, block, *scan, whole->info(scan->peakFrame).label});
+    }
+    EXPECT_EQ(parts[0].scan.peakFrame, 3u) << "counted among all frames";
+    const std::vector<std::string> paths{"b.json", "a.json", "c.json"};
+    const Result<ScaleRecord> combined = combinedScale(parts, paths);
+    ASSERT_TRUE(combined.has_value()) << failureOf(combined);
+    EXPECT_EQ(combined->scan.range.maximum, all->range.maximum);
+    EXPECT_EQ(combined->scan.range.minimum, all->range.minimum);
+    EXPECT_EQ(combined->scan.peakI, all->peakI);
+    EXPECT_EQ(combined->scan.peakJ, all->peakJ);
+    EXPECT_EQ(combined->peakLabel, "ez[:,:,3]");
+    EXPECT_EQ(combined->scanned, (FrameBlock{0, 5}));
+
+    // A shard's own scan is that of its block: frames 3 and 4.
+    Result<std::unique_ptr<FramePlan>> second = shardPlan(plan(), {3, 3});
+    ASSERT_TRUE(second.has_value());
+    const Result<SeriesScan> shardScan = (*second)->scanFrames(0, (*second)->size());
+    ASSERT_TRUE(shardScan.has_value());
+    EXPECT_EQ(shardScan->range.maximum, all->range.maximum);
+    EXPECT_EQ((*second)->info(shardScan->peakFrame).label, "ez[:,:,3]");
+
+    const struct {
+        std::vector<std::size_t> given;
+        const char* refusal;
+    } cases[] = {
+        {{1, 2},
+            "The scale files leave frames 2-3 of 5 unscanned, after a.json; give every part of the scan"},
+        {{0, 2}, "The scale files leave frames 0-1 of 5 unscanned; give every part of the scan"},
+        {{1, 0}, "The scale files leave frame 4 of 5 unscanned, after b.json; give every part of the scan"},
+        {{1, 0, 0, 2},
+            "b.json scanned frames 2-3, which b.json scanned too; give each part of the scan once"},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScaleRecord> some;
+        std::vector<std::string> names;
+        for (const std::size_t k : c.given) {
+            some.push_back(parts[k]);
+            names.push_back(paths[k]);
+        }
+        EXPECT_EQ(failureOf(combinedScale(some, names)), c.refusal);
+    }
+}
+
 TEST(ScaleFileTest, WhatIsNotAScaleFileIsRefusedInOneLine)
 {
     TempFolder folder;
     const std::string good = R"({"format": "kovane-batch series scale", "version": 1, "input": "run.h5",
         "first_frame": "a", "last_frame": "b", "frame_count": 2, "quantity": "Real value", "data_x": 5,
-        "data_y": 4, "step_x": 1, "step_y": 1, "data_bytes": null, "maximum": 2, "minimum": -1})";
+        "data_y": 4, "step_x": 1, "step_y": 1, "data_bytes": null, "scanned_frames": {"first": 0, "count": 2},
+        "maximum": 2, "minimum": -1})";
     ASSERT_TRUE(scaleRecordOf(good, "s.json").has_value()) << failureOf(scaleRecordOf(good, "s.json"));
     const auto edited = [&](const std::string& from, const std::string& to) {
         std::string text = good;
@@ -287,6 +342,10 @@ TEST(ScaleFileTest, WhatIsNotAScaleFileIsRefusedInOneLine)
             "Cannot use s.json as a scale file: its minimum is above its maximum"},
         {edited("\"frame_count\": 2", "\"frame_count\": -2"),
             "Cannot use s.json as a scale file: frame_count is not a whole number of frames"},
+        {edited("\"count\": 2", "\"count\": 3"),
+            "Cannot use s.json as a scale file: its scanned frames lie outside the run's"},
+        {edited("\"count\": 2", "\"count\": 0"),
+            "Cannot use s.json as a scale file: its scanned frames lie outside the run's"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failureOf(scaleRecordOf(c.text, "s.json")), c.refusal) << c.text;
