@@ -146,6 +146,10 @@ public:
     {
         const GifImageDesc& image = input.get()->Image;
         const ColorMapObject* map = image.ColorMap != nullptr ? image.ColorMap : palette;
+        if (map == nullptr && m_gif->Image.ColorMap != nullptr) {
+            // giflib drops, without freeing, the palette of the frame before.
+            GifFreeMapObject(std::exchange(m_gif->Image.ColorMap, nullptr));
+        }
         if (EGifPutImageDesc(m_gif, image.Left, image.Top, image.Width, image.Height, image.Interlace, map)
             != GIF_OK) {
             return fail(m_gif->Error);
