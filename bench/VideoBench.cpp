@@ -43,7 +43,7 @@ void encodeFrames(benchmark::State& state, const char* extension)
     const testing::TempFolder folder;
     const std::string path = folder.file(std::string("bench") + extension);
     const VideoSettings settings{
-        kWidth, kHeight, 12, {kWhite, kGrey, kFrame, kBlue, kGreen, kMagenta, kBlack}, 2, {}};
+        kWidth, kHeight, 12, {kWhite, kGrey, kFrame, kBlue, kGreen, kMagenta, kBlack}, 2, {}, 0};
     // What the encoder's threads spend, which other work on the same cores
     // would have had: processor time of the whole process per frame.
     const std::clock_t cpuStart = std::clock();

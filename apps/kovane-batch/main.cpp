@@ -316,6 +316,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         VideoSettings settings = render::animationSettings(animation);
         if (task->segment) {
             settings.comment = segmentComment(*task->segment);
+            settings.firstFrame = task->segment->first;
         }
         Result<std::unique_ptr<AnimationWriter>> opened = openAnimation(animation.path, settings);
         if (!opened) {

@@ -34,6 +34,10 @@ struct VideoSettings {
     // A line the file carries for programs, not shown (a segment's tag):
     // the container's "comment" in a video, a comment extension in a GIF.
     std::string comment;
+    // The first frame's number in the whole animation when this file is a
+    // segment of it: a GIF's delays are rounded from the whole's start, so
+    // joined segments keep the whole's timing.
+    std::uint64_t firstFrame = 0;
 };
 
 // One picture: `height` rows of `width` 32-bit words 0xffRRGGBB (the layout

@@ -207,7 +207,7 @@ Result<void> GifEncoder::putImage(const Rectangle& place, bool keepsUnchanged)
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = gifDelay(m_frames, m_settings.framesPerSecond);
+    control.DelayTime = gifDelay(m_settings.firstFrame + m_frames, m_settings.framesPerSecond);
     control.TransparentColor = keepsUnchanged ? FigurePalette::kTransparent : NO_TRANSPARENT_COLOR;
     std::array<GifByteType, 4> extension{};
     EGifGCBToExtension(&control, extension.data());

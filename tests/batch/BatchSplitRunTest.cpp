@@ -157,7 +157,8 @@ TEST_F(BatchSplitRunTest, TheShardsFilesAreTheWholeRunsByteForByte)
     }
 }
 
-// Each decoded frame's MD5, as ffmpeg prints them; empty without ffmpeg.
+// Each decoded frame's time, duration and MD5, as ffmpeg prints them;
+// empty without ffmpeg.
 std::string frameHashes(const std::string& path)
 {
     if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) {
@@ -168,8 +169,7 @@ std::string frameHashes(const std::string& path)
     char line[512];
     while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
         if (line[0] != '#') {
-            const std::string text(line);
-            hashes += text.substr(text.rfind(',') + 1);
+            hashes += line;
         }
     }
     if (pipe != nullptr) {
@@ -200,8 +200,9 @@ TEST_F(BatchSplitRunTest, TheShardsSegmentsJoinIntoTheWholeRunsAnimation)
             GTEST_SKIP() << "ffmpeg is not installed: the animations are not read back";
         }
         EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), kFrames) << format;
-        // A GIF's frames are the whole run's, pixel for pixel; a video's
-        // are encoded afresh at each part's start, so only their number is.
+        // A GIF's frames are the whole run's, pixel for pixel and in time; a
+        // video's are encoded afresh at each part's start, so only their
+        // number is.
         if (std::string(format) == "gif") {
             EXPECT_EQ(hashes, frameHashes(folder.file("out/whole.gif")));
         }
