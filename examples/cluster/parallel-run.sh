@@ -12,14 +12,14 @@
 set -euo pipefail
 
 # ---- Settings ---------------------------------------------------------
-PARAMETER_FILE=run.kvx          # the .kvx file of the run
+PARAMETER_FILE=series.kvx       # the .kvx file of the run
 FRAMES=all                      # the frames: all, A:B or A:B:S
 TASKS=$(nproc)                  # how many shards render the frames
 JOBS=$(nproc)                   # how many shards run at once on each host
 OUTPUT=out                      # folder for the scale, segments, pictures, video, logs
 ANIMATION=animation.mp4         # the joined video in OUTPUT (.mp4, .webm or .gif); empty: none
 EXPLORER_IMAGES=frames/frame-%04d.png  # numbered pictures in OUTPUT; empty: none
-SET_OPTIONS=(--set Option10=1)  # --set NAME=TEXT for every run (here: Normalization on)
+SET_OPTIONS=()                  # --set NAME=TEXT for every run: (--set chkNormalization=1 ...)
 RENDER_OPTIONS=(--draw-only)    # more options of the shards: --size, --map, --colormap, ...
 HOSTS=""                        # empty: this machine; else ssh logins, "node1,node2,:" (":" is
                                 # this machine); this folder must be the same path on all of them
@@ -64,7 +64,7 @@ if [[ -n $EXPLORER_IMAGES ]]; then
   shard+=(--explorer-image "$OUTPUT/$EXPLORER_IMAGES")
 fi
 shard+=("${SET_OPTIONS[@]}" "${RENDER_OPTIONS[@]}")
-command="$(printf '%q ' "${shard[@]}") --shard {}/$TASKS"
+command="$(printf '%q ' "${shard[@]}")--shard {}/$TASKS"
 if [[ -n $ANIMATION ]]; then
   command+=" --animation $(printf '%q' "$OUTPUT/parts/part-"){}.$extension"
 fi

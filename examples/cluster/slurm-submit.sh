@@ -13,13 +13,13 @@
 set -euo pipefail
 
 # ---- Settings ---------------------------------------------------------
-PARAMETER_FILE=run.kvx          # the .kvx file of the run
+PARAMETER_FILE=series.kvx       # the .kvx file of the run
 FRAMES=all                      # the frames: all, A:B or A:B:S
 TASKS=10                        # how many array tasks (shards) render the frames
 OUTPUT=out                      # folder for the scale, segments, pictures, video, logs
 ANIMATION=animation.mp4         # the joined video in OUTPUT (.mp4, .webm or .gif); empty: none
 EXPLORER_IMAGES=frames/frame-%04d.png  # numbered pictures in OUTPUT; empty: none
-SET_OPTIONS=(--set Option10=1)  # --set NAME=TEXT for every run (here: Normalization on)
+SET_OPTIONS=()                  # --set NAME=TEXT for every run: (--set chkNormalization=1 ...)
 RENDER_OPTIONS=(--draw-only)    # more options of the shards: --size, --map, --colormap, ...
 CPUS_PER_TASK=1                 # CPUs of each shard
 TIME_LIMIT=01:00:00             # time limit of each job

@@ -20,7 +20,11 @@ proof_setup() {
   proof_name=$1
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   batch=${2:-$root/build/apps/kovane-batch/kovane-batch}
-  local series_file=${3:-$(dirname "$(dirname "$(dirname "$batch")")")/bench/kvx_series_file}
+  # By default kvx_series_file of the batch tool's build folder.
+  local series_file=${3:-$root/build/bench/kvx_series_file}
+  if [[ -z ${3:-} && $batch == */apps/kovane-batch/kovane-batch ]]; then
+    series_file=${batch%/apps/kovane-batch/kovane-batch}/bench/kvx_series_file
+  fi
   [[ -x $batch ]] || proof_fail "no batch tool at $batch (build the target kovane-batch, or give its path)"
   [[ -x $series_file ]] || proof_fail "no $series_file (build the target kvx_series_file, or give its path)"
   batch=$(cd "$(dirname "$batch")" && pwd)/$(basename "$batch")
@@ -33,10 +37,10 @@ proof_setup() {
 
   local start=$EPOCHREALTIME
   "$series_file" "$work/series.h5" "$side" "$frames" > /dev/null
-  # Real value of the series' ez, Normalization on (from the recipe's
-  # settings), height factor 10, view 225/45, contour interval 0.1.
-  echo "0,0,0,0,0,0,\"series.h5:ez[:,:,0]\",\"out/series\",\"series.kvx\",\"\",$side,$side,1,1,1,0,0,10,225,45,0.1,\"1\",\"z\",\"x\",1,1,0,0,1,0,1,1,0" \
-    > "$work/series.kvx"
+  # The recipes' example parameter file: the series' ez, Real value,
+  # Normalization on (the case that needs one scale for all shards), height
+  # factor 10, view 225/45, contour interval 0.1.
+  cp "$root/examples/cluster/series.kvx" "$work/series.kvx"
   cat > "$work/settings.sh" << EOF
 PARAMETER_FILE=series.kvx
 FRAMES=all
@@ -44,13 +48,13 @@ TASKS=$tasks
 OUTPUT=out
 ANIMATION=animation.mp4
 EXPLORER_IMAGES=frames/frame-%04d.png
-SET_OPTIONS=(--set Option10=1)
+SET_OPTIONS=()
 RENDER_OPTIONS=(--draw-only)
 KOVANE_BATCH=$batch
 EOF
   # The same run in one process.
   mkdir -p "$work/ref"
-  (cd "$work" && "$batch" --draw-only --set Option10=1 --frames all --animation ref/animation.mp4 \
+  (cd "$work" && "$batch" --draw-only --frames all --animation ref/animation.mp4 \
     --explorer-image ref/frame-%04d.png series.kvx > /dev/null) ||
     proof_fail "the one-process run failed"
   proof_ref_time=$(proof_since "$start")
