@@ -4,6 +4,7 @@
 #include "FramePattern.h"
 
 #include "app/ExplorerColour.h"
+#include "app/FrameShard.h"
 #include "figures/ColourMap.h"
 #include "form/FormFields.h"
 
@@ -165,6 +166,69 @@ Result<void> checkProfileName(const BatchOptions& options)
     return {};
 }
 
+bool isSplitOption(std::string_view argument)
+{
+    return argument == "--shard" || argument == "--scale" || argument == "--scan-scale";
+}
+
+Result<void> takeSplitOption(const std::vector<std::string>& arguments, std::size_t& k, BatchOptions& options)
+{
+    const std::string& argument = arguments[k];
+    if (k + 1 >= arguments.size()) {
+        return failure(argument + " needs a value");
+    }
+    const std::string& value = arguments[++k];
+    if (argument == "--shard") {
+        // The job array's task is read when the run starts.
+        if (value != "slurm") {
+            if (const Result<FrameShard> shard = frameShardOf(value, {}); !shard) {
+                return failure(shard.error());
+            }
+        }
+        options.shard = value;
+    } else if (argument == "--scale") {
+        options.scaleFile = value;
+    } else {
+        options.scanScale = value;
+    }
+    return {};
+}
+
+// --join OUT PART...: every argument after it is a file.
+Result<void> takeJoin(const std::vector<std::string>& arguments, std::size_t& k, BatchOptions& options)
+{
+    if (k != 0) {
+        return failure("--join comes first, followed by the joined file and its parts: "
+                       "--join OUT.mp4 PART.mp4...");
+    }
+    if (arguments.size() < 3) {
+        return failure("--join needs the joined file and at least one part: --join OUT.mp4 PART.mp4...");
+    }
+    options.joinTarget = arguments[1];
+    options.joinParts.assign(arguments.begin() + 2, arguments.end());
+    k = arguments.size();
+    return {};
+}
+
+// The split run's options against the others.
+Result<void> checkSplitOptions(const BatchOptions& options)
+{
+    if ((options.shard || options.scaleFile || options.scanScale) && !options.hasFrames()) {
+        return failure(std::string(options.scanScale ? "--scan-scale"
+                               : options.shard       ? "--shard"
+                                                     : "--scale")
+            + " needs --frames or --phases");
+    }
+    if (options.scanScale
+        && (options.shard || options.scaleFile || options.animation || options.explorerImage
+            || !options.images.empty() || options.profile)) {
+        return failure("--scan-scale only writes the series' scale; render the frames in runs of their own "
+                       "with --scale "
+            + *options.scanScale);
+    }
+    return {};
+}
+
 std::string controlLine(std::string_view name, std::string_view caption)
 {
     std::string line = "  " + std::string(name);
@@ -200,7 +264,10 @@ std::string batchUsage()
                      [--frame-scale series|own] [--animation FILE [--fps N]]
                      [--explorer-image FILE] [--size WxH] [--map lines|colour|both]
                      [--colormap NAME] [--colour-wireframe]
-                     [--profile X0,Y0,X1,Y1 --profile-csv FILE] PARAMETER_FILE
+                     [--profile X0,Y0,X1,Y1 --profile-csv FILE]
+                     [--scan-scale FILE | [--scale FILE] [--shard K/N|slurm]]
+                     PARAMETER_FILE
+       kovane-batch --join OUT PART...
 
 Runs one Overview of Kovane Win without a display, as the main window would:
 starts from the window's start-up state, opens PARAMETER_FILE (a .kvx file)
@@ -286,6 +353,37 @@ Options:
                      then one line a sample (distance from (X0, Y0), in the
                      axes' units); with --frames or --phases FILE is a
                      pattern with %d, and each frame writes its own file
+  --scan-scale FILE  with frames: only read every frame once, one at a time,
+                     and write the series' scale to FILE (JSON: the largest
+                     and smallest value, the frame and data point (i, j) of
+                     the largest, and the input and settings it was found
+                     for); nothing else is drawn or written
+  --scale FILE       with frames: take the series' scale (for Normalization,
+                     the decibels, and the Explorer pictures' one square)
+                     from FILE, written by --scan-scale, instead of reading
+                     every frame for it; a FILE made for another input,
+                     other frames, View option, Data X/Y or Step X/Y, or a
+                     data file that has changed since, is refused
+  --shard K/N        with frames: run only the K-th of N blocks of
+                     consecutive frames (sizes differ by at most one), for
+                     N tasks of a job array or of GNU parallel: numbered
+                     files keep each frame's own number, so the N tasks'
+                     files are those of one whole run; --animation then
+                     writes a segment of the whole animation, for --join;
+                     a shard needs --scale when Normalization or the
+                     decibel transformation is on, or with the Explorer's
+                     pictures, so that every task takes the whole series'
+                     scale (frames of --phases find it themselves)
+  --shard slurm      K and N of the task of a Slurm job array
+                     (SLURM_ARRAY_TASK_ID, _MIN, _STEP and _COUNT)
+  --join OUT PART... join the segments PART, written by --shard tasks with
+                     --animation, into one animation OUT without encoding
+                     again; the parts are given in the order of their
+                     frames (name them with zero-padded numbers,
+                     part-0001.mp4 ...), and parts of another run, another
+                     size, rate or format, out of order, with frames
+                     missing between or after them, or cut short, are
+                     refused, each naming the part
   --help             show this text
 
 With --frames or --phases each frame writes, when Write is checked, its plot
@@ -411,6 +509,14 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
                 options.animationHeight = *height;
                 sizeGiven = true;
             }
+        } else if (argument == "--join") {
+            if (const Result<void> taken = takeJoin(arguments, k, options); !taken) {
+                return failure(taken.error());
+            }
+        } else if (isSplitOption(argument)) {
+            if (const Result<void> taken = takeSplitOption(arguments, k, options); !taken) {
+                return failure(taken.error());
+            }
         } else if (isExplorerOption(argument)) {
             if (const Result<void> taken = takeExplorerOption(arguments, k, options, colourGiven); !taken) {
                 return failure(taken.error());
@@ -437,7 +543,7 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
             options.parameterFile = argument;
         }
     }
-    if (options.help) {
+    if (options.help || options.joinTarget) {
         return options;
     }
     if (options.frames && options.phases) {
@@ -457,6 +563,9 @@ Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments
     }
     if (colourGiven && !options.animation && !options.explorerImage) {
         return failure("--map, --colormap and --colour-wireframe need --explorer-image or --animation");
+    }
+    if (const Result<void> split = checkSplitOptions(options); !split) {
+        return failure(split.error());
     }
     if (const Result<void> names = checkImageNames(options); !names) {
         return failure(names.error());

@@ -37,6 +37,15 @@ struct BatchOptions {
     // the animation's size; its colour is the animation's too.
     std::optional<std::string> explorerImage;
     ColourChoice colour;
+    // A split run: this task's block of the frames ("K/N" or "slurm"), the
+    // series' scale from a file instead of a pass, or only that pass, its
+    // scale written to a file.
+    std::optional<std::string> shard;
+    std::optional<std::string> scaleFile;
+    std::optional<std::string> scanScale;
+    // --join: the segments of a split animation, joined in this order.
+    std::optional<std::string> joinTarget;
+    std::vector<std::string> joinParts;
     [[nodiscard]] bool hasFrames() const { return frames.has_value() || phases.has_value(); }
 };
 

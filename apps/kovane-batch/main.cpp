@@ -5,6 +5,7 @@
 #include "ExplorerImage.h"
 #include "FramePattern.h"
 #include "ProgressLine.h"
+#include "SplitRun.h"
 
 #include "app/AxisUnits.h"
 #include "app/ExplorerProfile.h"
@@ -270,7 +271,28 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         std::cerr << frames.error() << '\n';
         return kFailure;
     }
-    FramePlan& plan = **frames;
+    batch::ProgressLine progress;
+    const auto scaleProgress
+        = [&progress](std::size_t done, std::size_t count) { progress.scale(done, count); };
+    if (options.scanScale) {
+        const Result<void> written = batch::writeScaleFile(**frames, *options.scanScale, scaleProgress);
+        progress.clear();
+        if (!written) {
+            std::cerr << written.error() << '\n';
+            return kFailure;
+        }
+        std::cout << *options.scanScale << '\n';
+        return 0;
+    }
+    // The Explorer's square needs the frames' range, which the scale's pass
+    // finds as well; without either no pass.
+    const bool explorerPictures = options.animation || options.explorerImage;
+    Result<batch::TaskFrames> task = batch::taskFrames(options, std::move(*frames), explorerPictures);
+    if (!task) {
+        std::cerr << task.error() << '\n';
+        return kFailure;
+    }
+    FramePlan& plan = *task->plan;
 #ifdef __GLIBC__
     // Each frame allocates and frees arrays of megabytes. Left to itself the
     // allocator soon takes such blocks from its heap, where they pile up
@@ -290,20 +312,17 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         animation.framesPerSecond = options.framesPerSecond;
         animation.view = oneFrame.view;
         animation.colour = options.colour;
-        Result<std::unique_ptr<AnimationWriter>> opened
-            = openAnimation(animation.path, render::animationSettings(animation));
+        VideoSettings settings = render::animationSettings(animation);
+        if (task->segment) {
+            settings.comment = segmentComment(*task->segment);
+        }
+        Result<std::unique_ptr<AnimationWriter>> opened = openAnimation(animation.path, settings);
         if (!opened) {
             std::cerr << opened.error() << '\n';
             return kFailure;
         }
         writer = std::move(*opened);
     }
-    batch::ProgressLine progress;
-    const auto scaleProgress
-        = [&progress](std::size_t done, std::size_t count) { progress.scale(done, count); };
-    // The Explorer's square needs the frames' range, which the scale's pass
-    // finds as well; without either no pass.
-    const bool explorerPictures = options.animation || options.explorerImage;
     const Result<void> scale = explorerPictures
         ? plan.findRange(scaleProgress).map([](const SampledRange&) {})
         : plan.findScale(scaleProgress);

@@ -42,17 +42,26 @@ Result<void> FramePlan::findScale(const FrameProgress& progress, const std::atom
 
 Result<SampledRange> FramePlan::findRange(const FrameProgress& progress, const std::atomic<bool>* cancelled)
 {
-    if (!m_range) {
-        Result<SampledRange> range = seriesRange(progress, cancelled);
-        if (!range) {
-            return range;
+    Result<SeriesScan> scan = findScan(progress, cancelled);
+    if (!scan) {
+        return failure(std::move(scan.error()));
+    }
+    return scan->range;
+}
+
+Result<SeriesScan> FramePlan::findScan(const FrameProgress& progress, const std::atomic<bool>* cancelled)
+{
+    if (!m_scan) {
+        Result<SeriesScan> scan = seriesScan(progress, cancelled);
+        if (!scan) {
+            return scan;
         }
-        m_range = *range;
+        m_scan = *scan;
     }
     if (needsScale() && !m_scale) {
-        m_scale = m_range->maximum;
+        m_scale = m_scan->range.maximum;
     }
-    return *m_range;
+    return *m_scan;
 }
 
 namespace {
@@ -76,11 +85,11 @@ protected:
     {
         return frameOverviewRequest(m_oneFrame, m_series.frame(k));
     }
-    Result<SampledRange> seriesRange(
+    Result<SeriesScan> seriesScan(
         const FrameProgress& progress, const std::atomic<bool>* cancelled) const override
     {
         // One frame at a time, each loaded as its own run loads it.
-        return kvx::seriesRange(
+        return kvx::scanSeries(
             static_cast<std::size_t>(m_series.size()),
             [this, cancelled](std::size_t k) -> Result<RawValues> {
                 if (cancelled && cancelled->load()) {
@@ -117,7 +126,7 @@ protected:
         request.outputStem += frameNumberSuffix(k);
         return request;
     }
-    Result<SampledRange> seriesRange(const FrameProgress& progress, const std::atomic<bool>*) const override
+    Result<SeriesScan> seriesScan(const FrameProgress& progress, const std::atomic<bool>*) const override
     {
         // The field at any phase lies within ±|E|, and reaches |E| at some.
         const std::shared_ptr<const ComplexParts> read = parts();
@@ -131,7 +140,9 @@ protected:
         if (progress) {
             progress(1, 1);
         }
-        return SampledRange{-*maximum, *maximum};
+        SeriesScan scan;
+        scan.range = {-*maximum, *maximum};
+        return scan;
     }
 
 private:

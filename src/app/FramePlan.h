@@ -53,6 +53,10 @@ public:
     virtual ~FramePlan() = default;
     [[nodiscard]] virtual std::uint64_t size() const = 0;
     [[nodiscard]] virtual FrameInfo info(std::uint64_t k) const = 0;
+    // Where frame k stands among the whole run's frames, and how many that
+    // has: a shard's frames are captioned as the whole run captions them.
+    [[nodiscard]] virtual std::uint64_t runPosition(std::uint64_t k) const { return k; }
+    [[nodiscard]] virtual std::uint64_t runSize() const { return size(); }
     // Frame k's Overview: its data and labels, its plot files named with its
     // number, and the series scale once found.
     [[nodiscard]] OverviewRequest request(std::uint64_t k) const;
@@ -74,8 +78,15 @@ public:
     // picture of every frame must make room for.
     [[nodiscard]] Result<SampledRange> findRange(
         const FrameProgress& progress = {}, const std::atomic<bool>* cancelled = nullptr);
+    // The same pass, with where the largest value lies.
+    [[nodiscard]] Result<SeriesScan> findScan(
+        const FrameProgress& progress = {}, const std::atomic<bool>* cancelled = nullptr);
+    // A pass made before, by another run over the same frames (a scale
+    // file): the range and scale are taken from it, and no pass is made.
+    void useScan(const SeriesScan& scan) { m_scan = scan; }
 
     [[nodiscard]] const OverviewRequest& oneFrame() const { return m_oneFrame; }
+    [[nodiscard]] bool ownScale() const { return m_ownScale; }
 
 protected:
     FramePlan(OverviewRequest oneFrame, bool ownScale)
@@ -86,7 +97,7 @@ protected:
     // Frame k's request before the scale is set.
     [[nodiscard]] virtual OverviewRequest frameRequest(std::uint64_t k) const = 0;
     // One pass over the frames (for phases none: ±the largest |E|).
-    [[nodiscard]] virtual Result<SampledRange> seriesRange(
+    [[nodiscard]] virtual Result<SeriesScan> seriesScan(
         const FrameProgress& progress, const std::atomic<bool>* cancelled) const = 0;
 
     OverviewRequest m_oneFrame;
@@ -94,7 +105,7 @@ protected:
 private:
     bool m_ownScale = false;
     std::optional<double> m_scale;
-    std::optional<SampledRange> m_range;
+    std::optional<SeriesScan> m_scan;
 };
 
 // The frames the choice asks of the one-frame request, or why there are

@@ -34,22 +34,32 @@ double sampledMaximum(const RawValues& raw, const GridOptions& p)
 
 SampledRange sampledRange(const RawValues& raw, const GridOptions& p)
 {
+    return sampledExtremes(raw, p).range;
+}
+
+SampledExtremes sampledExtremes(const RawValues& raw, const GridOptions& p)
+{
     // The sampling loop and the extremes' search as preparation runs them.
     const double stepX = p.stepX;
-    SampledRange range;
+    SampledExtremes found;
+    SampledRange& range = found.range;
     for (std::int64_t i = 1; static_cast<double>(i - 1) * stepX + 1.0 <= p.dataX; ++i) {
-        const double* column = raw.column(sampledColumn(i, stepX));
+        const std::size_t a = sampledColumn(i, stepX);
+        const double* column = raw.column(a);
         for (std::int64_t j = 1; static_cast<double>(j - 1) * p.stepY + 1.0 <= p.dataY; ++j) {
-            const double z = column[sampledRow(j, p.stepY)];
+            const std::size_t b = sampledRow(j, p.stepY);
+            const double z = column[b];
             if (z > range.maximum) {
                 range.maximum = z;
+                found.peakI = static_cast<std::int64_t>(a);
+                found.peakJ = static_cast<std::int64_t>(b);
             }
             if (z < range.minimum) {
                 range.minimum = z;
             }
         }
     }
-    return range;
+    return found;
 }
 
 namespace {

@@ -45,6 +45,15 @@ struct SampledRange {
 };
 [[nodiscard]] SampledRange sampledRange(const RawValues& raw, const GridOptions& options);
 
+// The extremes and the data point (i, j) where the largest value first
+// occurs, scanning as preparation samples.
+struct SampledExtremes {
+    SampledRange range;
+    std::int64_t peakI = 0;
+    std::int64_t peakJ = 0;
+};
+[[nodiscard]] SampledExtremes sampledExtremes(const RawValues& raw, const GridOptions& options);
+
 // (dividend − 1) mod divisor of the two rounded values, with the dividend's
 // sign: how far the last sampled point falls short of the grid's edge.
 [[nodiscard]] std::int64_t remainderOf(double dividend, double divisor);

@@ -18,28 +18,41 @@ Result<double> seriesMaximum(
 Result<SampledRange> seriesRange(
     std::size_t count, const FrameLoader& load, const GridOptions& options, const FrameProgress& progress)
 {
+    Result<SeriesScan> scan = scanSeries(count, load, options, progress);
+    if (!scan) {
+        return failure(std::move(scan.error()));
+    }
+    return scan->range;
+}
+
+Result<SeriesScan> scanSeries(
+    std::size_t count, const FrameLoader& load, const GridOptions& options, const FrameProgress& progress)
+{
     if (count == 0) {
         return failure("A series needs at least one frame for its scale");
     }
-    SampledRange range;
+    SeriesScan scan;
     for (std::size_t frame = 0; frame < count; ++frame) {
         Result<RawValues> raw = load(frame);
         if (!raw) {
             return failure(std::move(raw.error()));
         }
-        const SampledRange own = sampledRange(*raw, options);
-        if (own.maximum > range.maximum) {
-            range.maximum = own.maximum;
+        const SampledExtremes own = sampledExtremes(*raw, options);
+        if (own.range.maximum > scan.range.maximum) {
+            scan.range.maximum = own.range.maximum;
+            scan.peakFrame = frame;
+            scan.peakI = own.peakI;
+            scan.peakJ = own.peakJ;
         }
-        if (own.minimum < range.minimum) {
-            range.minimum = own.minimum;
+        if (own.range.minimum < scan.range.minimum) {
+            scan.range.minimum = own.range.minimum;
         }
         raw->release();
         if (progress) {
             progress(frame + 1, count);
         }
     }
-    return range;
+    return scan;
 }
 
 } // namespace kvx

@@ -7,6 +7,7 @@
 #include "text/Result.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace kvx {
@@ -26,6 +27,18 @@ using FrameProgress = std::function<void(std::size_t done, std::size_t count)>;
 // one pass: the maximum is the series' scale, and both bound the heights
 // every frame reaches, so that frames can share one framing.
 [[nodiscard]] Result<SampledRange> seriesRange(std::size_t count, const FrameLoader& load,
+    const GridOptions& options, const FrameProgress& progress = {});
+
+// The same pass, also telling where the largest value lies: the frame
+// (0 … count − 1) and the data point (i, j) where it first occurs; i and j
+// are 0 where no pass found it (phases).
+struct SeriesScan {
+    SampledRange range;
+    std::size_t peakFrame = 0;
+    std::int64_t peakI = 0;
+    std::int64_t peakJ = 0;
+};
+[[nodiscard]] Result<SeriesScan> scanSeries(std::size_t count, const FrameLoader& load,
     const GridOptions& options, const FrameProgress& progress = {});
 
 } // namespace kvx

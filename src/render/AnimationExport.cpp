@@ -190,8 +190,8 @@ VideoSettings animationSettings(const AnimationOptions& options)
 std::string frameCaption(const FramePlan& plan, std::uint64_t k, const std::string& inputText)
 {
     const FrameInfo info = plan.info(k);
-    std::string caption = inputText + "   frame " + std::to_string(info.number) + " (" + std::to_string(k + 1)
-        + " of " + std::to_string(plan.size()) + ")";
+    std::string caption = inputText + "   frame " + std::to_string(info.number) + " ("
+        + std::to_string(plan.runPosition(k) + 1) + " of " + std::to_string(plan.runSize()) + ")";
     if (inputText.find(info.label) == std::string::npos) {
         caption += "   " + info.label;
     }

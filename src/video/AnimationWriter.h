@@ -31,6 +31,9 @@ struct VideoSettings {
     // How many of the first inks are grounds that the others are drawn on:
     // white, then for example the light grey around the figures.
     int grounds = 1;
+    // A line the file carries for programs, not shown (a segment's tag):
+    // the container's "comment" in a video, a comment extension in a GIF.
+    std::string comment;
 };
 
 // One picture: `height` rows of `width` 32-bit words 0xffRRGGBB (the layout

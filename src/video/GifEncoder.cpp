@@ -92,6 +92,7 @@ private:
     static int output(GifFileType* gif, const GifByteType* bytes, int count);
     Result<void> fail(int gifError);
     Result<void> putLoopForever();
+    Result<void> putComment();
     Result<void> putImage(const Rectangle& place, bool keepsUnchanged);
 
     AtomicFile m_file;
@@ -144,7 +145,10 @@ Result<void> GifEncoder::start()
     if (put != GIF_OK) {
         return fail(m_gif->Error);
     }
-    return putLoopForever();
+    if (Result<void> looped = putLoopForever(); !looped) {
+        return looped;
+    }
+    return putComment();
 }
 
 // The application extension players read as "repeat forever".
@@ -156,6 +160,14 @@ Result<void> GifEncoder::putLoopForever()
         || EGifPutExtensionBlock(m_gif, static_cast<int>(kName.size()), kName.data()) != GIF_OK
         || EGifPutExtensionBlock(m_gif, static_cast<int>(kLoops.size()), kLoops.data()) != GIF_OK
         || EGifPutExtensionTrailer(m_gif) != GIF_OK) {
+        return fail(m_gif->Error);
+    }
+    return {};
+}
+
+Result<void> GifEncoder::putComment()
+{
+    if (!m_settings.comment.empty() && EGifPutComment(m_gif, m_settings.comment.c_str()) != GIF_OK) {
         return fail(m_gif->Error);
     }
     return {};

@@ -3,14 +3,13 @@
 // and seeks go to the AtomicFile.
 #include "video/VideoEncoder.h"
 
+#include "video/AtomicFileIo.h"
 #include "video/EncoderFailure.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
-#include <libavutil/error.h>
-#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -19,30 +18,11 @@ extern "C" {
 #include <array>
 #include <cassert>
 #include <cstring>
-#include <mutex>
 #include <string_view>
 #include <utility>
 
 namespace kvx::video {
 namespace {
-
-constexpr int kIoBufferBytes = 64 * 1024;
-
-// The bytes an AVIOContext hands its writer: const from FFmpeg 7 on.
-#if LIBAVFORMAT_VERSION_MAJOR >= 61
-using IoBytes = const std::uint8_t*;
-#else
-using IoBytes = std::uint8_t*;
-#endif
-
-std::string ffmpegReason(int error)
-{
-    std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
-    if (av_strerror(error, text.data(), text.size()) != 0) {
-        return "FFmpeg error " + std::to_string(error);
-    }
-    return text.data();
-}
 
 // Options as FFmpeg takes them; freed with the object.
 class Options {
@@ -115,8 +95,6 @@ public:
     std::uint64_t framesWritten() const override { return m_frames; }
 
 private:
-    static int writeBytes(void* opaque, IoBytes bytes, int count);
-    static std::int64_t seekTo(void* opaque, std::int64_t offset, int whence);
     Result<void> fail(int error);
     Result<void> startCodec(const Codec& codec);
     Result<void> startMuxer();
@@ -131,7 +109,7 @@ private:
     int m_encodedHeight = 0;
     AVCodecContext* m_codec = nullptr;
     AVFormatContext* m_muxer = nullptr;
-    AVIOContext* m_io = nullptr;
+    AtomicFileIo m_io;
     AVStream* m_stream = nullptr;
     SwsContext* m_scaler = nullptr;
     AVFrame* m_picture = nullptr;
@@ -141,39 +119,6 @@ private:
     bool m_open = false;
     std::string m_failure; // why the animation stopped, if it failed
 };
-
-int VideoEncoder::writeBytes(void* opaque, IoBytes bytes, int count)
-{
-    auto* self = static_cast<VideoEncoder*>(opaque);
-    self->m_file.write(
-        std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count)));
-    return self->m_file.failed() ? AVERROR(EIO) : count;
-}
-
-std::int64_t VideoEncoder::seekTo(void* opaque, std::int64_t offset, int whence)
-{
-    auto* self = static_cast<VideoEncoder*>(opaque);
-    AtomicFile& file = self->m_file;
-    const auto size = static_cast<std::int64_t>(file.size());
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return size;
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        offset += static_cast<std::int64_t>(file.position());
-        break;
-    case SEEK_END:
-        offset += size;
-        break;
-    default:
-        return AVERROR(EINVAL);
-    }
-    if (offset < 0 || !file.seek(static_cast<std::uint64_t>(offset))) {
-        return AVERROR(EINVAL);
-    }
-    return offset;
-}
 
 Result<void> VideoEncoder::fail(int error)
 {
@@ -243,17 +188,10 @@ Result<void> VideoEncoder::startCodec(const Codec& codec)
 
 Result<void> VideoEncoder::startMuxer()
 {
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-    if (buffer == nullptr) {
-        return fail(AVERROR(ENOMEM));
+    if (const int opened = m_io.open(m_file); opened < 0) {
+        return fail(opened);
     }
-    m_io = avio_alloc_context(
-        buffer, kIoBufferBytes, 1, this, nullptr, &VideoEncoder::writeBytes, &VideoEncoder::seekTo);
-    if (m_io == nullptr) {
-        av_free(buffer);
-        return fail(AVERROR(ENOMEM));
-    }
-    m_muxer->pb = m_io;
+    m_muxer->pb = m_io.context();
     m_muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
     m_muxer->flush_packets = 0; // the file takes whole buffers, not each packet
     m_stream = avformat_new_stream(m_muxer, nullptr);
@@ -265,6 +203,9 @@ Result<void> VideoEncoder::startMuxer()
     }
     m_stream->time_base = m_codec->time_base;
     m_stream->avg_frame_rate = m_codec->framerate;
+    if (!m_settings.comment.empty()) {
+        av_dict_set(&m_muxer->metadata, "comment", m_settings.comment.c_str(), 0);
+    }
     // The MP4 index goes at the end: moving it to the front needs the file
     // read back, which the file written through this context cannot be.
     if (const int written = avformat_write_header(m_muxer, nullptr); written < 0) {
@@ -374,9 +315,8 @@ Result<void> VideoEncoder::finish()
     if (const int ended = av_write_trailer(m_muxer); ended < 0) {
         return fail(ended);
     }
-    avio_flush(m_io);
-    if (m_io->error < 0 || m_file.failed()) {
-        return fail(m_io->error < 0 ? m_io->error : AVERROR(EIO));
+    if (const int flushed = m_io.flush(); flushed < 0) {
+        return fail(flushed);
     }
     release();
     m_open = false;
@@ -403,10 +343,7 @@ void VideoEncoder::release()
         m_muxer = nullptr;
         m_stream = nullptr;
     }
-    if (m_io != nullptr) {
-        av_freep(&m_io->buffer);
-        avio_context_free(&m_io);
-    }
+    m_io.close();
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
     av_frame_free(&m_picture);
@@ -418,10 +355,7 @@ void VideoEncoder::release()
 Result<std::unique_ptr<AnimationWriter>> openVideo(
     AtomicFile file, VideoFormat format, const VideoSettings& settings)
 {
-    // The encoders' statistics and complaints would clutter the terminal;
-    // every failure comes back as a message.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
+    quietFfmpeg();
     auto encoder = std::make_unique<VideoEncoder>(std::move(file), format, settings);
     if (Result<void> started = encoder->start(); !started) {
         return failure(started.error());

@@ -95,7 +95,7 @@ VideoFrame frameOf(const Picture& picture)
 
 VideoSettings settingsOf(int width, int height, int framesPerSecond = 12)
 {
-    return {width, height, framesPerSecond, {kWhite, kGrey, kBlue, kBlack}, 2};
+    return {width, height, framesPerSecond, {kWhite, kGrey, kBlue, kBlack}, 2, {}};
 }
 
 // Writes the pictures as one animation; the error, or "" on success.
