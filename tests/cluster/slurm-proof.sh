@@ -38,8 +38,11 @@ run_time=$(proof_since "$start")
 
 # Without accounting the controller still knows its finished jobs for a few
 # minutes: their states and exit codes.
-states=$(scontrol -o show job | sed -E 's/.*JobName=([^ ]*).*JobState=([^ ]*).*ExitCode=([^ ]*).*/\1 \2 \3/' |
-  sort | uniq -c | awk '{ printf "%s%s %d x %s (exit %s)", (NR > 1 ? ", " : ""), $2, $1, $3, $4 }')
+states=$(scontrol -o show job |
+  sed -E 's/^JobId=([0-9]+) .*JobName=([^ ]*).*JobState=([^ ]*).*ExitCode=([^ ]*).*/\1 \2 \3 \4/' | sort -n |
+  awk '{ key = $2 " " $3 " " $4; if (!(key in count)) order[++n] = key; ++count[key] }
+       END { for (k = 1; k <= n; ++k) { split(order[k], f, " ")
+               printf "%s%s %d x %s (exit %s)", (k > 1 ? ", " : ""), f[1], count[order[k]], f[2], f[3] } }')
 if [[ $states == *FAILED* || $states == *CANCELLED* || $states == *TIMEOUT* ]]; then
   for log in "$work"/out/logs/*.out; do
     sed "s|^|$(basename "$log"): |" "$log" >&2
