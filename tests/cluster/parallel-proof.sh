@@ -19,6 +19,7 @@ done
 total=$EPOCHREALTIME
 proof_setup parallel-proof "$@"
 trap proof_cleanup EXIT
+trap 'exit 1' INT TERM
 
 start=$EPOCHREALTIME
 (cd "$work" && "$root/examples/cluster/parallel-run.sh" settings.sh > run.log 2>&1) || {

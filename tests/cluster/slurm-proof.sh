@@ -22,6 +22,7 @@ done
 total=$EPOCHREALTIME
 proof_setup slurm-proof "$@"
 trap 'slurm_stop "$work/slurm"; proof_cleanup' EXIT
+trap 'exit 1' INT TERM
 
 start=$EPOCHREALTIME
 slurm_start "$work/slurm" || proof_fail "the one-node Slurm did not start (logs in $work/slurm/log)"
@@ -44,8 +45,9 @@ states=$(scontrol -o show job |
        END { for (k = 1; k <= n; ++k) { split(order[k], f, " ")
                printf "%s%s %d x %s (exit %s)", (k > 1 ? ", " : ""), f[1], count[order[k]], f[2], f[3] } }')
 if [[ $states == *FAILED* || $states == *CANCELLED* || $states == *TIMEOUT* ]]; then
+  # The jobs' messages, not the names of the files they wrote.
   for log in "$work"/out/logs/*.out; do
-    sed "s|^|$(basename "$log"): |" "$log" >&2
+    grep -v "^$work/" "$log" | sed "s|^|$(basename "$log"): |" >&2 || true
   done
   proof_fail "jobs: $states"
 fi
