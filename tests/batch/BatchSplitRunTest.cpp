@@ -1,0 +1,202 @@
+// kovane-batch split among tasks: the union of the shards' files is the
+// whole run's, the scale file, segments joined into one animation, and the
+// refusals.
+#include "support/BatchToolRun.h"
+#include "support/Hdf5Files.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kvx::testing::BatchRun;
+using kvx::testing::TempFolder;
+namespace fs = std::filesystem;
+
+constexpr int kX = 9;
+constexpr int kY = 7;
+constexpr int kFrames = 7;
+
+class BatchSplitRunTest : public ::testing::Test {
+protected:
+    BatchSplitRunTest()
+    {
+        fs::copy_file(fs::path(KVX_SOURCE_DIR) / "examples" / "gaussian-2fig.kvx", folder.path() / "run.kvx");
+        fs::create_directory(folder.path() / "out");
+        // ez[i, j, t]: a bump moving along i, largest at the middle frame.
+        std::vector<double> values;
+        for (int i = 0; i < kX; ++i) {
+            for (int j = 0; j < kY; ++j) {
+                for (int t = 0; t < kFrames; ++t) {
+                    const double x = i / 8.0 - 0.2 - 0.1 * t;
+                    const double y = j / 6.0 - 0.5;
+                    values.push_back((1.0 + t * (kFrames - 1 - t)) * std::exp(-8 * (x * x + y * y)));
+                }
+            }
+        }
+        EXPECT_TRUE(
+            kvx::testing::writeHdf5File(folder.file("run.h5"), {{"ez", {kX, kY, kFrames}, values, {}}}));
+    }
+
+    BatchRun run(const std::string& arguments) const
+    {
+        return kvx::testing::runBatchTool(arguments, folder.path().string(), folder);
+    }
+
+    // A run over the series' frames with Write, Normalization and the
+    // classic windows' and the Explorer's images of each frame.
+    static std::string frames(const std::string& more)
+    {
+        return "--frames all --set 'txtInputFileName=run.h5:ez[:,:,0]' --set txtDataX=" + std::to_string(kX)
+            + " --set txtDataY=" + std::to_string(kY)
+            + " --set txtOutputFileName=out/ez --set Check10=1 --set chkNormalization=1 "
+              "--set chkDBTransformation=0 --set Option10=1 "
+            + more + " run.kvx";
+    }
+    static constexpr const char* kImages
+        = "--image out/f-%04d.png --explorer-image out/e-%04d.png --size 160x96 ";
+
+    // The files of out/ by name, then removed.
+    std::map<std::string, std::string> takeOut() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder.path() / "out")) {
+            files[entry.path().filename().string()] = TempFolder::read(entry.path().string());
+        }
+        for (const auto& [name, bytes] : files) {
+            fs::remove(folder.path() / "out" / name);
+        }
+        return files;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(BatchSplitRunTest, TheShardsFilesAreTheWholeRunsByteForByte)
+{
+    const BatchRun whole = run(frames(kImages));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::map<std::string, std::string> expected = takeOut();
+    ASSERT_EQ(expected.size(), kFrames * 6u); // four plot files and two images a frame
+
+    const BatchRun scan = run(frames("--scan-scale scale.json"));
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    EXPECT_EQ(scan.out, "scale.json\n");
+    EXPECT_TRUE(takeOut().empty()) << "the scan writes nothing else";
+    const std::string scale = TempFolder::read(folder.file("scale.json"));
+    EXPECT_NE(scale.find("\"maximum_frame\": \"ez[:,:,3]\""), std::string::npos) << scale;
+    EXPECT_NE(scale.find("\"input\": \"run.h5:ez[:,:,0]\""), std::string::npos) << scale;
+
+    // Three shards of seven frames: 2, 2 and 3, in any order.
+    std::map<std::string, std::string> printed;
+    for (const char* shard : {"3/3", "1/3", "2/3"}) {
+        const BatchRun part = run(frames(std::string(kImages) + "--scale scale.json --shard " + shard));
+        ASSERT_EQ(part.status, 0) << shard << ": " << part.err;
+        EXPECT_EQ(part.err, "");
+        printed[shard] = part.out;
+    }
+    // Each run prints the Explorer's pictures after the frames' files.
+    const auto lines = [](const std::string& text) {
+        std::multiset<std::string> set;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            set.insert(line);
+        }
+        return set;
+    };
+    EXPECT_EQ(lines(printed["1/3"] + printed["2/3"] + printed["3/3"]), lines(whole.out));
+    std::map<std::string, std::string> shards = takeOut();
+    ASSERT_EQ(shards.size(), expected.size());
+    for (const auto& [name, bytes] : expected) {
+        EXPECT_TRUE(shards[name] == bytes) << name;
+    }
+
+    // A Slurm job array's task takes its shard from the environment.
+    setenv("SLURM_ARRAY_TASK_ID", "12", 1);
+    setenv("SLURM_ARRAY_TASK_MIN", "10", 1);
+    setenv("SLURM_ARRAY_TASK_COUNT", "3", 1);
+    const BatchRun task = run(frames(std::string(kImages) + "--scale scale.json --shard slurm"));
+    for (const char* name : {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_MIN", "SLURM_ARRAY_TASK_COUNT"}) {
+        unsetenv(name);
+    }
+    ASSERT_EQ(task.status, 0) << task.err;
+    shards = takeOut();
+    ASSERT_EQ(shards.size(), 3 * 6u) << "the third shard: frames 4, 5 and 6";
+    for (const auto& [name, bytes] : shards) {
+        EXPECT_TRUE(expected.at(name) == bytes) << name;
+        EXPECT_NE(name.find("000"), std::string::npos);
+    }
+}
+
+TEST_F(BatchSplitRunTest, ShardsWithoutTheWholeScaleAndScalesOfOtherRunsAreRefusedInOneLine)
+{
+    ASSERT_EQ(run(frames("--scan-scale scale.json")).status, 0);
+    const struct {
+        std::string arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {frames("--shard 1/3"), 1,
+            "--shard needs --scale FILE, written once by --scan-scale FILE: with Normalization or the "
+            "decibel "
+            "transformation on, every shard must take the whole series' scale\n"},
+        {frames("--set chkNormalization=0 --shard 1/3 --animation out/a.mp4"), 1,
+            "--shard needs --scale FILE, written once by --scan-scale FILE: the Explorer's pictures of every "
+            "shard must share the whole series' square\n"},
+        {frames("--scale scale.json --set txtStepX=2 --shard 1/3"), 1,
+            "Cannot use scale.json: it was made for Step X 1, not 2\n"},
+        {frames("--scale scale.json --frames 1:5 --shard 1/3"), 1,
+            "Cannot use scale.json: it was made for the frames ez[:,:,0] … ez[:,:,6] (7), not ez[:,:,1] … "
+            "ez[:,:,4] (4)\n"},
+        {frames("--scale run.kvx"), 1, "Cannot use run.kvx as a scale file: it is not JSON\n"},
+        {frames("--scale scale.json --shard 1/9"), 1,
+            "Shard 1 of 9 has no frames: the run has 7 frames; use at most 7 shards\n"},
+        {frames("--scale scale.json --shard slurm"), 1,
+            "--shard slurm needs SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN and SLURM_ARRAY_TASK_COUNT: run "
+            "it as "
+            "a task of a job array (sbatch --array)\n"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_EQ(result.err, c.message) << c.arguments;
+        EXPECT_TRUE(takeOut().empty()) << c.arguments;
+    }
+    // Without normalization the plot files need no scale.
+    const BatchRun plain = run(frames("--set chkNormalization=0 --shard 2/2"));
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(takeOut().size(), 4 * 4u);
+
+    // Usage errors, before anything is read.
+    const std::pair<std::string, std::string> usage[] = {
+        {frames("--shard 4/3"),
+            "kovane-batch: --shard takes K/N with 1 <= K <= N <= 1000000, or slurm, not \"4/3\""},
+        {"--shard 1/2 run.kvx", "kovane-batch: --shard needs --frames or --phases"},
+        {frames("--scan-scale s.json --animation out/a.mp4"),
+            "kovane-batch: --scan-scale only writes the series' scale; render the frames in runs of their "
+            "own "
+            "with --scale s.json"},
+        {"--join out/a.mp4",
+            "kovane-batch: --join needs the joined file and at least one part: --join OUT.mp4 "
+            "PART.mp4..."},
+        {"--draw-only --join out/a.mp4 out/p.mp4",
+            "kovane-batch: --join comes first, followed by the joined file and its parts: --join OUT.mp4 "
+            "PART.mp4..."},
+    };
+    for (const auto& [arguments, message] : usage) {
+        const BatchRun result = run(arguments);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), message) << arguments;
+    }
+}
+
+} // namespace
