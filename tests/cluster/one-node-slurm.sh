@@ -50,6 +50,8 @@ slurm_alive() {
 }
 slurm_gone() { ! slurm_alive "$1"; }
 
+slurm_queue_empty() { [[ -z $(squeue -h 2>/dev/null) ]]; }
+
 slurm_node_idle() { [[ $(sinfo -h -N -o %t 2>/dev/null) == idle ]]; }
 
 slurm_start() {
@@ -145,7 +147,7 @@ slurm_stop() {
   # Jobs first, while slurmd can still end their processes.
   if [[ -f $dir/slurmctld.pid.own ]] && slurm_alive "$(cat "$dir/slurmctld.pid.own")"; then
     scancel --full --quiet --partition=main > /dev/null 2>&1 || true
-    slurm_wait_for 15 bash -c '[[ -z $(squeue -h -t RUNNING,COMPLETING,PENDING 2>/dev/null) ]]' || true
+    slurm_wait_for 15 slurm_queue_empty || true
   fi
   # The three at once: each takes a second or two to shut down. A daemon
   # that has exited but is still a zombie (a child of the shell that

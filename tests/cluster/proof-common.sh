@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the proof_* results are read by the scripts that source this
 # Shared by the cluster recipes' proofs (sourced): a small time series, a
 # one-process run of it to compare with, and the checks that a recipe's
 # output equals that run's.
