@@ -14,32 +14,6 @@
 namespace kvx {
 namespace {
 
-// As the View frame's option buttons say it.
-std::string quantityName(Quantity quantity)
-{
-    switch (quantity) {
-    case Quantity::RealValue:
-        return "Real value";
-    case Quantity::Amplitude:
-        return "Amplitude";
-    case Quantity::Intensity:
-        return "Intensity";
-    case Quantity::RealPart:
-        return "Real part";
-    case Quantity::ImaginaryPart:
-        return "Imaginary part";
-    case Quantity::FieldAtPhase:
-        return "Field at phase";
-    case Quantity::None:
-        break;
-    }
-    return "No quantity";
-}
-
-} // namespace
-
-namespace {
-
 // A projection moves no point further from the centre than it lies in
 // space: half the ground's diagonal and the heights above the base at 0.
 UserCoordinates squareAbout(const ValueGrid& grid, double largestHeight, double heightFactor)

@@ -24,27 +24,6 @@ constexpr int kVersion = 1;
 // A scale file is a few hundred bytes; anything much larger is not one.
 constexpr std::uintmax_t kLargestFile = 1 << 20;
 
-std::string quantityText(Quantity quantity)
-{
-    switch (quantity) {
-    case Quantity::Intensity:
-        return "Intensity";
-    case Quantity::Amplitude:
-        return "Amplitude";
-    case Quantity::RealPart:
-        return "Real part";
-    case Quantity::RealValue:
-        return "Real value";
-    case Quantity::ImaginaryPart:
-        return "Imaginary part";
-    case Quantity::FieldAtPhase:
-        return "Field at phase";
-    case Quantity::None:
-        break;
-    }
-    return "None";
-}
-
 } // namespace
 
 ScaleIdentity scaleIdentity(const FramePlan& plan)
@@ -57,7 +36,7 @@ ScaleIdentity scaleIdentity(const FramePlan& plan)
         identity.firstFrame = plan.info(0).label;
         identity.lastFrame = plan.info(plan.size() - 1).label;
     }
-    identity.quantity = quantityText(one.data.source.quantity);
+    identity.quantity = quantityName(one.data.source.quantity);
     const GridOptions& options = one.data.options;
     identity.dataX = options.dataX;
     identity.dataY = options.dataY;

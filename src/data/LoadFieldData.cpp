@@ -212,6 +212,27 @@ Result<RawValues> loadArray(
 
 } // namespace
 
+std::string quantityName(Quantity quantity)
+{
+    switch (quantity) {
+    case Quantity::RealValue:
+        return "Real value";
+    case Quantity::Amplitude:
+        return "Amplitude";
+    case Quantity::Intensity:
+        return "Intensity";
+    case Quantity::RealPart:
+        return "Real part";
+    case Quantity::ImaginaryPart:
+        return "Imaginary part";
+    case Quantity::FieldAtPhase:
+        return "Field at phase";
+    case Quantity::None:
+        break;
+    }
+    return "No quantity";
+}
+
 int numbersPerRecord(Quantity quantity)
 {
     switch (quantity) {

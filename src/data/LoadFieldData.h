@@ -19,6 +19,9 @@ enum class Quantity { None, Intensity, Amplitude, RealPart, RealValue, Imaginary
 // field at phase φ is Re E·cos φ − Im E·sin φ.
 enum class TimeConvention { MinusIOmegaT, PlusIOmegaT };
 
+// As the View frame's option buttons say it: "Real value", "Amplitude", ...
+[[nodiscard]] std::string quantityName(Quantity quantity);
+
 // Numbers per record: 1 for "Real value", 2 for the complex quantities, 0
 // when no View option is selected.
 [[nodiscard]] int numbersPerRecord(Quantity quantity);
