@@ -92,8 +92,8 @@ slurm_start() {
 # One-node Slurm for the cluster recipes' proofs: $host, $cpus CPUs, $memory MB.
 ClusterName=kvxproof
 SlurmctldHost=$host(127.0.0.1)
-SlurmUser=root
-SlurmdUser=root
+SlurmUser=$(id -un)
+SlurmdUser=$(id -un)
 SlurmctldPort=$ctld_port
 SlurmdPort=$slurmd_port
 AuthType=auth/munge
