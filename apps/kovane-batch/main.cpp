@@ -24,6 +24,7 @@
 #include "model/StatusReporter.h"
 #include "render/AnimationExport.h"
 #include "render/FigureImageFile.h"
+#include "video/AnimationJoin.h"
 #include "video/AnimationWriter.h"
 
 #include <QGuiApplication>
@@ -391,6 +392,18 @@ int runOnce(const batch::BatchOptions& options, const FormModel& form, const Ove
     return 0;
 }
 
+// Joins the segments of a split animation; the joined file is printed.
+int runJoin(const batch::BatchOptions& options)
+{
+    const Result<JoinedAnimation> joined = joinAnimations(*options.joinTarget, options.joinParts);
+    if (!joined) {
+        std::cerr << joined.error() << '\n';
+        return kFailure;
+    }
+    std::cout << *options.joinTarget << '\n';
+    return 0;
+}
+
 int run(const batch::BatchOptions& options)
 {
     // Field rules may say something (Step X out of range); the run that
@@ -469,6 +482,9 @@ int main(int argc, char* argv[])
         }
     }
     try {
+        if (parsed->joinTarget) {
+            return runJoin(*parsed);
+        }
         return run(*parsed);
     } catch (const std::bad_alloc&) {
         std::cerr << "Not enough memory for this run; try a smaller grid or larger steps\n";

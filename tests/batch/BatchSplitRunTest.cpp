@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -134,6 +136,73 @@ TEST_F(BatchSplitRunTest, TheShardsFilesAreTheWholeRunsByteForByte)
     for (const auto& [name, bytes] : shards) {
         EXPECT_TRUE(expected.at(name) == bytes) << name;
         EXPECT_NE(name.find("000"), std::string::npos);
+    }
+}
+
+// Each decoded frame's MD5, as ffmpeg prints them; empty without ffmpeg.
+std::string frameHashes(const std::string& path)
+{
+    if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) {
+        return "";
+    }
+    FILE* pipe = ::popen(("ffmpeg -v error -i '" + path + "' -f framemd5 - 2>&1").c_str(), "r");
+    std::string hashes;
+    char line[512];
+    while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+        if (line[0] != '#') {
+            const std::string text(line);
+            hashes += text.substr(text.rfind(',') + 1);
+        }
+    }
+    if (pipe != nullptr) {
+        ::pclose(pipe);
+    }
+    return hashes;
+}
+
+TEST_F(BatchSplitRunTest, TheShardsSegmentsJoinIntoTheWholeRunsAnimation)
+{
+    ASSERT_EQ(run(frames("--scan-scale scale.json")).status, 0);
+    for (const char* format : {"gif", "mp4"}) {
+        const std::string suffix = std::string(".") + format;
+        const std::string animation = "--draw-only --size 160x96 --animation out/";
+        const BatchRun whole = run(frames(animation + "whole" + suffix));
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        for (const char* k : {"1", "2", "3"}) {
+            const BatchRun part
+                = run(frames(animation + "part-" + k + suffix + " --scale scale.json --shard " + k + "/3"));
+            ASSERT_EQ(part.status, 0) << part.err;
+        }
+        const std::string parts = " out/part-1" + suffix + " out/part-2" + suffix + " out/part-3" + suffix;
+        const BatchRun joined = run("--join out/joined" + suffix + parts);
+        ASSERT_EQ(joined.status, 0) << joined.err;
+        EXPECT_EQ(joined.out, "out/joined" + suffix + "\n");
+        const std::string hashes = frameHashes(folder.file("out/joined" + suffix));
+        if (hashes.empty()) {
+            GTEST_SKIP() << "ffmpeg is not installed: the animations are not read back";
+        }
+        EXPECT_EQ(std::count(hashes.begin(), hashes.end(), '\n'), kFrames) << format;
+        // A GIF's frames are the whole run's, pixel for pixel; a video's
+        // are encoded afresh at each part's start, so only their number is.
+        if (std::string(format) == "gif") {
+            EXPECT_EQ(hashes, frameHashes(folder.file("out/whole.gif")));
+        }
+
+        const std::pair<std::string, std::string> refusals[] = {
+            {" out/part-1" + suffix + " out/part-3" + suffix + " out/part-2" + suffix,
+                "out/part-3" + suffix + " holds frames 4-6 but should start at frame 2"},
+            {" out/part-1" + suffix + " out/part-2" + suffix,
+                "frames 4-6 of 7 are missing after out/part-2" + suffix},
+            {" out/part-1" + suffix + " out/whole" + suffix, "out/whole" + suffix + " is not a segment"},
+        };
+        for (const auto& [given, message] : refusals) {
+            const BatchRun refused = run("--join out/joined" + suffix + given);
+            EXPECT_EQ(refused.status, 1) << given;
+            EXPECT_NE(refused.err.find(message), std::string::npos) << refused.err;
+            EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        }
+        EXPECT_EQ(frameHashes(folder.file("out/joined" + suffix)), hashes)
+            << "a refused join leaves the old file";
     }
 }
 
