@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Renders a series of frames with GNU parallel, on this machine's cores or on
+# several hosts over ssh: a scan writes the series' scale, TASKS shards
+# render their own blocks of frames on that one scale (a segment of the
+# animation each, and the Explorer's numbered pictures), and the segments
+# are joined into one video.
+#
+# Usage: parallel-run.sh [SETTINGS_FILE]
+#   Run it from the folder the parameter file's relative paths start from.
+#   Change the settings below, or give a file that sets some of them (bash
+#   assignments, e.g. TASKS=8).
+set -euo pipefail
+
+# ---- Settings ---------------------------------------------------------
+PARAMETER_FILE=series.kvx       # the .kvx file of the run
+FRAMES=all                      # the frames: all, A:B or A:B:S
+TASKS=$(nproc)                  # how many shards render the frames
+JOBS=$(nproc)                   # how many shards run at once on each host
+OUTPUT=out                      # folder for the scale, segments, pictures, video, logs
+ANIMATION=animation.mp4         # the joined video in OUTPUT (.mp4, .webm or .gif); empty: none
+EXPLORER_IMAGES=frames/frame-%04d.png  # numbered pictures in OUTPUT; empty: none
+SET_OPTIONS=()                  # --set NAME=TEXT for every run: (--set chkNormalization=1 ...)
+RENDER_OPTIONS=(--draw-only)    # more options of the shards: --size, --map, --colormap, ...
+HOSTS=""                        # empty: this machine; else ssh logins, "node1,node2,:" (":" is
+                                # this machine); this folder must be the same path on all of them
+KOVANE_BATCH=kovane-batch       # the batch tool: a name on PATH or a path (the same on every host)
+# -----------------------------------------------------------------------
+
+if (($# > 1)); then
+  echo "usage: $0 [SETTINGS_FILE]" >&2
+  exit 2
+fi
+if (($# == 1)); then
+  # shellcheck source=/dev/null
+  source "$1"
+fi
+
+if ! [[ $TASKS =~ ^[1-9][0-9]*$ ]]; then
+  echo "parallel-run.sh: TASKS must be a whole number of 1 or more, not '$TASKS'" >&2
+  exit 2
+fi
+if [[ ! -f $PARAMETER_FILE ]]; then
+  echo "parallel-run.sh: no parameter file $PARAMETER_FILE in $PWD" >&2
+  exit 1
+fi
+if [[ $KOVANE_BATCH == */* ]]; then
+  KOVANE_BATCH=$(cd "$(dirname "$KOVANE_BATCH")" && pwd)/$(basename "$KOVANE_BATCH")
+fi
+mkdir -p "$OUTPUT/logs" "$OUTPUT/parts"
+OUTPUT=$(cd "$OUTPUT" && pwd)
+if [[ -n $EXPLORER_IMAGES ]]; then
+  mkdir -p "$(dirname "$OUTPUT/$EXPLORER_IMAGES")"
+fi
+extension=${ANIMATION##*.}
+
+# 1. The scale of the whole series, read once.
+"$KOVANE_BATCH" --scan-scale "$OUTPUT/scale.json" --frames "$FRAMES" "${SET_OPTIONS[@]}" "$PARAMETER_FILE"
+
+# 2. The shards, K = 0001, 0002, ... (4 digits, as the parts' names have).
+# The command is quoted here once, so that names with spaces reach the
+# batch tool whole.
+shard=("$KOVANE_BATCH" --scale "$OUTPUT/scale.json" --frames "$FRAMES")
+if [[ -n $EXPLORER_IMAGES ]]; then
+  shard+=(--explorer-image "$OUTPUT/$EXPLORER_IMAGES")
+fi
+shard+=("${SET_OPTIONS[@]}" "${RENDER_OPTIONS[@]}")
+command="$(printf '%q ' "${shard[@]}")--shard {}/$TASKS"
+if [[ -n $ANIMATION ]]; then
+  command+=" --animation $(printf '%q' "$OUTPUT/parts/part-"){}.$extension"
+fi
+command+=" $(printf '%q' "$PARAMETER_FILE")"
+where=()
+if [[ -n $HOSTS ]]; then
+  # Over ssh each shard runs in this same folder, which a shared file
+  # system must give every host.
+  where=(--sshlogin "$HOSTS" --workdir "$PWD")
+fi
+# --halt: the first shard that fails stops the others, and the run fails.
+parallel -j "$JOBS" --halt now,fail=1 --joblog "$OUTPUT/logs/shards.log" "${where[@]}" \
+  "$command" ::: $(seq -f %04g 1 "$TASKS")
+
+# 3. The segments, in the order of K, joined without encoding again.
+if [[ -n $ANIMATION ]]; then
+  parts=()
+  for ((k = 1; k <= TASKS; ++k)); do
+    parts+=("$(printf '%s/parts/part-%04d.%s' "$OUTPUT" "$k" "$extension")")
+  done
+  "$KOVANE_BATCH" --join "$OUTPUT/$ANIMATION" "${parts[@]}"
+fi
