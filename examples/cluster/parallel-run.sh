@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders a series of frames with GNU parallel, on this machine's cores or on
-# several hosts over ssh: a scan writes the series' scale, TASKS shards
-# render their own blocks of frames on that one scale (a segment of the
+# several hosts over ssh: TASKS scans write the series' scale part by part,
+# TASKS shards render their own blocks of frames on that one scale (a segment of the
 # animation each, and the Explorer's numbered pictures), and the segments
 # are joined into one video.
 #
@@ -46,20 +46,39 @@ fi
 if [[ $KOVANE_BATCH == */* ]]; then
   KOVANE_BATCH=$(cd "$(dirname "$KOVANE_BATCH")" && pwd)/$(basename "$KOVANE_BATCH")
 fi
-mkdir -p "$OUTPUT/logs" "$OUTPUT/parts"
+mkdir -p "$OUTPUT/logs" "$OUTPUT/parts" "$OUTPUT/scale"
 OUTPUT=$(cd "$OUTPUT" && pwd)
 if [[ -n $EXPLORER_IMAGES ]]; then
   mkdir -p "$(dirname "$OUTPUT/$EXPLORER_IMAGES")"
 fi
 extension=${ANIMATION##*.}
 
-# 1. The scale of the whole series, read once.
-"$KOVANE_BATCH" --scan-scale "$OUTPUT/scale.json" --frames "$FRAMES" "${SET_OPTIONS[@]}" "$PARAMETER_FILE"
+where=()
+if [[ -n $HOSTS ]]; then
+  # Over ssh each task runs in this same folder, which a shared file
+  # system must give every host.
+  where=(--sshlogin "$HOSTS" --workdir "$PWD")
+fi
+# Runs a command for K = 0001, 0002, ... (4 digits, as the files' names
+# have); the command is quoted here once, so that names with spaces reach
+# the batch tool whole. --halt: the first task that fails stops the
+# others, and the run fails.
+for_each_shard() {
+  local log=$1 command=$2
+  parallel -j "$JOBS" --halt now,fail=1 --joblog "$OUTPUT/logs/$log" "${where[@]}" \
+    "$command" ::: $(seq -f %04g 1 "$TASKS")
+}
 
-# 2. The shards, K = 0001, 0002, ... (4 digits, as the parts' names have).
-# The command is quoted here once, so that names with spaces reach the
-# batch tool whole.
-shard=("$KOVANE_BATCH" --scale "$OUTPUT/scale.json" --frames "$FRAMES")
+# 1. The scale of the whole series, each frame read once, in TASKS parts.
+scan=("$KOVANE_BATCH" --frames "$FRAMES" "${SET_OPTIONS[@]}")
+for_each_shard scans.log "$(printf '%q ' "${scan[@]}")--shard {}/$TASKS --scan-scale \
+$(printf '%q' "$OUTPUT/scale/scale-"){}.json $(printf '%q' "$PARAMETER_FILE")"
+
+# 2. The shards, each on the scale of all the scan's parts.
+shard=("$KOVANE_BATCH" --frames "$FRAMES")
+for ((k = 1; k <= TASKS; ++k)); do
+  shard+=(--scale "$(printf '%s/scale/scale-%04d.json' "$OUTPUT" "$k")")
+done
 if [[ -n $EXPLORER_IMAGES ]]; then
   shard+=(--explorer-image "$OUTPUT/$EXPLORER_IMAGES")
 fi
@@ -69,15 +88,7 @@ if [[ -n $ANIMATION ]]; then
   command+=" --animation $(printf '%q' "$OUTPUT/parts/part-"){}.$extension"
 fi
 command+=" $(printf '%q' "$PARAMETER_FILE")"
-where=()
-if [[ -n $HOSTS ]]; then
-  # Over ssh each shard runs in this same folder, which a shared file
-  # system must give every host.
-  where=(--sshlogin "$HOSTS" --workdir "$PWD")
-fi
-# --halt: the first shard that fails stops the others, and the run fails.
-parallel -j "$JOBS" --halt now,fail=1 --joblog "$OUTPUT/logs/shards.log" "${where[@]}" \
-  "$command" ::: $(seq -f %04g 1 "$TASKS")
+for_each_shard shards.log "$command"
 
 # 3. The segments, in the order of K, joined without encoding again.
 if [[ -n $ANIMATION ]]; then

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Renders a series of frames on a Slurm cluster in three jobs: a scan that
-# writes the series' scale, an array of TASKS shards that render their own
-# blocks of frames on that one scale (a segment of the animation each, and
-# the Explorer's numbered pictures), and a join of the segments into one
-# video. Each job starts when the one before has succeeded; a failed job
+# Renders a series of frames on a Slurm cluster in three jobs: an array of
+# TASKS scans that write the series' scale, part by part, an array of TASKS
+# shards that render their own blocks of frames on that one scale (a
+# segment of the animation each, and the Explorer's numbered pictures), and
+# a join of the segments into one video. Each job starts when the one before has succeeded; a failed job
 # cancels those after it.
 #
 # Usage: slurm-submit.sh [SETTINGS_FILE]
@@ -48,7 +48,7 @@ fi
 if [[ $KOVANE_BATCH == */* ]]; then
   KOVANE_BATCH=$(cd "$(dirname "$KOVANE_BATCH")" && pwd)/$(basename "$KOVANE_BATCH")
 fi
-mkdir -p "$OUTPUT/logs" "$OUTPUT/parts"
+mkdir -p "$OUTPUT/logs" "$OUTPUT/parts" "$OUTPUT/scale"
 OUTPUT=$(cd "$OUTPUT" && pwd)
 if [[ -n $EXPLORER_IMAGES ]]; then
   mkdir -p "$(dirname "$OUTPUT/$EXPLORER_IMAGES")"
@@ -69,11 +69,12 @@ submit() {
   echo "${id%%;*}"
 }
 
-scan=$(submit --job-name=kvx-scan --output="$OUTPUT/logs/scan-%j.out" "$here/slurm-scan.sbatch" "$settings")
+scan=$(submit --job-name=kvx-scan --array="1-$TASKS" --output="$OUTPUT/logs/scan-%A_%a.out" \
+  "$here/slurm-scan.sbatch" "$settings")
 shards=$(submit --job-name=kvx-shard --array="1-$TASKS" --cpus-per-task="$CPUS_PER_TASK" \
   --dependency="afterok:$scan" --kill-on-invalid-dep=yes --output="$OUTPUT/logs/shard-%A_%a.out" \
   "$here/slurm-shard.sbatch" "$settings")
-echo "scan job $scan, shard array $shards (tasks 1-$TASKS)"
+echo "scan array $scan, shard array $shards (tasks 1-$TASKS)"
 if [[ -n $ANIMATION ]]; then
   # afterok on the array's id waits for every one of its tasks.
   join=$(submit --job-name=kvx-join --dependency="afterok:$shards" --kill-on-invalid-dep=yes \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The GNU parallel recipe (examples/cluster/parallel-run.sh) on this
-# machine's cores: 48 frames of 101 x 101 in a scan, 4 shards and a join;
+# machine's cores: 48 frames of 101 x 101 in 4 scans, 4 shards and a join;
 # the joined video must hold every frame in order and the numbered pictures
 # must be the one-process run's, byte for byte.
 #

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Slurm recipe (examples/cluster/slurm-submit.sh) on a real one-node
-# Slurm started here: 48 frames of 101 x 101 in a scan job, an array of 4
+# Slurm started here: 48 frames of 101 x 101 in an array of 4 scans, an array of 4
 # shards and a join job; the joined video must hold every frame in order and
 # the numbered pictures must be the one-process run's, byte for byte. The
 # daemons are stopped by their own pids at the end, also on failure.
