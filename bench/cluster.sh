@@ -88,8 +88,9 @@ echo "1001 x 1001 x 200: scan ${scan} s ($(awk -v s="$scan" 'BEGIN { printf "%.0
 mkdir -p segments
 if [[ ! -f segments/part-0100.mp4 ]]; then
   start=$(date +%s%N)
+  # shellcheck disable=SC2046 # one argument a shard
   parallel -j 2 "$batch" --draw-only --frames all --scale out/scale-1001.json --shard {}/100 \
-    --animation segments/part-{}.mp4 series-1001-200.kvx ::: $(seq -w 1 100 | sed 's/^/0/')
+    --animation segments/part-{}.mp4 series-1001-200.kvx ::: $(seq -f %04g 1 100)
   end=$(date +%s%N)
   echo "1001 x 1001: 100 shards of 2 frames under GNU parallel -j 2:" \
     "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", (b - a) / 1e9 }') s"

@@ -35,22 +35,9 @@ if (($# == 1)); then
   source "$1"
 fi
 
-if ! [[ $TASKS =~ ^[1-9][0-9]*$ ]]; then
-  echo "parallel-run.sh: TASKS must be a whole number of 1 or more, not '$TASKS'" >&2
-  exit 2
-fi
-if [[ ! -f $PARAMETER_FILE ]]; then
-  echo "parallel-run.sh: no parameter file $PARAMETER_FILE in $PWD" >&2
-  exit 1
-fi
-if [[ $KOVANE_BATCH == */* ]]; then
-  KOVANE_BATCH=$(cd "$(dirname "$KOVANE_BATCH")" && pwd)/$(basename "$KOVANE_BATCH")
-fi
-mkdir -p "$OUTPUT/logs" "$OUTPUT/parts" "$OUTPUT/scale"
-OUTPUT=$(cd "$OUTPUT" && pwd)
-if [[ -n $EXPLORER_IMAGES ]]; then
-  mkdir -p "$(dirname "$OUTPUT/$EXPLORER_IMAGES")"
-fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=examples/cluster/prepare-run.sh
+source "$here/prepare-run.sh" parallel-run.sh
 extension=${ANIMATION##*.}
 
 where=()

@@ -37,22 +37,8 @@ if (($# == 1)); then
 fi
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-if ! [[ $TASKS =~ ^[1-9][0-9]*$ ]]; then
-  echo "slurm-submit.sh: TASKS must be a whole number of 1 or more, not '$TASKS'" >&2
-  exit 2
-fi
-if [[ ! -f $PARAMETER_FILE ]]; then
-  echo "slurm-submit.sh: no parameter file $PARAMETER_FILE in $PWD" >&2
-  exit 1
-fi
-if [[ $KOVANE_BATCH == */* ]]; then
-  KOVANE_BATCH=$(cd "$(dirname "$KOVANE_BATCH")" && pwd)/$(basename "$KOVANE_BATCH")
-fi
-mkdir -p "$OUTPUT/logs" "$OUTPUT/parts" "$OUTPUT/scale"
-OUTPUT=$(cd "$OUTPUT" && pwd)
-if [[ -n $EXPLORER_IMAGES ]]; then
-  mkdir -p "$(dirname "$OUTPUT/$EXPLORER_IMAGES")"
-fi
+# shellcheck source=examples/cluster/prepare-run.sh
+source "$here/prepare-run.sh" slurm-submit.sh
 
 # The jobs read the run's settings from this file, which also records them.
 settings=$OUTPUT/settings.sh

@@ -37,7 +37,7 @@ proof_passed=1
 
 echo "parallel-proof: GNU parallel $(parallel --version | head -n 1 | awk '{ print $3 }') on $(hostname -s), $(nproc) cores"
 echo "  one-process run of $frames frames of $side x $side (reference): $proof_ref_time s"
-echo "  parallel-run.sh: scan, $shards of $tasks shards succeeded ($(nproc) at a time), join: $run_time s"
+echo "  parallel-run.sh: $tasks scans, $shards of $tasks shards succeeded ($(nproc) at a time), join: $run_time s"
 echo "  pictures: $proof_images numbered PNGs equal the one-process run's byte for byte"
 echo "  joined video: $proof_video (codec,width,height,rate,frames), $proof_order"
 echo "  checks: $check_time s; total $(proof_since "$total") s"
