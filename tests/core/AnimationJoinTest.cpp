@@ -3,6 +3,7 @@
 // rate of an animation written whole), the segment line read strictly, and
 // the refusals, which leave an old target as it was.
 #include "video/AnimationJoin.h"
+#include "support/DecodedVideo.h"
 #include "support/TempFolder.h"
 #include "video/AnimationWriter.h"
 #include "video/SegmentTag.h"
@@ -89,25 +90,14 @@ struct Played {
     std::string comment;
 };
 
-int barOf(const AVFrame& frame)
+// Where the bar stands in a decoded picture: its first dark pixel along the
+// middle row, in steps; -1 for a picture without a bar.
+int barOf(const std::vector<std::uint32_t>& pixels, int width, int height)
 {
-    // The luma (or, for a GIF, the palette's colour) along the middle row.
-    const int y = frame.height / 2;
-    for (int x = 0; x < frame.width; ++x) {
-        int level = 0;
-        if (frame.format == AV_PIX_FMT_BGRA || frame.format == AV_PIX_FMT_PAL8) {
-            std::uint32_t rgb = 0;
-            if (frame.format == AV_PIX_FMT_PAL8) {
-                const std::uint8_t index = frame.data[0][y * frame.linesize[0] + x];
-                rgb = reinterpret_cast<const std::uint32_t*>(frame.data[1])[index];
-            } else {
-                rgb = reinterpret_cast<const std::uint32_t*>(frame.data[0] + y * frame.linesize[0])[x];
-            }
-            level = static_cast<int>((rgb >> 8) & 0xffU);
-        } else {
-            level = frame.data[0][y * frame.linesize[0] + x];
-        }
-        if (level < 100) {
+    const std::size_t row = static_cast<std::size_t>(height / 2) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) {
+        const auto green = static_cast<int>((pixels[row + static_cast<std::size_t>(x)] >> 8) & 0xffU);
+        if (green < 100) {
             return (x + kStep / 2) / kStep;
         }
     }
@@ -116,44 +106,14 @@ int barOf(const AVFrame& frame)
 
 Played play(const std::string& path)
 {
+    const testing::DecodedVideo decoded = testing::decodeVideo(path);
     Played played;
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) {
-        ADD_FAILURE() << "FFmpeg cannot open " << path;
-        return played;
+    for (const std::vector<std::uint32_t>& pixels : decoded.frames) {
+        played.frames.push_back(barOf(pixels, decoded.width, decoded.height));
     }
-    avformat_find_stream_info(input, nullptr);
-    if (const AVDictionaryEntry* comment = av_dict_get(input->metadata, "comment", nullptr, 0)) {
-        played.comment = comment->value;
-    }
-    const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVStream* stream = input->streams[index];
-    played.rate = stream->avg_frame_rate;
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    AVCodecContext* codec = avcodec_alloc_context3(decoder);
-    avcodec_parameters_to_context(codec, stream->codecpar);
-    avcodec_open2(codec, decoder, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    const auto receive = [&] {
-        while (avcodec_receive_frame(codec, frame) == 0) {
-            played.frames.push_back(barOf(*frame));
-        }
-    };
-    while (av_read_frame(input, packet) >= 0) {
-        if (packet->stream_index == index) {
-            played.keys.push_back((packet->flags & AV_PKT_FLAG_KEY) != 0);
-            avcodec_send_packet(codec, packet);
-            receive();
-        }
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(codec, nullptr);
-    receive();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&input);
+    played.keys = decoded.keys;
+    played.rate = decoded.frameRate;
+    played.comment = decoded.comment;
     return played;
 }
 
