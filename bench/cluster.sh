@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Split runs on this machine, the figures behind the README's cluster
 # section:
-#   1. a 301 x 301 x 200 series as one MP4: one process, against a scan,
-#      two shards under GNU parallel and a join (the whole recipe);
+#   1. a 301 x 301 x 200 series as one MP4: one process, against two scans
+#      and two shards under GNU parallel and a join (the whole recipe), with
+#      the processes free to use both cores, and pinned to one core each;
+#      the same for 40 frames of 1001 x 1001;
 #   2. the scan and the rendering per frame of a 1001 x 1001 series, and
 #      the join of 100 segments of its animation.
 # Each timing is the median of KVX_BENCH_RUNS runs (default 3).
@@ -19,7 +21,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=${KVX_BENCH_DIR:-${TMPDIR:-/tmp}/kvx-cluster}
 runs=${KVX_BENCH_RUNS:-3}
 dir=${1:-$(dirname "$here")/build-rel}
-mkdir -p "$work"
+mkdir -p "$work" "$dir"
+dir=$(cd "$dir" && pwd)
 work=$(cd "$work" && pwd)
 # shellcheck source=bench/batch-tool.sh
 source "$here/batch-tool.sh"
@@ -62,25 +65,45 @@ median() {
   printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { printf "%.2f", (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
 }
 
+# FRAMES of the series $1 as one MP4, by one process; with PIN on one core.
 one_process() {
-  "$batch" --draw-only --frames all --animation out/whole.mp4 "$1.kvx"
+  ${PIN:+taskset -c 0} "$batch" --draw-only --frames "$FRAMES" --animation out/whole.mp4 "$1.kvx"
 }
+# The same by a scan and two shards under GNU parallel, then a join; with
+# PIN each shard on a core of its own (slot 1 on core 0, slot 2 on core 1).
 two_shards() {
-  "$batch" --draw-only --frames all --scan-scale out/scale.json "$1.kvx"
-  parallel -j 2 "$batch" --draw-only --frames all --scale out/scale.json --shard {}/2 \
-    --animation out/part-{}.mp4 "$1.kvx" ::: 1 2
+  local pin=()
+  if [[ -n ${PIN:-} ]]; then
+    # shellcheck disable=SC2016 # the shell of each job works out its core
+    pin=(taskset -c '$(({%} - 1))')
+  fi
+  parallel -j 2 "${pin[@]}" "$batch" --draw-only --frames "$FRAMES" --shard {}/2 \
+    --scan-scale out/scale-{}.json "$1.kvx" ::: 1 2
+  parallel -j 2 "${pin[@]}" "$batch" --draw-only --frames "$FRAMES" --scale out/scale-1.json \
+    --scale out/scale-2.json --shard {}/2 --animation out/part-{}.mp4 "$1.kvx" ::: 1 2
   "$batch" --join out/split.mp4 out/part-1.mp4 out/part-2.mp4
+}
+# Prints one process's and two shards' times and the ratio.
+compare() {
+  local whole split
+  whole=$(median one_process "$2")
+  split=$(median two_shards "$2")
+  echo "$1: one process ${whole} s; scans, 2 shards (GNU parallel) and join ${split} s;" \
+    "$(awk -v a="$whole" -v b="$split" 'BEGIN { printf "%.2f", a / b }')x"
 }
 
 echo "kovane-batch: $batch ($build_type); load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 mkdir -p out
 series 301 200
-whole=$(median one_process series-301-200)
-split=$(median two_shards series-301-200)
-echo "301 x 301 x 200 as MP4: one process ${whole} s; scan + 2 shards (GNU parallel) + join ${split} s;" \
-  "$(awk -v a="$whole" -v b="$split" 'BEGIN { printf "%.2f", a / b }')x"
+FRAMES=all
+compare "301 x 301 x 200 as MP4" series-301-200
+# The one process draws frames ahead on a thread of its own while x264
+# encodes on both cores; pinned, each process has one core.
+PIN=1 compare "301 x 301 x 200 as MP4, one core a process" series-301-200
 
 series 1001 200
+FRAMES=0:40
+compare "1001 x 1001 x 40 as MP4" series-1001-200
 scan=$(median "$batch" --draw-only --frames all --scan-scale out/scale-1001.json series-1001-200.kvx)
 echo "1001 x 1001 x 200: scan ${scan} s ($(awk -v s="$scan" 'BEGIN { printf "%.0f", s * 1000 / 200 }') ms a frame," \
   "$((1001 * 1001 * 4)) bytes read a frame)"
@@ -90,7 +113,7 @@ if [[ ! -f segments/part-0100.mp4 ]]; then
   start=$(date +%s%N)
   # shellcheck disable=SC2046 # one argument a shard
   parallel -j 2 "$batch" --draw-only --frames all --scale out/scale-1001.json --shard {}/100 \
-    --animation segments/part-{}.mp4 series-1001-200.kvx ::: $(seq -f %04g 1 100)
+    --animation segments/part-{}.mp4 series-1001-200.kvx ::: $(seq -f %04g 1 100) > /dev/null
   end=$(date +%s%N)
   echo "1001 x 1001: 100 shards of 2 frames under GNU parallel -j 2:" \
     "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", (b - a) / 1e9 }') s"
