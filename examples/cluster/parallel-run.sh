@@ -26,18 +26,9 @@ HOSTS=""                        # empty: this machine; else ssh logins, "node1,n
 KOVANE_BATCH=kovane-batch       # the batch tool: a name on PATH or a path (the same on every host)
 # -----------------------------------------------------------------------
 
-if (($# > 1)); then
-  echo "usage: $0 [SETTINGS_FILE]" >&2
-  exit 2
-fi
-if (($# == 1)); then
-  # shellcheck source=/dev/null
-  source "$1"
-fi
-
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=examples/cluster/prepare-run.sh
-source "$here/prepare-run.sh" parallel-run.sh
+source "$here/prepare-run.sh" parallel-run.sh "$@"
 extension=${ANIMATION##*.}
 
 where=()

@@ -27,18 +27,9 @@ SBATCH_OPTIONS=()               # your site's: (--partition=NAME --account=NAME 
 KOVANE_BATCH=kovane-batch       # the batch tool: a name on PATH or a path
 # -----------------------------------------------------------------------
 
-if (($# > 1)); then
-  echo "usage: $0 [SETTINGS_FILE]" >&2
-  exit 2
-fi
-if (($# == 1)); then
-  # shellcheck source=/dev/null
-  source "$1"
-fi
-
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=examples/cluster/prepare-run.sh
-source "$here/prepare-run.sh" slurm-submit.sh
+source "$here/prepare-run.sh" slurm-submit.sh "$@"
 
 # The jobs read the run's settings from this file, which also records them.
 settings=$OUTPUT/settings.sh

@@ -5,26 +5,6 @@
 
 namespace kvx {
 
-Result<double> seriesMaximum(
-    std::size_t count, const FrameLoader& load, const GridOptions& options, const FrameProgress& progress)
-{
-    Result<SampledRange> range = seriesRange(count, load, options, progress);
-    if (!range) {
-        return failure(std::move(range.error()));
-    }
-    return range->maximum;
-}
-
-Result<SampledRange> seriesRange(
-    std::size_t count, const FrameLoader& load, const GridOptions& options, const FrameProgress& progress)
-{
-    Result<SeriesScan> scan = scanSeries(count, load, options, progress);
-    if (!scan) {
-        return failure(std::move(scan.error()));
-    }
-    return scan->range;
-}
-
 Result<SeriesScan> scanSeries(
     std::size_t count, const FrameLoader& load, const GridOptions& options, const FrameProgress& progress)
 {

@@ -17,21 +17,14 @@ using FrameLoader = std::function<Result<RawValues>(std::size_t frame)>;
 // Told after each frame: frames done, frames in all.
 using FrameProgress = std::function<void(std::size_t done, std::size_t count)>;
 
-// The largest of the frames' own maxima (as grid preparation finds them with
-// these options), loading one frame at a time and releasing it before the
-// next. Stops at the first frame that fails to load, with its message.
-[[nodiscard]] Result<double> seriesMaximum(std::size_t count, const FrameLoader& load,
-    const GridOptions& options, const FrameProgress& progress = {});
-
-// The smallest and the largest sampled value over all frames, in the same
-// one pass: the maximum is the series' scale, and both bound the heights
-// every frame reaches, so that frames can share one framing.
-[[nodiscard]] Result<SampledRange> seriesRange(std::size_t count, const FrameLoader& load,
-    const GridOptions& options, const FrameProgress& progress = {});
-
-// The same pass, also telling where the largest value lies: the frame
-// (0 … count − 1) and the data point (i, j) where it first occurs; i and j
-// are 0 where no pass found it (phases).
+// One pass over the frames, loading one at a time and releasing it before
+// the next: the smallest and the largest sampled value (as grid
+// preparation finds them with these options) over all frames, and where
+// the largest lies, the frame (0 … count − 1) and the data point (i, j)
+// where it first occurs; i and j are 0 where no pass found it (phases).
+// The maximum is the series' scale, and both bound the heights every frame
+// reaches, so that frames can share one framing. Stops at the first frame
+// that fails to load, with its message.
 struct SeriesScan {
     SampledRange range;
     std::size_t peakFrame = 0;

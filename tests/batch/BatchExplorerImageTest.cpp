@@ -3,6 +3,7 @@
 #include "support/BatchToolRun.h"
 #include "support/FileSizeLimit.h"
 #include "support/Hdf5Files.h"
+#include "support/ImageFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,25 +22,9 @@ namespace {
 
 using kvx::testing::BatchRun;
 using kvx::testing::FileSizeLimit;
+using kvx::testing::pngSize;
 using kvx::testing::TempFolder;
 namespace fs = std::filesystem;
-
-// Width and height from a PNG image's header chunk; 0 x 0 for no PNG image.
-std::pair<unsigned, unsigned> pngSize(const std::string& png)
-{
-    if (png.size() < 24 || png.substr(0, 8) != std::string("\x89PNG\r\n\x1a\n", 8)
-        || png.substr(12, 4) != "IHDR") {
-        return {0, 0};
-    }
-    const auto bigEndian = [&png](std::size_t at) {
-        unsigned value = 0;
-        for (std::size_t k = at; k < at + 4; ++k) {
-            value = value << 8 | static_cast<unsigned char>(png[k]);
-        }
-        return value;
-    };
-    return {bigEndian(16), bigEndian(20)};
-}
 
 class BatchExplorerImageTest : public ::testing::Test {
 protected:
@@ -63,17 +48,7 @@ protected:
     }
 
     // Every entry under the folder with a file's bytes; what the tool printed left out.
-    std::map<std::string, std::string> snapshot() const
-    {
-        std::map<std::string, std::string> entries;
-        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
-            const std::string name = fs::relative(entry.path(), folder.path()).string();
-            if (name != "stdout.txt" && name != "stderr.txt") {
-                entries[name] = entry.is_directory() ? "(folder)" : TempFolder::read(entry.path().string());
-            }
-        }
-        return entries;
-    }
+    std::map<std::string, std::string> snapshot() const { return kvx::testing::folderSnapshot(folder); }
 
     TempFolder folder;
 };

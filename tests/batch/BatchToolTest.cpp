@@ -5,6 +5,7 @@
 #include "support/BatchToolRun.h"
 #include "support/FileSizeLimit.h"
 #include "support/Hdf5Files.h"
+#include "support/ImageFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,27 +32,9 @@ namespace {
 
 using kvx::testing::BatchRun;
 using kvx::testing::FileSizeLimit;
+using kvx::testing::pngSize;
 using kvx::testing::TempFolder;
 namespace fs = std::filesystem;
-
-const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
-
-// Width and height from a PNG image's header chunk, which follows the
-// signature; 0 x 0 when the bytes do not start as a PNG image.
-std::pair<unsigned, unsigned> pngSize(const std::string& png)
-{
-    if (png.size() < 24 || png.substr(0, 8) != kPngSignature || png.substr(12, 4) != "IHDR") {
-        return {0, 0};
-    }
-    const auto bigEndian = [&png](std::size_t at) {
-        unsigned value = 0;
-        for (std::size_t k = at; k < at + 4; ++k) {
-            value = value << 8 | static_cast<unsigned char>(png[k]);
-        }
-        return value;
-    };
-    return {bigEndian(16), bigEndian(20)};
-}
 
 // The text of a PDF document as pdftotext reads it; nothing when the
 // program is not installed.
@@ -92,17 +75,7 @@ protected:
 
     // Every entry under the folder by its relative path, with a file's
     // bytes; what the tool printed is left out.
-    std::map<std::string, std::string> snapshot() const
-    {
-        std::map<std::string, std::string> entries;
-        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
-            const std::string name = fs::relative(entry.path(), folder.path()).string();
-            if (name != "stdout.txt" && name != "stderr.txt") {
-                entries[name] = entry.is_directory() ? "(folder)" : TempFolder::read(entry.path().string());
-            }
-        }
-        return entries;
-    }
+    std::map<std::string, std::string> snapshot() const { return kvx::testing::folderSnapshot(folder); }
 
     TempFolder folder;
 };
@@ -488,6 +461,29 @@ protected:
         return files;
     }
 
+    // A run refused before any frame is drawn.
+    struct Refusal {
+        std::string arguments;
+        int status;
+        std::string message; // the first line of standard error
+    };
+    // Each run exits with its status and message, prints nothing else, says
+    // a failure (status 1) in one line and leaves out/ empty.
+    void expectRefused(const std::vector<Refusal>& cases) const
+    {
+        for (const auto& c : cases) {
+            const BatchRun result = run(c.arguments);
+            EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.err;
+            EXPECT_EQ(result.out, "") << c.arguments;
+            const std::string first = result.err.substr(0, result.err.find('\n'));
+            EXPECT_EQ(first, c.message) << c.arguments;
+            if (c.status == 1) {
+                EXPECT_EQ(result.err, first + "\n") << "one line: " << c.arguments;
+            }
+            EXPECT_TRUE(fs::is_empty(folder.path() / "out")) << c.arguments;
+        }
+    }
+
     // The printed lines of the four plot files of frames `numbers`, in order.
     static std::string printedFrames(const std::string& stem, const std::vector<std::string>& numbers)
     {
@@ -645,11 +641,7 @@ TEST_F(BatchFramesTest, BadFramesAreRefusedInOneLineAndWriteNothing)
         folder.file("s-2.h5"), {{"ez", {kX, kY - 1}, std::vector<double>(kX * (kY - 1), 1.0), {}}}));
     const std::string real = on("run.h5:ez[:,:,0]", "out/ez", "--set Option10=1 --set chkNormalization=0 ");
     const std::string complex = on("run.h5:ez[:,:,0]", "out/ez", "--set Option4=1 --set chkNormalization=0 ");
-    const struct {
-        std::string arguments;
-        int status;
-        std::string message; // the first line of standard error
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {"--frames 0:20 " + real, 1, "frames 0:20, but run.h5:ez has 3 along axis 2"},
         {"--frames 5 " + real, 1, "\"5\" is not a range of frames: write A:B, A:B:S or all"},
         {"--frames all " + on("s-*.h5:ez", "out/ez", "--set Option10=1"), 1,
@@ -668,17 +660,7 @@ TEST_F(BatchFramesTest, BadFramesAreRefusedInOneLineAndWriteNothing)
             "kovane-batch: --image out/a.png names one file; with --frames or --phases give a name with %d "
             "or %0Nd for the frame number, as frame-%04d.png"},
     };
-    for (const auto& c : cases) {
-        const BatchRun result = run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.err;
-        EXPECT_EQ(result.out, "") << c.arguments;
-        const std::string first = result.err.substr(0, result.err.find('\n'));
-        EXPECT_EQ(first, c.message) << c.arguments;
-        if (c.status == 1) {
-            EXPECT_EQ(result.err, first + "\n") << "one line: " << c.arguments;
-        }
-        EXPECT_TRUE(fs::is_empty(folder.path() / "out")) << c.arguments;
-    }
+    expectRefused(cases);
 }
 
 TEST_F(BatchFramesTest, TheFirstFrameThatFailsStopsTheRunAndEarlierFilesStay)
@@ -955,11 +937,7 @@ TEST_F(BatchFramesTest, ProfileMistakesAreRefusedInOneLineAndWriteNothing)
 {
     writeTimeSeries();
     const std::string real = on("run.h5:ez[:,:,0]", "out/ez", "--draw-only --set Option10=1 ");
-    const struct {
-        std::string arguments;
-        int status;
-        std::string message; // the first line of standard error
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {"--profile 1,2,x,4 --profile-csv out/p.csv " + real, 2,
             "kovane-batch: --profile takes X0,Y0,X1,Y1, four numbers in the axes' units, not \"1,2,x,4\""},
         {"--profile 1,2,3 --profile-csv out/p.csv " + real, 2,
@@ -980,17 +958,7 @@ TEST_F(BatchFramesTest, ProfileMistakesAreRefusedInOneLineAndWriteNothing)
             "--profile needs the axes' units, but Scale X (/point) must not be 0: \"0\"; the axes count grid "
             "points i and j"},
     };
-    for (const auto& c : cases) {
-        const BatchRun result = run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.err;
-        EXPECT_EQ(result.out, "") << c.arguments;
-        const std::string first = result.err.substr(0, result.err.find('\n'));
-        EXPECT_EQ(first, c.message) << c.arguments;
-        if (c.status == 1) {
-            EXPECT_EQ(result.err, first + "\n") << "one line: " << c.arguments;
-        }
-        EXPECT_TRUE(fs::is_empty(folder.path() / "out")) << c.arguments;
-    }
+    expectRefused(cases);
 }
 
 } // namespace

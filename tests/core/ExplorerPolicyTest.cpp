@@ -6,6 +6,7 @@
 #include "app/ExplorerPolicy.h"
 #include "app/FormCommands.h"
 #include "support/Failure.h"
+#include "support/ImageFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 namespace kvx {
 namespace {
 
+using testing::pointsOf;
 using testing::TempFolder;
 
 std::string bumpFile(int nx, int ny, const std::string& tail = {})
@@ -30,18 +32,6 @@ std::string bumpFile(int nx, int ny, const std::string& tail = {})
         }
     }
     return text + tail;
-}
-
-std::vector<float> pointsOf(const DisplayList& list)
-{
-    std::vector<float> points;
-    list.forEachPolyline([&](const DisplayPolyline& polyline) {
-        for (const DisplayPoint p : polyline.points) {
-            points.push_back(p.x);
-            points.push_back(p.y);
-        }
-    });
-    return points;
 }
 
 bool sameView(const std::optional<ProjectionOptions>& a, const std::optional<ProjectionOptions>& b)

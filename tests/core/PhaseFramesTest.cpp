@@ -306,13 +306,14 @@ TEST_F(FieldAtPhaseTest, ThePhaseScaleIsTheLargestValueOfAnyPhaseAtTheSampledPoi
 
     // Brute force: the largest value of many phase frames, frame by frame.
     constexpr int kPhases = 3600;
-    const Result<double> frames = seriesMaximum(
+    const Result<SeriesScan> frames = scanSeries(
         kPhases,
         [&](std::size_t k) { return LoadFieldData(phaseFrameSource(field, static_cast<int>(k), kPhases)); },
         options);
     ASSERT_TRUE(frames.has_value()) << failureOf(frames);
-    EXPECT_LE(*frames, *scale * (1 + 1e-15));
-    EXPECT_GE(*frames, *scale * (1 - 1e-6)) << "frames 0.1° apart come within cos 0.05° of the largest |E|";
+    EXPECT_LE(frames->range.maximum, *scale * (1 + 1e-15));
+    EXPECT_GE(frames->range.maximum, *scale * (1 - 1e-6))
+        << "frames 0.1° apart come within cos 0.05° of the largest |E|";
 
     // From the parts read once for all phases: the same, bit for bit.
     const Result<ComplexParts> parts = LoadComplexParts(field);
@@ -462,14 +463,14 @@ TEST_F(SeriesScaleTest, TheSeriesMaximumStreamsFramesAndStopsAtAFailure)
     };
     const auto progress = [&](std::size_t done, std::size_t count) { told.emplace_back(done, count); };
 
-    EXPECT_EQ(seriesMaximum(3, frame, p, progress).value(), 7.0);
+    EXPECT_EQ(scanSeries(3, frame, p, progress).value().range.maximum, 7.0);
     EXPECT_EQ(loaded, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(told, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 3}}));
 
     loaded.clear();
-    EXPECT_EQ(failureOf(seriesMaximum(5, frame, p)), "ez-3.h5 is damaged");
+    EXPECT_EQ(failureOf(scanSeries(5, frame, p)), "ez-3.h5 is damaged");
     EXPECT_EQ(loaded, (std::vector<std::size_t>{0, 1, 2, 3})) << "nothing after the failure";
-    EXPECT_EQ(failureOf(seriesMaximum(0, frame, p)), "A series needs at least one frame for its scale");
+    EXPECT_EQ(failureOf(scanSeries(0, frame, p)), "A series needs at least one frame for its scale");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "support/TempFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 
@@ -29,6 +31,21 @@ inline BatchRun runBatchTool(
     result.out = TempFolder::read(caught.file("stdout.txt"));
     result.err = TempFolder::read(caught.file("stderr.txt"));
     return result;
+}
+
+// Every entry under `folder` by its relative path, with a file's bytes;
+// what runBatchTool caught of the tool's output is left out.
+inline std::map<std::string, std::string> folderSnapshot(const TempFolder& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+        const std::string name = fs::relative(entry.path(), folder.path()).string();
+        if (name != "stdout.txt" && name != "stderr.txt") {
+            entries[name] = entry.is_directory() ? "(folder)" : TempFolder::read(entry.path().string());
+        }
+    }
+    return entries;
 }
 
 } // namespace kvx::testing

@@ -13,6 +13,8 @@
 #include "ui/ExplorerFrameBar.h"
 #include "ui/ExplorerWindow.h"
 
+#include "ExplorerTesting.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +35,7 @@
 #include <vector>
 
 using kvx::TextField;
+using kvx::testing::pointsOf;
 using kvx::ui::EM;
 using kvx::ui::ExplorerFigure;
 using kvx::ui::ExplorerWindow;
@@ -57,18 +60,6 @@ kvx::testing::Hdf5DatasetSpec movingBump()
         }
     }
     return spec;
-}
-
-std::vector<float> pointsOf(const kvx::DisplayList& list)
-{
-    std::vector<float> points;
-    list.forEachPolyline([&](const kvx::DisplayPolyline& polyline) {
-        for (const kvx::DisplayPoint p : polyline.points) {
-            points.push_back(p.x);
-            points.push_back(p.y);
-        }
-    });
-    return points;
 }
 
 } // namespace
@@ -137,17 +128,12 @@ void ExplorerPlayTest::cleanup()
 
 void ExplorerPlayTest::waitForPicture()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(m_explorer->idle(), 10000);
+    kvx::testing::waitForPicture(*m_explorer);
 }
 
 void ExplorerPlayTest::openExplorer()
 {
-    m_window->findChild<QAction*>("miExplorer")->trigger();
-    m_explorer = m_window->explorer();
-    QVERIFY(m_explorer != nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(m_explorer));
-    waitForPicture();
-    QVERIFY(m_explorer->picture() != nullptr);
+    kvx::testing::openExplorer(*m_window, m_explorer);
 }
 
 void ExplorerPlayTest::key(Qt::Key key)

@@ -12,6 +12,8 @@
 #include "ui/ExplorerProfileView.h"
 #include "ui/ExplorerWindow.h"
 
+#include "ExplorerTesting.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -25,33 +27,11 @@
 using kvx::GridPoint;
 using kvx::LineProfile;
 using kvx::TextField;
+using kvx::testing::bumpFile;
+using kvx::testing::fileBytes;
 using kvx::ui::EM;
 using kvx::ui::ExplorerFigure;
 using kvx::ui::ExplorerWindow;
-
-namespace {
-
-// A smooth bump: real values, nx x ny points, largest in the middle.
-QByteArray bumpFile(int nx, int ny)
-{
-    QByteArray text = QByteArray::number(nx) + " " + QByteArray::number(ny) + "\n";
-    for (int i = 1; i <= nx; ++i) {
-        for (int j = 1; j <= ny; ++j) {
-            const double x = (i - 1.0) / (nx - 1) - 0.5;
-            const double y = (j - 1.0) / (ny - 1) - 0.5;
-            text += QByteArray::number(std::exp(-8 * (x * x + y * y)) + 0.3 * std::sin(9 * x), 'g', 9) + "\n";
-        }
-    }
-    return text;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class ExplorerProfileTest : public QObject {
     Q_OBJECT
@@ -89,7 +69,7 @@ void ExplorerProfileTest::init()
     const QString path = m_folder->filePath("bump.dat");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bumpFile(41, 31));
+    file.write(bumpFile(41, 31, 0.3));
     file.close();
     form().setText(TextField::InputFileName, path.toStdString());
     form().setText(TextField::DataY, "31");
@@ -111,18 +91,12 @@ void ExplorerProfileTest::cleanup()
 
 void ExplorerProfileTest::waitForPicture()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(m_explorer->idle(), 10000);
+    kvx::testing::waitForPicture(*m_explorer);
 }
 
 void ExplorerProfileTest::openExplorer()
 {
-    m_window->findChild<QAction*>("miExplorer")->trigger();
-    m_explorer = m_window->explorer();
-    QVERIFY(m_explorer != nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(m_explorer));
-    m_explorer->resize(800, 600);
-    waitForPicture();
-    QVERIFY(m_explorer->picture() != nullptr);
+    kvx::testing::openExplorer(*m_window, m_explorer, QSize(800, 600));
 }
 
 QPoint ExplorerProfileTest::mapPixelOf(GridPoint shown)

@@ -3,6 +3,8 @@
 // in the main window redraw it, the probe reads the point under the mouse,
 // a click pins it, and the picture saves as it shows.
 #include "ui/ExplorerWindow.h"
+
+#include "ExplorerTesting.h"
 #include "UserInput.h"
 #include "app/ExplorerData.h"
 #include "app/ExplorerPicture.h"
@@ -33,40 +35,12 @@
 using kvx::GridPoint;
 using kvx::PlotPoint;
 using kvx::TextField;
+using kvx::testing::bumpFile;
+using kvx::testing::pointsOf;
 using kvx::testing::typeInto;
 using kvx::ui::EM;
 using kvx::ui::ExplorerFigure;
 using kvx::ui::ExplorerWindow;
-
-namespace {
-
-// A smooth bump: real values, nx x ny points.
-QByteArray bumpFile(int nx, int ny)
-{
-    QByteArray text = QByteArray::number(nx) + " " + QByteArray::number(ny) + "\n";
-    for (int i = 1; i <= nx; ++i) {
-        for (int j = 1; j <= ny; ++j) {
-            const double x = (i - 1.0) / (nx - 1) - 0.5;
-            const double y = (j - 1.0) / (ny - 1) - 0.5;
-            text += QByteArray::number(std::exp(-8 * (x * x + y * y)), 'g', 9) + "\n";
-        }
-    }
-    return text;
-}
-
-std::vector<float> pointsOf(const kvx::DisplayList& list)
-{
-    std::vector<float> points;
-    list.forEachPolyline([&](const kvx::DisplayPolyline& polyline) {
-        for (const kvx::DisplayPoint p : polyline.points) {
-            points.push_back(p.x);
-            points.push_back(p.y);
-        }
-    });
-    return points;
-}
-
-} // namespace
 
 class ExplorerWindowTest : public QObject {
     Q_OBJECT
@@ -141,19 +115,12 @@ void ExplorerWindowTest::useFile(const QString& path, int nx, int ny)
 
 void ExplorerWindowTest::waitForPicture()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(m_explorer->idle(), 10000);
+    kvx::testing::waitForPicture(*m_explorer);
 }
 
 void ExplorerWindowTest::openExplorer()
 {
-    auto* item = m_window->findChild<QAction*>("miExplorer");
-    QVERIFY(item != nullptr);
-    item->trigger();
-    m_explorer = m_window->explorer();
-    QVERIFY(m_explorer != nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(m_explorer));
-    waitForPicture();
-    QVERIFY(m_explorer->picture() != nullptr);
+    kvx::testing::openExplorer(*m_window, m_explorer);
 }
 
 void ExplorerWindowTest::drag(QPoint from, QPoint offset)

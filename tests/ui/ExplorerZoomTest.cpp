@@ -12,6 +12,8 @@
 #include "ui/EM.h"
 #include "ui/ExplorerWindow.h"
 
+#include "ExplorerTesting.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -27,37 +29,13 @@ using kvx::GridPoint;
 using kvx::GridRegion;
 using kvx::PlotPoint;
 using kvx::TextField;
+using kvx::testing::bumpFile;
+using kvx::testing::pointsOf;
 using kvx::ui::EM;
 using kvx::ui::ExplorerFigure;
 using kvx::ui::ExplorerWindow;
 
 namespace {
-
-// A smooth bump: real values, nx x ny points, largest in the middle.
-QByteArray bumpFile(int nx, int ny)
-{
-    QByteArray text = QByteArray::number(nx) + " " + QByteArray::number(ny) + "\n";
-    for (int i = 1; i <= nx; ++i) {
-        for (int j = 1; j <= ny; ++j) {
-            const double x = (i - 1.0) / (nx - 1) - 0.5;
-            const double y = (j - 1.0) / (ny - 1) - 0.5;
-            text += QByteArray::number(std::exp(-8 * (x * x + y * y)) + 0.3 * std::sin(9 * x), 'g', 9) + "\n";
-        }
-    }
-    return text;
-}
-
-std::vector<float> pointsOf(const kvx::DisplayList& list)
-{
-    std::vector<float> points;
-    list.forEachPolyline([&](const kvx::DisplayPolyline& polyline) {
-        for (const kvx::DisplayPoint p : polyline.points) {
-            points.push_back(p.x);
-            points.push_back(p.y);
-        }
-    });
-    return points;
-}
 
 bool near(PlotPoint a, PlotPoint b, double tolerance)
 {
@@ -101,7 +79,7 @@ void ExplorerZoomTest::init()
     m_path = m_folder->filePath("bump.dat");
     QFile file(m_path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bumpFile(41, 31));
+    file.write(bumpFile(41, 31, 0.3));
     file.close();
     form().setText(TextField::InputFileName, m_path.toStdString());
     form().setText(TextField::DataY, "31");
@@ -118,18 +96,12 @@ void ExplorerZoomTest::cleanup()
 
 void ExplorerZoomTest::waitForPicture()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(m_explorer->idle(), 10000);
+    kvx::testing::waitForPicture(*m_explorer);
 }
 
 void ExplorerZoomTest::openExplorer()
 {
-    m_window->findChild<QAction*>("miExplorer")->trigger();
-    m_explorer = m_window->explorer();
-    QVERIFY(m_explorer != nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(m_explorer));
-    m_explorer->resize(800, 440);
-    waitForPicture();
-    QVERIFY(m_explorer->picture() != nullptr);
+    kvx::testing::openExplorer(*m_window, m_explorer, QSize(800, 440));
 }
 
 void ExplorerZoomTest::wheel(QPoint at, int eighths)
