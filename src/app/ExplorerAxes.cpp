@@ -98,7 +98,7 @@ void groundEdges(const Ground& ground, double xLast, double yLast, const AxisUni
 
 // The scale of values at the ground corner furthest left on screen.
 AxisEdge valueScale(const Ground& ground, double xLast, double yLast, double low, double high,
-    double heightFactor, bool decibel)
+    double heightFactor, const ExplorerData& data)
 {
     const std::array<GroundPoint, 4> corners{
         ground.point(0, 0), ground.point(xLast, 0), ground.point(xLast, yLast), ground.point(0, yLast)};
@@ -106,15 +106,17 @@ AxisEdge valueScale(const Ground& ground, double xLast, double yLast, double low
         [](const GroundPoint& a, const GroundPoint& b) { return a.at.p < b.at.p; });
     const GridProjection& view = ground.view;
     AxisEdge scale;
+    const double perHeight = data.shownPerHeight;
     const ProjectedPoint bottom
-        = ProjectPoint(view, corner.x, corner.y, HeightScale(view, heightFactor, low));
-    const ProjectedPoint top = ProjectPoint(view, corner.x, corner.y, HeightScale(view, heightFactor, high));
+        = ProjectPoint(view, corner.x, corner.y, HeightScale(view, heightFactor, low / perHeight));
+    const ProjectedPoint top
+        = ProjectPoint(view, corner.x, corner.y, HeightScale(view, heightFactor, high / perHeight));
     scale.from = {bottom.u, bottom.v};
     scale.to = {top.u, top.v};
     scale.fromValue = low;
     scale.toValue = high;
     scale.outward = {-1.0, 0.0};
-    scale.title = decibel ? "dB" : "";
+    scale.title = data.decibel ? "dB" : "";
     return scale;
 }
 
@@ -134,9 +136,10 @@ ExplorerAxes explorerAxes(const ExplorerData& data, const ExplorerPicture& pictu
 
     const double low = std::min(0.0, grid.MinValue);
     const double high = std::max(0.0, grid.MaxValue);
-    const Ground floor{view, HeightScale(view, heightFactor, low), tie};
+    // What lies at the smallest value, the cutoff of decibels, sits on the floor.
+    const Ground floor{view, HeightScale(view, heightFactor, low / data.shownPerHeight), tie};
     // The scale first: where its end meets a ground axis', its label wins.
-    axes.wireframe.push_back(valueScale(floor, xLast, yLast, low, high, heightFactor, data.decibel));
+    axes.wireframe.push_back(valueScale(floor, xLast, yLast, low, high, heightFactor, data));
     groundEdges(floor, xLast, yLast, units, offset, axes.wireframe);
     return axes;
 }

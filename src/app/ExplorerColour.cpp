@@ -47,8 +47,7 @@ bool normalizedDecibels(const GridOptions& options)
 ColourScale normalizedDecibelScale(const GridOptions& options)
 {
     const double cutoff = std::fabs(options.lowerCutoff);
-    ColourScale scale{-cutoff, 0.0, cutoff > 0 ? cutoff : 1.0, true};
-    return scale;
+    return {-cutoff, 0.0, shownPerHeight(options), true};
 }
 
 } // namespace

@@ -62,6 +62,7 @@ ExplorerLoad loadExplorerData(const OverviewRequest& request)
     // The check boxes, which their rules keep in the options.
     data->normalized = request.data.options.normalization != 0;
     data->decibel = request.data.options.dbTransformation != 0;
+    data->shownPerHeight = shownPerHeight(request.data.options);
     data->complex = numbersPerRecord(quantity) == 2;
     if (data->complex) {
         // The file has just been read whole; reading it for each part keeps

@@ -26,6 +26,9 @@ struct ExplorerData {
     bool normalized = false;
     bool decibel = false;
     bool complex = false; // the View frame asks for a view of complex records
+    // A height z of the grid shows the value z × shownPerHeight (normalized
+    // decibels are held as fractions of the cutoff).
+    double shownPerHeight = 1.0;
     // The record's two numbers at each sampled point, for complex data.
     GridArray<double> real;
     GridArray<double> imaginary;

@@ -29,9 +29,10 @@ UserCoordinates squareAbout(const ValueGrid& grid, double largestHeight, double 
 
 } // namespace
 
-UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor)
+UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor, double shownPerHeight)
 {
-    return squareAbout(grid, std::max(std::fabs(grid.MaxValue), std::fabs(grid.MinValue)), heightFactor);
+    return squareAbout(
+        grid, std::max(std::fabs(grid.MaxValue), std::fabs(grid.MinValue)) / shownPerHeight, heightFactor);
 }
 
 UserCoordinates seriesCoordinates(
@@ -41,8 +42,8 @@ UserCoordinates seriesCoordinates(
     const double scale = std::fabs(options.scaleMaximum.value_or(range.maximum));
     double heights = largest;
     if (options.normalization == 1 && options.dbTransformation == 1) {
-        // Every frame runs from the cutoff to 0 dB.
-        heights = std::max(std::fabs(frame.MaxValue), std::fabs(frame.MinValue));
+        // Every frame runs from the cutoff to 0 dB, held as −1 … 0.
+        heights = std::max(std::fabs(frame.MaxValue), std::fabs(frame.MinValue)) / shownPerHeight(options);
     } else if (options.dbTransformation == 1) {
         // From the cutoff to the scale's decibels.
         heights = std::max(std::fabs(20.0 * std::log10(scale)), std::fabs(frame.MinValue));

@@ -31,8 +31,10 @@ struct ExplorerPicture {
 
 // The square the Explorer shows of each figure, −E … E about the grid's
 // centre: every point of the surface stays inside it however the view
-// turns, so that turning never changes the scale.
-[[nodiscard]] UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor);
+// turns, so that turning never changes the scale. The grid's extremes are
+// values shown; its heights are those values / shownPerHeight.
+[[nodiscard]] UserCoordinates explorerCoordinates(
+    const ValueGrid& grid, double heightFactor, double shownPerHeight);
 
 // The square every frame of a series is shown in, so that nothing jumps
 // from frame to frame: as explorerCoordinates, with room for the heights

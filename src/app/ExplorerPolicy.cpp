@@ -322,12 +322,12 @@ UserCoordinates ExplorerDrawer::pictureCoordinates() const
     const ValueGrid& grid = m_shown->grid;
     const double heightFactor = m_settings.viewing.heightFactor;
     if (!m_plan) {
-        return explorerCoordinates(grid, heightFactor);
+        return explorerCoordinates(grid, heightFactor, shownPerHeight(gridOptions()));
     }
     const GridOptions options = gridOptions();
     if (m_selection.ownScale && (options.normalization == 1 || options.dbTransformation == 1)) {
         // Each frame on its own scale reaches its own heights.
-        return explorerCoordinates(grid, heightFactor);
+        return explorerCoordinates(grid, heightFactor, shownPerHeight(gridOptions()));
     }
     return seriesCoordinates(grid, heightFactor, *m_range, options);
 }

@@ -190,7 +190,7 @@ std::string probeText(const ExplorerData& data, GridPoint point, const AxisUnits
     std::string text = "i " + std::to_string(wholeI) + "  j " + std::to_string(wholeJ) + "  x "
         + shortNumber(units.x(whole.X[static_cast<std::size_t>(wholeI)], offset)) + "  y "
         + shortNumber(units.y(whole.Y[static_cast<std::size_t>(wholeJ)], offset)) + "  value "
-        + shortNumber(data.grid.Z(i, j));
+        + shortNumber(data.grid.Z(i, j) * data.shownPerHeight);
     if (data.complex) {
         const double re = data.real(i, j);
         const double im = data.imaginary(i, j);

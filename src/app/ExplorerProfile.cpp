@@ -169,6 +169,9 @@ Result<LineProfile> lineProfile(const ExplorerData& data, const ProfileLine& lin
     }
     LineProfile profile;
     profile.samples = std::move(*samples);
+    for (ProfileSample& sample : profile.samples) {
+        sample.value *= data.shownPerHeight;
+    }
     const std::string unit = commonUnit(units);
     profile.distanceTitle = unit.empty() ? "distance" : "distance (" + unit + ")";
     profile.valueTitle = explorerQuantityTitle(data);

@@ -211,6 +211,7 @@ std::shared_ptr<const ExplorerData> cropExplorerData(
     cut->inputText = whole->inputText;
     cut->quantity = whole->quantity;
     cut->normalized = whole->normalized;
+    cut->shownPerHeight = whole->shownPerHeight;
     cut->decibel = whole->decibel;
     cut->complex = whole->complex;
     if (whole->complex) {

@@ -229,6 +229,12 @@ void transformNormalizedDecibel(const GridOptions& p, double cutoff, double maxi
 
 } // namespace
 
+double shownPerHeight(const GridOptions& options)
+{
+    const double cutoff = std::fabs(options.lowerCutoff);
+    return options.normalization == 1 && options.dbTransformation == 1 && cutoff > 0 ? cutoff : 1.0;
+}
+
 Result<ValueGrid> PrepareGrid(RawValues&& raw, const GridOptions& p, const std::string& fileName)
 {
     ValueGrid g;

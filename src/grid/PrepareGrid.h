@@ -29,6 +29,11 @@ struct GridOptions {
     std::optional<double> scaleMaximum = std::nullopt;
 };
 
+// The value a grid height z stands for is z × shownPerHeight: normalized
+// decibels are held as fractions of the cutoff's magnitude (the cutoff at
+// −1, 0 dB at 0), every other value as itself.
+[[nodiscard]] double shownPerHeight(const GridOptions& options);
+
 // The raw column of sampled point i: every StepX-th, from the first.
 [[nodiscard]] std::size_t sampledColumn(std::int64_t i, double stepX);
 // The raw row of sampled point j: (j − 1) × StepY + 1 rounded half to even.

@@ -113,6 +113,7 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     data.quantity = request.data.source.quantity;
     data.normalized = request.data.options.normalization != 0;
     data.decibel = request.data.options.dbTransformation != 0;
+    data.shownPerHeight = shownPerHeight(request.data.options);
     if (options.region) {
         data.firstI = options.region->firstI;
         data.firstJ = options.region->firstJ;

@@ -182,8 +182,9 @@ protected:
         ExplorerLoad loaded = loadExplorerData(*request);
         ASSERT_TRUE(loaded.has_value()) << failureOf(loaded);
         data = *loaded;
-        picture = drawExplorerPicture(
-            data->grid, request->view, explorerCoordinates(data->grid, request->view.viewing.heightFactor));
+        coordinates
+            = explorerCoordinates(data->grid, request->view.viewing.heightFactor, data->shownPerHeight);
+        picture = drawExplorerPicture(data->grid, request->view, coordinates);
     }
 
     [[nodiscard]] PlotPoint ground(double x, double y, double height = 0) const
@@ -196,6 +197,7 @@ protected:
     SilentStatus status;
     FormModel form{status};
     std::shared_ptr<const ExplorerData> data;
+    UserCoordinates coordinates;
     ExplorerPicture picture;
 };
 
@@ -300,6 +302,69 @@ TEST_F(ExplorerAxesTest, TheScaleOfValuesReadsTheValuesShown)
     EXPECT_LT(scale.fromValue, -1.0);
     EXPECT_DOUBLE_EQ(scale.toValue, 0.0);
     EXPECT_EQ(scale.title, "dB");
+}
+
+// Whatever the transformation, what lies lowest sits on the floor the axes
+// stand on, the value scale reads the values shown at the heights drawn,
+// and the square is just large enough for the heights drawn. Normalized
+// decibels are held as fractions of the cutoff, shown in decibels.
+TEST_F(ExplorerAxesTest, EveryTransformationStandsOnTheFloorAndFillsItsSquare)
+{
+    struct Case {
+        const char* name;
+        bool normalized;
+        bool decibels;
+        const char* cutoff;
+    };
+    setView("225", "30");
+    for (const Case& c : {Case{"plain", false, false, ""}, Case{"normalized", true, false, ""},
+             Case{"decibels", false, true, "-40"}, Case{"normalized decibels", true, true, "-40"},
+             Case{"normalized decibels, -30", true, true, "-30"}}) {
+        SCOPED_TRACE(c.name);
+        form.setChecked(CheckBox::Normalization, c.normalized);
+        form.setChecked(CheckBox::DBTransformation, c.decibels);
+        form.setText(TextField::LowerCutoff, c.cutoff);
+        show();
+        const ValueGrid& grid = data->grid;
+        double lowest = grid.Z(1, 1);
+        double highest = lowest;
+        GridPoint lowestAt{1, 1};
+        for (std::int64_t i = 1; i <= 5; ++i) {
+            for (std::int64_t j = 1; j <= 4; ++j) {
+                const double z = grid.Z(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+                if (z < lowest) {
+                    lowest = z;
+                    lowestAt = {i, j};
+                }
+                highest = std::max(highest, z);
+            }
+        }
+        const double heightFactor = picture.settings.viewing.heightFactor;
+        const double reach
+            = 1.04 * std::hypot(std::hypot(2.0, 1.5), std::max(-lowest, highest) * heightFactor);
+        EXPECT_NEAR(coordinates.x2, reach, 1e-12 * reach);
+
+        const AxisEdge scale = explorerAxes(*data, picture).wireframe[0];
+        const double floor = HeightScale(picture.view, heightFactor, std::min(0.0, lowest));
+        const double top = HeightScale(picture.view, heightFactor, std::max(0.0, highest));
+        // The scale stands at the ground's corner furthest left.
+        std::array<PlotPoint, 4> corners{ground(0, 0), ground(4, 0), ground(4, 3), ground(0, 3)};
+        const auto left = std::min_element(
+            corners.begin(), corners.end(), [](PlotPoint a, PlotPoint b) { return a.p < b.p; });
+        const double x = left == corners.begin() || left == corners.end() - 1 ? 0 : 4;
+        const double y = left < corners.begin() + 2 ? 0 : 3;
+        expectNear(scale.from, ground(x, y, floor));
+        expectNear(scale.to, ground(x, y, top));
+        EXPECT_DOUBLE_EQ(scale.fromValue, std::min(0.0, grid.MinValue));
+        if (c.decibels) {
+            EXPECT_NEAR(scale.fromValue, std::stod(c.cutoff), 1e-9);
+        }
+        // The probe reads the values shown too: the lowest, at the cutoff in decibels.
+        const std::string probe = probeText(*data, lowestAt, picture.settings.axes);
+        const std::size_t value = probe.find("value ");
+        ASSERT_NE(value, std::string::npos) << probe;
+        EXPECT_NEAR(std::stod(probe.substr(value + 6)), grid.MinValue, 1e-4) << probe;
+    }
 }
 
 // An HDF5 file of arrays with dimension scales attached, as h5py's

@@ -190,7 +190,7 @@ TEST(ColourPicture, LinesStayTheLinesWithoutColour)
     settings.hiddenLine = true;
     settings.spacing = 0.1;
     settings.dimension = Dimension::View3D;
-    const UserCoordinates coordinates = explorerCoordinates(*grid, 10);
+    const UserCoordinates coordinates = explorerCoordinates(*grid, 10, 1.0);
     const ExplorerPicture lines = drawExplorerPicture(*grid, settings, coordinates);
     ASSERT_FALSE(lines.colour);
 

@@ -115,7 +115,7 @@ ExplorerAxesTest::Shown ExplorerAxesTest::show()
     shown.data = *loaded;
     const kvx::ValueGrid& grid = shown.data->grid;
     shown.picture = kvx::drawExplorerPicture(
-        grid, request->view, kvx::explorerCoordinates(grid, request->view.viewing.heightFactor));
+        grid, request->view, kvx::explorerCoordinates(grid, request->view.viewing.heightFactor, 1.0));
     return shown;
 }
 
