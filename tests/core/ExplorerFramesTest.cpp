@@ -414,5 +414,26 @@ TEST_F(ExplorerFramesDrawerTest, PhasesOfComplexDataStartAtTheRealPart)
     }
 }
 
+// By Quantity colours what each picture shows: the amplitude dark to light,
+// its phases, signed, cool to warm about 0.
+TEST_F(ExplorerFramesDrawerTest, TheColourMapByQuantityIsThatOfTheFrameShown)
+{
+    form.setText(TextField::InputFileName, run + ":ec");
+    form.select(OptionButton::Amplitude);
+    ExplorerJob job = fieldsJob();
+    job.colour = ColourChoice{MapMode::Colour, std::nullopt, false};
+    const ExplorerDrawn still = drawer.serve(job);
+    ASSERT_TRUE(still.has_value()) << failureOf(still);
+    ASSERT_TRUE(still->picture->colour.has_value());
+    EXPECT_EQ(still->picture->colour->map, ColourMapName::Viridis);
+    const ExplorerDrawn phase = drawer.serve(frameJob(4, false, false, FrameSourceKind::Phase));
+    ASSERT_TRUE(phase.has_value()) << failureOf(phase);
+    ASSERT_TRUE(phase->picture->colour.has_value());
+    EXPECT_EQ(phase->data->quantity, Quantity::FieldAtPhase);
+    EXPECT_EQ(phase->picture->colour->map, ColourMapName::CoolWarm);
+    // Signed values are coloured about 0.
+    EXPECT_EQ(phase->picture->colour->scale.low, -phase->picture->colour->scale.high);
+}
+
 } // namespace
 } // namespace kvx
