@@ -61,7 +61,7 @@ void BM_ExplorerRedraw(benchmark::State& state)
         settings.viewing.elevation = 45 - (turn % 7) * 1.5;
         ++turn;
         const ExplorerPicture picture = drawExplorerPicture(
-            *grid, settings, explorerCoordinates(*grid, settings.viewing.heightFactor), mapColour);
+            *grid, settings, explorerCoordinates(*grid, settings.viewing.heightFactor, 1.0), mapColour);
         lines = picture.wireframe->list().lineCount() + picture.contourMap->list().lineCount();
         benchmark::DoNotOptimize(lines);
         if (colour) {
@@ -100,7 +100,7 @@ void BM_ExplorerMapColour(benchmark::State& state)
     colour.scale = colourScale(*grid, options, colour.map);
     colour.grid = grid;
     const ExplorerPicture picture = drawExplorerPicture(
-        *grid, settings, explorerCoordinates(*grid, settings.viewing.heightFactor), colour);
+        *grid, settings, explorerCoordinates(*grid, settings.viewing.heightFactor, 1.0), colour);
     const QSize mapSize
         = render::explorerLayout(QSize(1280, 640), render::ColourBarPlace::BesideMap).contourMap.size();
     for (auto _ : state) {
@@ -126,7 +126,7 @@ void BM_ExplorerProbe(benchmark::State& state)
     settings.hiddenLine = true;
     settings.spacing = 0.1;
     const ExplorerPicture picture = drawExplorerPicture(
-        data.grid, settings, explorerCoordinates(data.grid, settings.viewing.heightFactor));
+        data.grid, settings, explorerCoordinates(data.grid, settings.viewing.heightFactor, 1.0));
     std::int64_t k = 0;
     for (auto _ : state) {
         const std::int64_t i = 1 + (k * 37) % side;

@@ -1,6 +1,7 @@
 // Positions in the simulation's units.
 #include "app/AxisUnits.h"
 
+#include "data/PlaneStart.h"
 #include "form/FormModel.h"
 
 #include <charconv>
@@ -87,6 +88,9 @@ AxisUnits readAxisUnits(const FormModel& form)
         units.titleX = titleOf(form.text(TextField::LegendX), "x");
         units.titleY = titleOf(form.text(TextField::LegendY), "y");
     }
+    const PlaneStart start = planeStartOf(form.text(TextField::InputFileName));
+    units.firstI = static_cast<std::int64_t>(start.i);
+    units.firstJ = static_cast<std::int64_t>(start.j);
     return units;
 }
 

@@ -27,21 +27,27 @@ struct AxisUnits {
     // Why the fields could not be used, in one line; the axes then count
     // the data indices i and j.
     std::string problem;
+    // The file's array index of the input's first point along i and j:
+    // Real Value X(0) and Y(0) name the array's first point, so a crop's
+    // points keep the coordinates they have in the whole array.
+    std::int64_t firstI = 0;
+    std::int64_t firstJ = 0;
 
     // The position of grid coordinate X (i − 1 of the data index i).
     [[nodiscard]] double x(double gridX, IndexOffset offset = {}) const
     {
-        return originX + (gridX + static_cast<double>(offset.i)) * scaleX;
+        return originX + (gridX + static_cast<double>(offset.i + firstI)) * scaleX;
     }
     [[nodiscard]] double y(double gridY, IndexOffset offset = {}) const
     {
-        return originY + (gridY + static_cast<double>(offset.j)) * scaleY;
+        return originY + (gridY + static_cast<double>(offset.j + firstJ)) * scaleY;
     }
 };
 
-// The units the four fields and the two legends give. An empty field means
-// 0 for an origin and 1 for a scale; a field that is not a number, or a
-// scale of 0, gives the index axes and says why in `problem`.
+// The units the four fields and the two legends give, for the plane the
+// Input File Name keeps. An empty field means 0 for an origin and 1 for a
+// scale; a field that is not a number, or a scale of 0, gives the index
+// axes and says why in `problem`.
 [[nodiscard]] AxisUnits readAxisUnits(const FormModel& form);
 
 } // namespace kvx

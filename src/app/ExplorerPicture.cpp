@@ -173,7 +173,7 @@ std::vector<std::string> explorerCaption(const ExplorerData& data, const Explore
     // Numbered as the whole grid, in a region too.
     line += gap + ("max i " + numberText(static_cast<double>(grid.MaxI + data.firstI - 1)));
     line += gap + ("max j " + numberText(static_cast<double>(grid.MaxJ + data.firstJ - 1)));
-    line += gap + ("Zmax " + numberText(grid.MaxValue));
+    line += gap + ("Zmax " + shortNumberText(grid.MaxValue));
     return {data.inputText, line};
 }
 

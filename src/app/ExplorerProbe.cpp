@@ -3,6 +3,7 @@
 
 #include "app/ExplorerData.h"
 #include "app/ExplorerPicture.h"
+#include "text/NumberText.h"
 #include "view3d/GridProjection.h"
 
 #include <algorithm>
@@ -13,15 +14,6 @@
 
 namespace kvx {
 namespace {
-
-// Six significant digits: enough to read off a value, short enough to scan.
-std::string shortNumber(double value)
-{
-    std::array<char, 32> buffer{};
-    const auto result
-        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 6);
-    return {buffer.data(), result.ptr};
-}
 
 // The sampled index nearest to coordinate `c` on an axis whose points lie
 // `step` apart from 0, if `c` lies within half a step of the axis.
@@ -188,15 +180,15 @@ std::string probeText(const ExplorerData& data, GridPoint point, const AxisUnits
     const std::int64_t wholeJ = point.j + data.firstJ - 1;
     const ValueGrid& whole = data.whole ? data.whole->grid : data.grid;
     std::string text = "i " + std::to_string(wholeI) + "  j " + std::to_string(wholeJ) + "  x "
-        + shortNumber(units.x(whole.X[static_cast<std::size_t>(wholeI)], offset)) + "  y "
-        + shortNumber(units.y(whole.Y[static_cast<std::size_t>(wholeJ)], offset)) + "  value "
-        + shortNumber(data.grid.Z(i, j) * data.shownPerHeight);
+        + shortNumberText(units.x(whole.X[static_cast<std::size_t>(wholeI)], offset)) + "  y "
+        + shortNumberText(units.y(whole.Y[static_cast<std::size_t>(wholeJ)], offset)) + "  value "
+        + shortNumberText(data.grid.Z(i, j) * data.shownPerHeight);
     if (data.complex) {
         const double re = data.real(i, j);
         const double im = data.imaginary(i, j);
         const double degrees = std::atan2(im, re) * (180 / 3.14159265358979323846);
-        text += "  re " + shortNumber(re) + "  im " + shortNumber(im) + "  amplitude "
-            + shortNumber(std::hypot(re, im)) + "  phase " + shortNumber(degrees) + "\u00b0";
+        text += "  re " + shortNumberText(re) + "  im " + shortNumberText(im) + "  amplitude "
+            + shortNumberText(std::hypot(re, im)) + "  phase " + shortNumberText(degrees) + "\u00b0";
     }
     return text;
 }

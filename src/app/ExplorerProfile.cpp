@@ -5,6 +5,7 @@
 #include "app/ExplorerPicture.h"
 #include "export/AtomicFile.h"
 #include "grid/ValueGrid.h"
+#include "text/NumberText.h"
 #include "view3d/GridProjection.h"
 
 #include <algorithm>
@@ -20,15 +21,6 @@ namespace {
 constexpr double kMostSteps = 1e8;
 // Rounding of a sample's place, in grid steps, that still counts as on the grid.
 constexpr double kOnGrid = 1e-9;
-
-// Six significant digits: enough to tell where a line runs.
-std::string shortNumber(double value)
-{
-    std::array<char, 32> buffer{};
-    const auto result
-        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 6);
-    return {buffer.data(), result.ptr};
-}
 
 // The shortest digits that read back as the same double.
 void appendNumber(std::string& text, double value)
@@ -114,7 +106,7 @@ Result<std::vector<ProfileSample>> sampleProfile(
     }
     const double n = std::ceil(std::max(std::fabs(dx) / stepX, std::fabs(dy) / stepY));
     if (!(n <= kMostSteps)) {
-        return failure("The profile line is too long: more than " + shortNumber(kMostSteps)
+        return failure("The profile line is too long: more than " + shortNumberText(kMostSteps)
             + " grid steps; draw a shorter one");
     }
     // The shown grid's corners, in the whole grid's coordinates.
@@ -153,9 +145,9 @@ Result<std::vector<ProfileSample>> sampleProfile(
         }
     }
     if (samples.empty()) {
-        return failure("The profile line from (" + shortNumber(units.x(line.from.x)) + ", "
-            + shortNumber(units.y(line.from.y)) + ") to (" + shortNumber(units.x(line.to.x)) + ", "
-            + shortNumber(units.y(line.to.y)) + ") misses the grid");
+        return failure("The profile line from (" + shortNumberText(units.x(line.from.x)) + ", "
+            + shortNumberText(units.y(line.from.y)) + ") to (" + shortNumberText(units.x(line.to.x)) + ", "
+            + shortNumberText(units.y(line.to.y)) + ") misses the grid");
     }
     return samples;
 }
@@ -175,8 +167,9 @@ Result<LineProfile> lineProfile(const ExplorerData& data, const ProfileLine& lin
     const std::string unit = commonUnit(units);
     profile.distanceTitle = unit.empty() ? "distance" : "distance (" + unit + ")";
     profile.valueTitle = explorerQuantityTitle(data);
-    profile.lineText = "from (" + shortNumber(units.x(line.from.x)) + ", " + shortNumber(units.y(line.from.y))
-        + ") to (" + shortNumber(units.x(line.to.x)) + ", " + shortNumber(units.y(line.to.y)) + ")";
+    profile.lineText = "from (" + shortNumberText(units.x(line.from.x)) + ", "
+        + shortNumberText(units.y(line.from.y)) + ") to (" + shortNumberText(units.x(line.to.x)) + ", "
+        + shortNumberText(units.y(line.to.y)) + ")";
     return profile;
 }
 
@@ -205,7 +198,8 @@ PlotPoint mapPlaceOf(const ExplorerData& data, const ExplorerPicture& picture, G
 
 GridPlace gridPlaceOf(const AxisUnits& units, double x, double y)
 {
-    return {(x - units.originX) / units.scaleX, (y - units.originY) / units.scaleY};
+    return {(x - units.originX) / units.scaleX - static_cast<double>(units.firstI),
+        (y - units.originY) / units.scaleY - static_cast<double>(units.firstJ)};
 }
 
 std::string profileCsv(const std::vector<ProfileSample>& samples)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <charconv>
+#include <tuple>
 
 namespace kvx {
 namespace {
@@ -41,6 +42,8 @@ struct ArraySelection {
     std::uint64_t countJ = 0;
     std::string name; // how messages name the array
     PlaneScales scales; // the coordinates the file gives the plane
+    std::uint64_t startI = 0; // the plane's first point in the array, where a crop starts
+    std::uint64_t startJ = 0;
 };
 
 // The coordinates the file attaches to the plane's axes; none when the
@@ -64,40 +67,58 @@ double toDigits(double value, int digits)
 }
 
 // A uniform scale into the axis' origin and scale fields, and what the
-// status line says of it.
-std::string showScale(
-    FormModel& form, const AxisScale& scale, const char* axis, TextField origin, TextField spacing)
+// status line says of it. The origin is the coordinate of the array's
+// first point, also when a crop starts at `start`: the axes add the crop's
+// start, so that a point has the same coordinates in any crop. An axis the
+// file gives no usable coordinates drops those another file gave (the
+// user's own stay) and counts grid points again.
+std::string showScale(FormModel& form, const AxisScale& scale, std::uint64_t start, const char* axis,
+    TextField origin, TextField spacing)
 {
     const std::string named
         = scale.name.empty() ? std::string(axis) : std::string(axis) + " (" + scale.name + ")";
-    switch (scale.kind) {
-    case AxisScaleKind::None:
-        return {};
-    case AxisScaleKind::Uneven:
-        return "the coordinates of " + named + " are not evenly spaced and were not used";
-    case AxisScaleKind::Uniform:
-        break;
+    if (scale.kind != AxisScaleKind::Uniform) {
+        std::string said = scale.kind == AxisScaleKind::Uneven
+            ? "the coordinates of " + named + " are not evenly spaced and were not used"
+            : std::string();
+        if (form.holdsFileText(origin) || form.holdsFileText(spacing)) {
+            if (form.holdsFileText(origin)) {
+                form.setText(origin, "0");
+            }
+            if (form.holdsFileText(spacing)) {
+                form.setText(spacing, "1");
+            }
+            said += (said.empty() ? "" : "; ") + std::string(axis) + " counts grid points again";
+        }
+        return said;
     }
-    const double start = toDigits(scale.origin, scale.digits);
+    const double first = toDigits(scale.origin - static_cast<double>(start) * scale.spacing, scale.digits);
     const double step = toDigits(scale.spacing, scale.digits);
-    form.setText(origin, signSlotText(start));
-    form.setText(spacing, signSlotText(step));
-    return named + " from " + numberText(start) + " by " + numberText(step);
+    form.setFileText(origin, signSlotText(first));
+    form.setFileText(spacing, signSlotText(step));
+    return named + " from " + numberText(first) + " by " + numberText(step);
 }
 
 // Real Value and Scale of both axes from the file's coordinates; the note
-// for the status line, empty when the file gives none.
+// for the status line, empty when the file gives none and none were shown.
 std::string showScales(FormModel& form, const ArraySelection& array)
 {
     std::string said;
-    for (const std::string& part :
-        {showScale(form, array.scales.i, "x", TextField::RealValueX, TextField::ReducedRateX),
-            showScale(form, array.scales.j, "y", TextField::RealValueY, TextField::ReducedRateY)}) {
+    bool used = false;
+    for (const auto& [scale, start, axis, origin, spacing] :
+        {std::tuple{&array.scales.i, array.startI, "x", TextField::RealValueX, TextField::ReducedRateX},
+            std::tuple{&array.scales.j, array.startJ, "y", TextField::RealValueY, TextField::ReducedRateY}}) {
+        const std::string part = showScale(form, *scale, start, axis, origin, spacing);
+        used = used || scale->kind == AxisScaleKind::Uniform;
         if (!part.empty()) {
             said += (said.empty() ? "" : "; ") + part;
         }
     }
-    return said.empty() ? said : "Axes from the coordinates of " + array.name + ": " + said;
+    if (said.empty()) {
+        return said;
+    }
+    return used ? "Axes from the coordinates of " + array.name + ": " + said
+                : array.name + " gives no coordinates: " + said;
 }
 
 // Asks only when there is a choice: several candidates, or one that needs a
@@ -125,18 +146,21 @@ Result<std::optional<ArraySelection>> chooseArrayOf(const std::string& path, Dat
     }
     const PlaneScales scales
         = kind == DataKind::Hdf5 ? scalesOf(path, kind, candidate.name, *plane) : PlaneScales{};
-    return std::optional<ArraySelection>(
-        ArraySelection{name + sliceText(choice.slice), plane->countI, plane->countJ, name, scales});
+    return std::optional<ArraySelection>(ArraySelection{name + sliceText(choice.slice), plane->countI,
+        plane->countJ, name, scales, plane->startI, plane->startJ});
 }
 
 } // namespace
 
 FileDialogRequest dataFileRequest()
 {
+    // Every kind of field data the program reads is offered first.
     return {"File(*.dat)|*.dat|All Files (*.*)|*.*|"
             "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)|*.ex;*.ey;*.ez;*.hx;*.hy;*.hz|"
-            "HDF5 (*.h5 *.hdf5)|*.h5;*.hdf5|NumPy (*.npy)|*.npy|",
-        1, "Input File Open", ""};
+            "HDF5 (*.h5 *.hdf5)|*.h5;*.hdf5|NumPy (*.npy)|*.npy|"
+            "Field data (*.dat *.ex *.ey *.ez *.hx *.hy *.hz *.h5 *.hdf5 *.npy)|"
+            "*.dat;*.ex;*.ey;*.ez;*.hx;*.hy;*.hz;*.h5;*.hdf5;*.npy|",
+        6, "Input File Open", ""};
 }
 
 std::optional<std::string> outputNameOf(std::string_view path, ExtensionLetters letters)
@@ -197,7 +221,11 @@ FileCommandOutcome FindDataFile(FormModel& form, FileChooser& chooser, Extension
         form.setText(TextField::DataY, signSlotText(static_cast<double>(array->countJ)));
         return {FileCommandStatus::Done, showScales(form, *array)};
     }
-    return showGridSize(form, path);
+    FileCommandOutcome shown = showGridSize(form, path);
+    if (shown.status == FileCommandStatus::Done) {
+        shown.message = showScales(form, ArraySelection{path, 0, 0, path, {}, 0, 0});
+    }
+    return shown;
 }
 
 void MakeFileNames(FormModel& form)

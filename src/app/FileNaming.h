@@ -17,7 +17,8 @@ class FormModel;
 // "run1ex" (Keep: the button and the menu item) or "run1" (Drop: the toolbar).
 enum class ExtensionLetters { Keep, Drop };
 
-// The dialog of Find File Name: the data file filters, the first preselected.
+// The dialog of Find File Name: the data file filters, every kind of field
+// data preselected.
 [[nodiscard]] FileDialogRequest dataFileRequest();
 
 // The output name of a data file path: the path with its last '.' removed

@@ -20,6 +20,7 @@ FormModel::FormModel(StatusReporter& status)
 FormModel::FormModel(const FormModel& other, StatusReporter& status)
     : m_status(status)
     , m_texts(other.m_texts)
+    , m_fileTexts(other.m_fileTexts)
     , m_checks(other.m_checks)
     , m_options(other.m_options)
     , m_showsStepXMessage(other.m_showsStepXMessage)
@@ -37,10 +38,26 @@ void FormModel::setText(TextField field, std::string_view text)
     std::string& stored = m_texts[indexOf(field)];
     const bool changed = stored != text;
     stored = text;
+    std::optional<std::string>& fromFile = m_fileTexts[indexOf(field)];
+    if (fromFile && *fromFile != stored) {
+        fromFile.reset();
+    }
     runTextRule(field);
     if (changed && m_observer != nullptr) {
         m_observer->textChanged(field);
     }
+}
+
+void FormModel::setFileText(TextField field, std::string_view text)
+{
+    setText(field, text);
+    m_fileTexts[indexOf(field)] = m_texts[indexOf(field)];
+}
+
+bool FormModel::holdsFileText(TextField field) const
+{
+    const std::optional<std::string>& fromFile = m_fileTexts[indexOf(field)];
+    return fromFile && *fromFile == m_texts[indexOf(field)];
 }
 
 bool FormModel::isChecked(CheckBox box) const

@@ -7,6 +7,7 @@
 #include "form/ParameterSet.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,12 @@ public:
     // command, even when the text does not change.
     void setText(TextField field, std::string_view text);
 
+    // Sets a text a command took from a data file (an axis' coordinates),
+    // remembered as the file's until another text is set.
+    void setFileText(TextField field, std::string_view text);
+    // Whether the field still holds the text a data file gave it, not the user's.
+    [[nodiscard]] bool holdsFileText(TextField field) const;
+
     [[nodiscard]] bool isChecked(CheckBox box) const;
     // A new state runs the box's click rule; setting the same state does not.
     void setChecked(CheckBox box, bool checked);
@@ -64,6 +71,7 @@ private:
     StatusReporter& m_status;
     FormObserver* m_observer = nullptr;
     std::array<std::string, kTextFieldCount> m_texts;
+    std::array<std::optional<std::string>, kTextFieldCount> m_fileTexts;
     std::array<bool, kCheckBoxCount> m_checks{};
     std::array<bool, kOptionButtonCount> m_options{};
     bool m_showsStepXMessage = false;

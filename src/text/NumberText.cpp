@@ -371,4 +371,12 @@ std::string signSlotText(double value)
     return text;
 }
 
+std::string shortNumberText(double value)
+{
+    std::array<char, 32> buffer{};
+    const auto result
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 6);
+    return {buffer.data(), result.ptr};
+}
+
 } // namespace kvx

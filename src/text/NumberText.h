@@ -16,6 +16,10 @@ namespace kvx {
 // (" 41", "-3"), the form numeric fields and plot data numbers use.
 [[nodiscard]] std::string signSlotText(double value);
 
+// Six significant digits, the shortest form (to_chars' general): what a
+// readout or a caption needs to tell values apart ("0.000416345").
+[[nodiscard]] std::string shortNumberText(double value);
+
 // Appends numberText(value) to out without allocating for the digits.
 void appendNumberText(std::string& out, double value);
 

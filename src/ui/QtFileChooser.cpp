@@ -202,12 +202,27 @@ std::optional<std::string> QtFileChooser::chooseFile(const FileDialogRequest& re
     }
     dialog.setWindowTitle(QString::fromStdString(request.title));
     setNameFilters(dialog, request);
+    // The entry the user last chose for this dialog, while the program runs.
+    const QString title = QString::fromStdString(request.title);
+    if (const auto kept = m_lastFilters.constFind(title);
+        kept != m_lastFilters.cend() && dialog.nameFilters().contains(*kept)) {
+        dialog.selectNameFilter(*kept);
+    }
     if (!m_lastPath.isEmpty()) {
         const QFileInfo last(m_lastPath);
         dialog.setDirectory(last.absolutePath());
         dialog.selectFile(last.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    // The entry as set: the dialog names it without the patterns it added.
+    const QString shown = dialog.selectedNameFilter();
+    for (const QString& filter : dialog.nameFilters()) {
+        if (filter == shown || filter.startsWith(shown + " (")) {
+            m_lastFilters.insert(title, filter);
+            break;
+        }
+    }
+    if (!accepted) {
         return std::nullopt;
     }
     m_lastPath = dialog.selectedFiles().constFirst();

@@ -4,6 +4,7 @@
 
 #include "app/FileChooser.h"
 
+#include <QHash>
 #include <QString>
 
 class QFileDialog;
@@ -36,6 +37,7 @@ private:
     QFileDialog* m_imageDialog = nullptr; // made when first needed
     QSpinBox* m_scale = nullptr;
     QString m_lastPath;
+    QHash<QString, QString> m_lastFilters; // by the dialog's title
     QString m_lastImagePath;
     QFileDialog* m_animationDialog = nullptr; // made when first needed
     QSpinBox* m_animationWidth = nullptr;

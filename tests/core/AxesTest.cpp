@@ -461,14 +461,65 @@ TEST_F(DimensionScalesTest, AnEvenScaleFillsItsFieldsAndAnUnevenOneIsLeftAlone)
     EXPECT_EQ(axisFields(), (std::vector<std::string>{"-1", " 0.5", "7", "7"}));
 }
 
-TEST_F(DimensionScalesTest, ACropTakesTheCoordinatesOfItsFirstPoint)
+// Real Value X(0) and Y(0) name the array's first point; a crop's axes
+// start at its own first point, so every point keeps its coordinates
+// however the crop arrives: the dialog, a typed crop, a negative start.
+TEST_F(DimensionScalesTest, APointKeepsItsCoordinatesInAnyCrop)
 {
     // Along j the crop keeps 0, 1, 2: evenly spaced there.
     const FileCommandOutcome outcome
         = choose("ez", {SliceEntry::range(2, 5), SliceEntry::range(std::nullopt, 3), 1});
     EXPECT_EQ(outcome.status, FileCommandStatus::Done) << outcome.message;
     EXPECT_EQ(form.text(TextField::InputFileName), path + ":ez[2:5,:3,1]");
-    EXPECT_EQ(axisFields(), (std::vector<std::string>{" 0", " 0.5", " 0", " 1"}));
+    EXPECT_EQ(axisFields(), (std::vector<std::string>{"-1", " 0.5", " 0", " 1"}));
+    EXPECT_EQ(outcome.message,
+        "Axes from the coordinates of " + path + ":ez: x (x) from -1 by 0.5; y (y) from 0 by 1");
+    struct Crop {
+        const char* slice;
+        double firstX; // the file's x of the crop's first point
+        double firstY;
+    };
+    for (const Crop& crop : {Crop{"[2:5,:3,1]", 0, 0}, Crop{"[:,:3,1]", -1, 0}, Crop{"[-3:,1:3,1]", 0.5, 1},
+             Crop{"[4:6, 0:2, 0]", 1, 0}}) {
+        SCOPED_TRACE(crop.slice);
+        form.setText(TextField::InputFileName, path + ":ez" + crop.slice);
+        const AxisUnits units = readAxisUnits(form);
+        EXPECT_DOUBLE_EQ(units.x(0), crop.firstX);
+        EXPECT_DOUBLE_EQ(units.y(0), crop.firstY);
+        // One point further, and a region of the crop two points in.
+        EXPECT_DOUBLE_EQ(units.x(1), crop.firstX + 0.5);
+        EXPECT_DOUBLE_EQ(units.x(0, {2, 0}), crop.firstX + 1);
+    }
+    // A text data file's crop counts from its own first point too.
+    form.setText(TextField::InputFileName,
+        folder.write("plain.dat", "4 3\n1 2 3 4 5 6 7 8 9 10 11 12\n") + "[1:4, 2:3]");
+    const AxisUnits units = readAxisUnits(form);
+    EXPECT_DOUBLE_EQ(units.x(0), -0.5);
+    EXPECT_DOUBLE_EQ(units.y(0), 2);
+}
+
+// Coordinates one file gave do not label another; what the user typed stays.
+TEST_F(DimensionScalesTest, AnotherFileDropsTheCoordinatesTheLastOneGave)
+{
+    ASSERT_EQ(choose("ez", {{}, {}, 1}).status, FileCommandStatus::Done);
+    EXPECT_EQ(axisFields(), (std::vector<std::string>{"-1", " 0.5", "7", "7"}));
+    form.setText(TextField::ReducedRateX, "0.25"); // typed: the user's own
+    const std::string text = folder.write("plain.dat", "2 2\n1 2 3 4\n");
+    chooser.answer(text);
+    FileCommandOutcome outcome = FindDataFile(form, chooser, ExtensionLetters::Keep);
+    EXPECT_EQ(outcome.status, FileCommandStatus::Done);
+    EXPECT_EQ(outcome.message, text + " gives no coordinates: x counts grid points again");
+    EXPECT_EQ(axisFields(), (std::vector<std::string>{"0", "0.25", "7", "7"}));
+
+    // An array without coordinates after one with them.
+    ASSERT_EQ(choose("f32", {}).status, FileCommandStatus::Done);
+    outcome = choose("plain", {});
+    EXPECT_EQ(outcome.message,
+        path + ":plain gives no coordinates: x counts grid points again; y counts grid points again");
+    EXPECT_EQ(axisFields(), (std::vector<std::string>{"0", "1", "0", "1"}));
+    // Nothing from a file is left to drop.
+    outcome = choose("plain", {});
+    EXPECT_EQ(outcome.message, "");
 }
 
 TEST_F(DimensionScalesTest, FloatCoordinatesKeepTheirOwnDigits)

@@ -66,7 +66,7 @@ protected:
 TEST(FileFilterTest, SplitsDescriptionsAndPatterns)
 {
     const std::vector<FileFilterEntry> entries = parseFileFilter(dataFileRequest().filter);
-    ASSERT_EQ(entries.size(), 5U);
+    ASSERT_EQ(entries.size(), 6U);
     EXPECT_EQ(entries[0].description, "File(*.dat)");
     EXPECT_EQ(entries[0].patterns, std::vector<std::string>{"*.dat"});
     EXPECT_EQ(entries[1].description, "All Files (*.*)");
@@ -77,6 +77,9 @@ TEST(FileFilterTest, SplitsDescriptionsAndPatterns)
     EXPECT_EQ(entries[3].description, "HDF5 (*.h5 *.hdf5)");
     EXPECT_EQ(entries[3].patterns, (std::vector<std::string>{"*.h5", "*.hdf5"}));
     EXPECT_EQ(entries[4].description, "NumPy (*.npy)");
+    EXPECT_EQ(entries[5].patterns,
+        (std::vector<std::string>{
+            "*.dat", "*.ex", "*.ey", "*.ez", "*.hx", "*.hy", "*.hz", "*.h5", "*.hdf5", "*.npy"}));
 
     // Without the closing bar the last pair still counts; a lone description does not.
     const std::vector<FileFilterEntry> open = parseFileFilter("Text|*.txt; *.csv|Lone");
@@ -85,14 +88,16 @@ TEST(FileFilterTest, SplitsDescriptionsAndPatterns)
     EXPECT_TRUE(parseFileFilter("").empty());
 }
 
-TEST_F(FileNamingTest, AsksForADataFileWithTheFirstFilterPreselected)
+TEST_F(FileNamingTest, AsksForADataFileWithEveryKindOfFieldDataPreselected)
 {
     EXPECT_EQ(find("/d/run1.ex").status, FileCommandStatus::Failed); // no such file
     ASSERT_EQ(chooser.requests.size(), 1U);
     EXPECT_EQ(chooser.requests[0].filter,
         "File(*.dat)|*.dat|All Files (*.*)|*.*|Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)|"
-        "*.ex;*.ey;*.ez;*.hx;*.hy;*.hz|HDF5 (*.h5 *.hdf5)|*.h5;*.hdf5|NumPy (*.npy)|*.npy|");
-    EXPECT_EQ(chooser.requests[0].filterIndex, 1);
+        "*.ex;*.ey;*.ez;*.hx;*.hy;*.hz|HDF5 (*.h5 *.hdf5)|*.h5;*.hdf5|NumPy (*.npy)|*.npy|"
+        "Field data (*.dat *.ex *.ey *.ez *.hx *.hy *.hz *.h5 *.hdf5 *.npy)|"
+        "*.dat;*.ex;*.ey;*.ez;*.hx;*.hy;*.hz;*.h5;*.hdf5;*.npy|");
+    EXPECT_EQ(chooser.requests[0].filterIndex, 6);
     EXPECT_EQ(chooser.requests[0].title, "Input File Open");
 }
 

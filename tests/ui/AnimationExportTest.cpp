@@ -245,9 +245,10 @@ void AnimationExportTest::aRegionAndAZoomAreThoseOfACroppedSeries()
     QVERIFY(cropped != nullptr);
     croppedOptions.wireframeZoom = options.wireframeZoom;
     croppedOptions.contourMapZoom = options.contourMapZoom;
-    // Its axes start where the region does: two points in along x, one along y.
-    croppedOptions.view.axes.originX = 2;
-    croppedOptions.view.axes.originY = 1;
+    // Its axes start where the region does, two points in along x and one
+    // along y, by themselves: a point keeps its coordinates in a crop.
+    QCOMPARE(croppedOptions.view.axes.firstI, std::int64_t{2});
+    QCOMPARE(croppedOptions.view.axes.firstJ, std::int64_t{1});
     RecordingWriter file;
     QVERIFY(kvx::render::writeAnimation(*cropped, croppedOptions, file).has_value());
     kvx::render::AnimationOptions wholeOptions;

@@ -78,6 +78,7 @@ private slots:
     void eachEntryListsItsFiles_data();
     void eachEntryListsItsFiles();
     void opensAtItsFirstSizeAndKeepsTheUsersSize();
+    void keepsTheEntryLastChosen();
     void detailsShowWhole();
     void noCompletionsOutliveTheDialog();
     void theImageDialogOffersEachTypeAndItsExtension();
@@ -130,12 +131,13 @@ void FileDialogTest::showsTheCommandsEntriesAndTitle_data()
     QTest::newRow("Open") << "miOpenFile"
                           << "Parameter File Open"
                           << QStringList{"All Files (*.*)", "Parameter Files (*.kvx)"} << 1;
-    QTest::newRow("Find File Name") << "miFindFileName"
-                                    << "Input File Open"
-                                    << QStringList{"File(*.dat)", "All Files (*.*)",
-                                           "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)", "HDF5 (*.h5 *.hdf5)",
-                                           "NumPy (*.npy)"}
-                                    << 0;
+    QTest::newRow("Find File Name")
+        << "miFindFileName"
+        << "Input File Open"
+        << QStringList{"File(*.dat)", "All Files (*.*)", "Files (*.ex,*.ey,*.ez,*.hx,*.hy,*.hz)",
+               "HDF5 (*.h5 *.hdf5)", "NumPy (*.npy)",
+               "Field data (*.dat *.ex *.ey *.ez *.hx *.hy *.hz *.h5 *.hdf5 *.npy)"}
+        << 5;
 }
 
 void FileDialogTest::showsTheCommandsEntriesAndTitle()
@@ -170,6 +172,8 @@ void FileDialogTest::eachEntryListsItsFiles_data()
     QTest::newRow("Files (*.ex,...)") << "miFindFileName" << 2 << QStringList{"c.ex", "d.hz"};
     QTest::newRow("HDF5") << "miFindFileName" << 3 << QStringList{"e.h5", "f.hdf5"};
     QTest::newRow("NumPy") << "miFindFileName" << 4 << QStringList{"g.npy"};
+    QTest::newRow("Field data") << "miFindFileName" << 5
+                                << QStringList{"b.dat", "c.ex", "d.hz", "e.h5", "f.hdf5", "g.npy"};
 }
 
 void FileDialogTest::eachEntryListsItsFiles()
@@ -193,6 +197,26 @@ void FileDialogTest::eachEntryListsItsFiles()
         names = listedNames(dialog, listed);
     });
     QCOMPARE(names, listed);
+}
+
+// The entry chosen last in Find File Name's dialog comes back there, not in
+// another command's.
+void FileDialogTest::keepsTheEntryLastChosen()
+{
+    withDialog("miFindFileName", [&](QFileDialog& dialog) {
+        QComboBox* combo = fileTypes(dialog);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, Qt::Key_Down);
+    });
+    int open = -1;
+    withDialog("miOpenFile", [&](QFileDialog& dialog) { open = fileTypes(dialog)->currentIndex(); });
+    QCOMPARE(open, 1);
+    int find = -1;
+    withDialog("miFindFileName", [&](QFileDialog& dialog) { find = fileTypes(dialog)->currentIndex(); });
+    QCOMPARE(find, 3);
 }
 
 void FileDialogTest::opensAtItsFirstSizeAndKeepsTheUsersSize()
