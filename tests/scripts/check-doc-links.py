@@ -152,8 +152,9 @@ def check(root):
 CLEAN = {
     "README.md": "# Demo\n\n"
                  "![A picture](docs/images/p.png) and [the guide](docs/guide.md),\n"
-                 "[its heading](docs/guide.md#axes-in-the-simulations-units), [the second x](docs/guide.md#x-1),\n"
-                 "[a folder](examples/), [a file with a blank](examples/a%20b.txt), [the web](https://example.org/x),\n"
+                 "[its heading](docs/guide.md#axes-in-the-simulations-units),\n"
+                 "[the second x](docs/guide.md#x-1), [a folder](examples/),\n"
+                 "[a file with a blank](examples/a%20b.txt), [the web](https://example.org/x),\n"
                  "[a pinned line](examples/a%20b.txt#L3), `[in code](missing.md)` and [this](#demo).\n\n"
                  "```\n[in a fence](missing.md)\n```\n",
     "docs/guide.md": "Guide\n=====\n\n## Axes in the simulation's `units`\n\n## x\n\n## x\n\n"
@@ -167,20 +168,21 @@ BROKEN = [
      "docs/gide.md: no such file"),
     ("a missing image", "README.md", "![A picture](docs/images/p.png)", "![A picture](docs/images/q.png)",
      "docs/images/q.png: no such file"),
-    ("an anchor another file lacks", "README.md", "#axes-in-the-simulations-units", "#axes-in-the-simulation-units",
-     "no heading with the anchor #axes-in-the-simulation-units in docs/guide.md"),
+    ("an anchor another file lacks", "README.md", "#axes-in-the-simulations-units",
+     "#axes-in-the-simulation-units", "no heading with the anchor #axes-in-the-simulation-units in docs/guide.md"),
     ("a repeated heading's number", "README.md", "guide.md#x-1", "guide.md#x-2",
      "no heading with the anchor #x-2"),
     ("an anchor its own file lacks", "docs/guide.md", "(#kept)", "(#lost)", "#lost: no heading"),
     ("a missing file in a guide", "docs/guide.md", "(images/p.png)", "(p.png)", "p.png: no such file"),
     ("a path out of the tree", "docs/guide.md", "(../README.md#demo)", "(../../README.md)",
      "leads out of the source tree"),
-    ("a reference to a missing file", "README.md", "```\n[in a fence]", "[ref]: docs/none.md\n\n```\n[in a fence]",
-     "docs/none.md: no such file"),
+    ("a reference to a missing file", "README.md", "```\n[in a fence]",
+     "[ref]: docs/none.md\n\n```\n[in a fence]", "docs/none.md: no such file"),
     ("an HTML image of a missing file", "README.md", "# Demo\n", "# Demo\n\n<img src=\"docs/none.png\">\n",
      "docs/none.png: no such file"),
-    ("a guide the README leaves out", "README.md", "[the guide](docs/guide.md),\n[its heading](docs/guide.md#axes-in-the-simulations-units), [the second x](docs/guide.md#x-1),",
-     "", "docs/guide.md is not linked from it"),
+    ("a guide the README leaves out", "README.md", "[the guide](docs/guide.md),\n[its heading]"
+     "(docs/guide.md#axes-in-the-simulations-units),\n[the second x](docs/guide.md#x-1),", "",
+     "docs/guide.md is not linked from it"),
 ]
 
 
