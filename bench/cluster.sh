@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Split runs on this machine, the figures behind the README's cluster
-# section:
+# Split runs on this machine, the figures behind docs/cluster.md (Speed on
+# a cluster):
 #   1. a 301 x 301 x 200 series as one MP4: one process, against two scans
 #      and two shards under GNU parallel and a join (the whole recipe), with
 #      the processes free to use both cores, and pinned to one core each;
