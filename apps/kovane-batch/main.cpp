@@ -424,7 +424,7 @@ int run(const batch::BatchOptions& options)
     }
     for (const auto& [name, text] : options.settings) {
         if (const auto error = applySetting(form, name, text)) {
-            std::cerr << "kovane-batch: " << *error << "\n\n" << batch::batchUsage();
+            std::cerr << batch::usageErrorText(*error);
             return kUsageError;
         }
     }
@@ -456,7 +456,7 @@ int main(int argc, char* argv[])
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const Result<batch::BatchOptions> parsed = batch::parseBatchOptions(arguments);
     if (!parsed) {
-        std::cerr << "kovane-batch: " << parsed.error() << "\n\n" << batch::batchUsage();
+        std::cerr << batch::usageErrorText(parsed.error());
         return kUsageError;
     }
     if (parsed->help) {
@@ -470,15 +470,13 @@ int main(int argc, char* argv[])
     }
     for (const std::string& path : images) {
         if (const auto unknown = render::unknownImageType(path)) {
-            std::cerr << "kovane-batch: " << *unknown << "\n\n" << batch::batchUsage();
+            std::cerr << batch::usageErrorText(*unknown);
             return kUsageError;
         }
     }
     if (parsed->animation) {
         if (const Result<VideoFormat> format = videoFormatOf(*parsed->animation); !format) {
-            std::cerr << "kovane-batch: Cannot save " << *parsed->animation << ": " << format.error()
-                      << "\n\n"
-                      << batch::batchUsage();
+            std::cerr << batch::usageErrorText("Cannot save " + *parsed->animation + ": " + format.error());
             return kUsageError;
         }
     }

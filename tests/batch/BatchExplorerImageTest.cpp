@@ -22,6 +22,7 @@ namespace {
 
 using kvx::testing::BatchRun;
 using kvx::testing::FileSizeLimit;
+using kvx::testing::isOneLineUsageError;
 using kvx::testing::pngSize;
 using kvx::testing::TempFolder;
 namespace fs = std::filesystem;
@@ -182,7 +183,7 @@ TEST_F(BatchExplorerImageTest, MistakesAreUsageErrorsBeforeTheRun)
         const BatchRun result = run(std::string(c.arguments) + " gaussian-2fig.kvx");
         EXPECT_EQ(result.status, 2) << c.arguments << ": " << result.err;
         EXPECT_EQ(result.err.substr(0, std::string(c.message).size()), c.message) << c.arguments;
-        EXPECT_NE(result.err.find("Usage: kovane-batch"), std::string::npos) << c.arguments;
+        EXPECT_TRUE(isOneLineUsageError(result.err)) << result.err;
         EXPECT_EQ(result.out, "") << c.arguments;
         EXPECT_EQ(snapshot(), before) << c.arguments;
     }
