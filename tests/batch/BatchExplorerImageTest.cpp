@@ -299,4 +299,21 @@ TEST_F(BatchExplorerFramesTest, FramesAreDrawnInTheSeriesScaleAsTheExplorerShows
     }
 }
 
+// A slice whose plane does not match Data X and Data Y is refused for the
+// input as typed, in the Overview's words, whichever picture or frames are
+// asked for; nothing is written.
+TEST_F(BatchExplorerFramesTest, AGridOfAnotherSizeIsRefusedForTheInputAsTyped)
+{
+    const std::string input = "--set 'txtInputFileName=run.h5:ez[2:7, :, 2]' ";
+    const std::string message = "Data X × Data Y is 9 × 7, but run.h5:ez[2:7, :, 2] is 5 × 7\n";
+    for (const char* asked : {"--image out/x.png --explorer-image out/y.png", "--explorer-image out/x.png",
+             "--frames all --explorer-image out/x-%d.png", "--frames all --animation out/x.gif"}) {
+        const BatchRun result = run(on(0, input + asked));
+        EXPECT_EQ(result.status, 1) << asked;
+        EXPECT_EQ(result.err, message) << asked;
+        EXPECT_EQ(result.out, "") << asked;
+        EXPECT_TRUE(fs::is_empty(folder.path() / "out")) << asked;
+    }
+}
+
 } // namespace
