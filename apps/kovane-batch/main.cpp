@@ -19,6 +19,7 @@
 #include "data/LoadFieldData.h"
 #include "export/TemporaryFiles.h"
 #include "figures/ListedFigureWindows.h"
+#include "form/ControlSetting.h"
 #include "form/FormModel.h"
 #include "grid/LargeArrays.h"
 #include "model/StatusReporter.h"
@@ -66,43 +67,13 @@ private:
     std::string m_path;
 };
 
-// Sets a control by its window name as typing or clicking would; an error
-// text when there is no such control or it cannot take the text.
-std::optional<std::string> applySetting(FormModel& form, const std::string& name, const std::string& text)
+// What --set says when the control cannot take the text.
+std::string settingRefused(SettingRefusal refusal, const std::string& name, const std::string& text)
 {
-    for (const TextField field : kAllTextFields) {
-        if (controlName(field) == name) {
-            form.setText(field, text);
-            return std::nullopt;
-        }
+    if (refusal == SettingRefusal::NoSuchControl) {
+        return "--set: the main window has no control named " + name;
     }
-    // A check box or an option button takes 1 (checked, selected) or 0.
-    const bool on = text == "1";
-    const bool flag = on || text == "0";
-    const std::string notAFlag = "--set " + name + " takes 0 or 1, not \"" + text + "\"";
-    for (const CheckBox box : kAllCheckBoxes) {
-        if (controlName(box) == name) {
-            if (!flag) {
-                return notAFlag;
-            }
-            form.setChecked(box, on);
-            return std::nullopt;
-        }
-    }
-    for (const OptionButton option : kAllOptionButtons) {
-        if (controlName(option) == name) {
-            if (!flag) {
-                return notAFlag;
-            }
-            if (on) {
-                form.select(option);
-            } else {
-                form.deselect(option);
-            }
-            return std::nullopt;
-        }
-    }
-    return "--set: the main window has no control named " + name;
+    return "--set " + name + " takes 0 or 1, not \"" + text + "\"";
 }
 
 // Writes the images of the window that was drawn, each printed once
@@ -423,8 +394,8 @@ int run(const batch::BatchOptions& options)
         return kFailure;
     }
     for (const auto& [name, text] : options.settings) {
-        if (const auto error = applySetting(form, name, text)) {
-            std::cerr << batch::usageErrorText(*error);
+        if (const std::optional<SettingRefusal> refused = setControl(form, name, text)) {
+            std::cerr << batch::usageErrorText(settingRefused(*refused, name, text));
             return kUsageError;
         }
     }
