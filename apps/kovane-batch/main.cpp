@@ -7,13 +7,11 @@
 #include "ProgressLine.h"
 #include "SplitRun.h"
 
-#include "app/AxisUnits.h"
-#include "app/ExplorerProfile.h"
 #include "app/FileChooser.h"
 #include "app/FormCommands.h"
 #include "app/FormRequest.h"
 #include "app/FramePlan.h"
-#include "app/GridLoading.h"
+#include "app/FrameRun.h"
 #include "app/ParameterFile.h"
 #include "app/RunOverview.h"
 #include "data/LoadFieldData.h"
@@ -77,67 +75,47 @@ std::string settingRefused(SettingRefusal refusal, const std::string& name, cons
 }
 
 // Writes the images of the window that was drawn, each printed once
-// written; false after a message.
-bool writeImages(const std::vector<std::string>& paths, int scale, ListedFigureWindows& windows)
+// written; the message when one cannot be.
+Result<void> writeImages(const std::vector<std::string>& paths, int scale, ListedFigureWindows& windows)
 {
     if (paths.empty()) {
-        return true;
+        return {};
     }
     if (!windows.anyShown()) {
-        std::cerr << "No figure window was drawn: no Drawing option is selected\n";
-        return false;
+        return failure("No figure window was drawn: no Drawing option is selected");
     }
     const FigureContent content = windows.content(windows.lastShown());
     for (const std::string& path : paths) {
         // A name without an extension is a PNG image, as it always was.
         const render::ImageFormat format = render::imageFormatOf(path).value_or(render::ImageFormat::Png);
         if (const auto error = render::saveFigureImage(content, {path, format, scale})) {
-            std::cerr << *error << '\n';
-            return false;
+            return failure(*error);
         }
         std::cout << path << '\n';
     }
-    return true;
+    return {};
 }
-
-// The line of --profile in the whole grid's coordinates, and the axes' units.
-struct ProfileAsk {
-    ProfileLine line;
-    AxisUnits units;
-};
 
 // What --profile asks of the parameter file's fields; nothing when it is
 // not given, and a failure when the fields give no units.
-Result<std::optional<ProfileAsk>> profileAsk(const batch::BatchOptions& options, const FormModel& form)
+Result<std::optional<ProfileAsk>> profileOf(const batch::BatchOptions& options, const FormModel& form)
 {
     if (!options.profile) {
         return std::optional<ProfileAsk>();
     }
-    const AxisUnits units = readAxisUnits(form);
-    if (!units.problem.empty()) {
-        return failure("--profile needs the axes' units, but " + units.problem);
+    Result<ProfileAsk> ask = profileAsk(*options.profile, form);
+    if (!ask) {
+        return failure("--profile needs the axes' units, but " + ask.error());
     }
-    const std::array<double, 4>& ends = *options.profile;
-    return std::optional<ProfileAsk>(
-        ProfileAsk{{gridPlaceOf(units, ends[0], ends[1]), gridPlaceOf(units, ends[2], ends[3])}, units});
+    return std::optional<ProfileAsk>(std::move(*ask));
 }
 
-// Writes the profile of the request's data as CSV and prints its name;
-// false after a message.
-bool writeProfile(const ProfileAsk& ask, const OverviewRequest& request, const std::string& path)
+// Writes the profile of the request's data and prints its name; false
+// after a message.
+bool writeProfileFile(const ProfileAsk& ask, const OverviewRequest& request, const std::string& path)
 {
-    const Result<ValueGrid> grid = loadGrid(request.data);
-    if (!grid) {
-        std::cerr << grid.error() << '\n';
-        return false;
-    }
-    const Result<std::vector<ProfileSample>> samples = sampleProfile(*grid, {}, ask.line, ask.units);
-    if (!samples) {
-        std::cerr << samples.error() << '\n';
-        return false;
-    }
-    if (const std::optional<std::string> error = saveProfileCsv(*samples, path)) {
-        std::cerr << *error << '\n';
+    if (const Result<void> written = writeProfile(ask, request, path); !written) {
+        std::cerr << written.error() << '\n';
         return false;
     }
     std::cout << path << '\n';
@@ -180,55 +158,63 @@ Result<std::unique_ptr<FramePlan>> framesOf(
     return framePlan(oneFrame, choice);
 }
 
-// Whether the Overview itself runs: for its plot files or the images of its
-// windows, or as the whole run when nothing else (a profile, the Explorer's
-// pictures, an animation) is asked for. Anything else reads the data itself.
-bool overviewWanted(const batch::BatchOptions& options, const OverviewRequest& request, bool othersAsked)
-{
-    return !othersAsked || request.writes || !options.images.empty();
-}
+// Each frame's files printed as they are written, its images named by
+// their patterns, and the progress between them.
+class BatchFrameSteps : public FrameSteps {
+public:
+    BatchFrameSteps(const batch::BatchOptions& options, batch::ProgressLine& progress)
+        : m_options(options)
+        , m_progress(progress)
+    {
+        for (const std::string& image : options.images) {
+            m_images.push_back(*batch::framePattern(image)); // checked with the options
+        }
+    }
+    void written(const std::string& path) override
+    {
+        m_progress.clear();
+        std::cout << path << '\n';
+    }
+    Result<void> drawn(ListedFigureWindows& windows, std::uint64_t number) override
+    {
+        m_progress.clear();
+        std::vector<std::string> images;
+        for (const batch::FramePattern& pattern : m_images) {
+            images.push_back(pattern.name(number));
+        }
+        return writeImages(images, m_options.imageScale, windows);
+    }
+    std::string profilePath(std::uint64_t number) override
+    {
+        m_progress.clear();
+        return batch::framePattern(*m_options.profileCsv)->name(number); // checked with the options
+    }
+    void framesDone(std::uint64_t done, std::uint64_t count) override
+    {
+        std::cout.flush();
+        m_progress.frames(done, count);
+    }
 
-// The Overview of every frame where it is wanted, each writing and printing
-// its plot files and images as it is done, then the frame's profile; the
-// first failure stops the run.
+private:
+    const batch::BatchOptions& m_options;
+    batch::ProgressLine& m_progress;
+    std::vector<batch::FramePattern> m_images;
+};
+
+// The Overview of every frame where it is wanted, then the frame's
+// profile; false after the first failure's message.
 bool runFrameOverviews(const batch::BatchOptions& options, const FramePlan& plan,
     batch::ProgressLine& progress, const std::optional<ProfileAsk>& profile, bool overview)
 {
-    std::vector<batch::FramePattern> patterns;
-    for (const std::string& image : options.images) {
-        patterns.push_back(*batch::framePattern(image)); // checked with the options
-    }
-    ListedFigureWindows windows(patterns.empty() ? KeptLines::None : KeptLines::All);
+    BatchFrameSteps steps(options, progress);
     progress.startFrames();
-    for (std::uint64_t k = 0; k < plan.size(); ++k) {
-        if (overview) {
-            const OverviewOutcome outcome = RunOverview(plan.request(k), windows, nullptr);
-            progress.clear();
-            for (const std::string& written : outcome.writtenFiles) {
-                std::cout << written << '\n';
-            }
-            if (!outcome.ok || outcome.writeFailed) {
-                std::cerr << outcome.message << '\n';
-                return false;
-            }
-            std::vector<std::string> images;
-            for (const batch::FramePattern& pattern : patterns) {
-                images.push_back(pattern.name(plan.info(k).number));
-            }
-            if (!writeImages(images, options.imageScale, windows)) {
-                return false;
-            }
-        }
-        progress.clear();
-        if (profile
-            && !writeProfile(*profile, plan.request(k),
-                batch::framePattern(*options.profileCsv)->name(plan.info(k).number))) {
-            return false;
-        }
-        std::cout.flush();
-        progress.frames(k + 1, plan.size());
-    }
+    const Result<void> run
+        = kvx::runFrameOverviews(plan, {overview, !options.images.empty(), profile}, steps);
     progress.clear();
+    if (!run) {
+        std::cerr << run.error() << '\n';
+        return false;
+    }
     return true;
 }
 
@@ -304,7 +290,8 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         std::cerr << scale.error() << '\n';
         return kFailure;
     }
-    const bool overview = overviewWanted(options, oneFrame, explorerPictures || profile);
+    const bool overview
+        = overviewWanted(oneFrame, !options.images.empty(), explorerPictures || profile.has_value());
     if ((overview || profile) && !runFrameOverviews(options, plan, progress, profile, overview)) {
         return kFailure;
     }
@@ -334,7 +321,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
 int runOnce(const batch::BatchOptions& options, const FormModel& form, const OverviewRequest& asked,
     const std::optional<ProfileAsk>& profile)
 {
-    if (overviewWanted(options, asked, options.explorerImage || profile)) {
+    if (overviewWanted(asked, !options.images.empty(), options.explorerImage || profile)) {
         ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
         const OverviewOutcome outcome = RunOverview(asked, windows, nullptr);
         if (!outcome.ok) {
@@ -346,16 +333,19 @@ int runOnce(const batch::BatchOptions& options, const FormModel& form, const Ove
         }
         // The figures are saved even when a plot file failed, as the window
         // still shows them.
-        const bool imagesWritten = writeImages(options.images, options.imageScale, windows);
+        const Result<void> images = writeImages(options.images, options.imageScale, windows);
+        if (!images) {
+            std::cerr << images.error() << '\n';
+        }
         if (outcome.writeFailed) {
             std::cerr << outcome.message << '\n';
             return kFailure;
         }
-        if (!imagesWritten) {
+        if (!images) {
             return kFailure;
         }
     }
-    if (profile && !writeProfile(*profile, asked, *options.profileCsv)) {
+    if (profile && !writeProfileFile(*profile, asked, *options.profileCsv)) {
         return kFailure;
     }
     if (options.explorerImage && !batch::writeExplorerImage(options, form)) {
@@ -407,7 +397,7 @@ int run(const batch::BatchOptions& options)
         std::cerr << asked.error() << '\n';
         return kFailure;
     }
-    const Result<std::optional<ProfileAsk>> profile = profileAsk(options, form);
+    const Result<std::optional<ProfileAsk>> profile = profileOf(options, form);
     if (!profile) {
         std::cerr << profile.error() << '\n';
         return kFailure;
