@@ -23,6 +23,7 @@
 #include "model/StatusReporter.h"
 #include "render/AnimationExport.h"
 #include "render/FigureImageFile.h"
+#include "render/FramePictures.h"
 #include "video/AnimationJoin.h"
 #include "video/AnimationWriter.h"
 
@@ -160,14 +161,21 @@ Result<std::unique_ptr<FramePlan>> framesOf(
 
 // Each frame's files printed as they are written, its images named by
 // their patterns, and the progress between them.
-class BatchFrameSteps : public FrameSteps {
+class BatchFrameSteps : public render::FramePictureSteps {
 public:
     BatchFrameSteps(const batch::BatchOptions& options, batch::ProgressLine& progress)
         : m_options(options)
         , m_progress(progress)
     {
+        // The patterns were checked with the options.
         for (const std::string& image : options.images) {
-            m_images.push_back(*batch::framePattern(image)); // checked with the options
+            m_images.push_back(*batch::framePattern(image));
+        }
+        if (options.explorerImage) {
+            m_explorerImage = *batch::framePattern(*options.explorerImage);
+        }
+        if (options.profileCsv) {
+            m_profile = *batch::framePattern(*options.profileCsv);
         }
     }
     void written(const std::string& path) override
@@ -187,7 +195,14 @@ public:
     std::string profilePath(std::uint64_t number) override
     {
         m_progress.clear();
-        return batch::framePattern(*m_options.profileCsv)->name(number); // checked with the options
+        return m_profile->name(number);
+    }
+    std::string imagePath(std::uint64_t number) override { return m_explorerImage->name(number); }
+    void scanned(std::uint64_t done, std::uint64_t count) override { m_progress.scale(done, count); }
+    void framesStart() override
+    {
+        m_progress.clear();
+        m_progress.startFrames();
     }
     void framesDone(std::uint64_t done, std::uint64_t count) override
     {
@@ -199,23 +214,34 @@ private:
     const batch::BatchOptions& m_options;
     batch::ProgressLine& m_progress;
     std::vector<batch::FramePattern> m_images;
+    std::optional<batch::FramePattern> m_explorerImage;
+    std::optional<batch::FramePattern> m_profile;
 };
 
-// The Overview of every frame where it is wanted, then the frame's
-// profile; false after the first failure's message.
-bool runFrameOverviews(const batch::BatchOptions& options, const FramePlan& plan,
-    batch::ProgressLine& progress, const std::optional<ProfileAsk>& profile, bool overview)
+// What the options ask of each frame and of the frames together.
+render::FramePictures framePictures(const batch::BatchOptions& options, const OverviewRequest& oneFrame,
+    const std::optional<ProfileAsk>& profile)
 {
-    BatchFrameSteps steps(options, progress);
-    progress.startFrames();
-    const Result<void> run
-        = kvx::runFrameOverviews(plan, {overview, !options.images.empty(), profile}, steps);
-    progress.clear();
-    if (!run) {
-        std::cerr << run.error() << '\n';
-        return false;
+    render::FramePictures ask;
+    const bool explorerPictures = options.animation || options.explorerImage;
+    ask.overviews.overview
+        = overviewWanted(oneFrame, !options.images.empty(), explorerPictures || profile.has_value());
+    ask.overviews.images = !options.images.empty();
+    ask.overviews.profile = profile;
+    const QSize size(options.animationWidth, options.animationHeight);
+    if (options.explorerImage) {
+        ask.images = render::FrameImages{size, oneFrame.view, options.colour, options.imageScale};
     }
-    return true;
+    if (options.animation) {
+        render::AnimationOptions animation;
+        animation.path = *options.animation;
+        animation.size = size;
+        animation.framesPerSecond = options.framesPerSecond;
+        animation.view = oneFrame.view;
+        animation.colour = options.colour;
+        ask.animation = animation;
+    }
+    return ask;
 }
 
 // Runs over the frames: their plot files and images when asked, then the
@@ -230,10 +256,9 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         return kFailure;
     }
     batch::ProgressLine progress;
-    const auto scaleProgress
-        = [&progress](std::size_t done, std::size_t count) { progress.scale(done, count); };
     if (options.scanScale) {
-        const Result<void> written = batch::writeScaleFile(options, std::move(*frames), scaleProgress);
+        const Result<void> written = batch::writeScaleFile(options, std::move(*frames),
+            [&progress](std::size_t done, std::size_t count) { progress.scale(done, count); });
         progress.clear();
         if (!written) {
             std::cerr << written.error() << '\n';
@@ -242,15 +267,13 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         std::cout << *options.scanScale << '\n';
         return 0;
     }
-    // The Explorer's square needs the frames' range, which the scale's pass
-    // finds as well; without either no pass.
-    const bool explorerPictures = options.animation || options.explorerImage;
-    Result<batch::TaskFrames> task = batch::taskFrames(options, std::move(*frames), explorerPictures);
+    render::FramePictures ask = framePictures(options, oneFrame, profile);
+    Result<batch::TaskFrames> task
+        = batch::taskFrames(options, std::move(*frames), ask.images || ask.animation);
     if (!task) {
         std::cerr << task.error() << '\n';
         return kFailure;
     }
-    FramePlan& plan = *task->plan;
 #ifdef __GLIBC__
     // Each frame allocates and frees arrays of megabytes. Left to itself the
     // allocator soon takes such blocks from its heap, where they pile up
@@ -262,58 +285,28 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
     // Frames ask for the same large arrays one after another: kept, not
     // mapped and cleared again.
     const ReusedLargeArrays reused(keptFrameArrays(oneFrame.data.options));
-    render::AnimationOptions animation;
     std::unique_ptr<AnimationWriter> writer;
-    if (options.animation) {
-        animation.path = *options.animation;
-        animation.size = {options.animationWidth, options.animationHeight};
-        animation.framesPerSecond = options.framesPerSecond;
-        animation.view = oneFrame.view;
-        animation.colour = options.colour;
-        VideoSettings settings = render::animationSettings(animation);
+    if (ask.animation) {
+        VideoSettings settings = render::animationSettings(*ask.animation);
         if (task->segment) {
             settings.comment = segmentComment(*task->segment);
             settings.firstFrame = task->segment->first;
         }
-        Result<std::unique_ptr<AnimationWriter>> opened = openAnimation(animation.path, settings);
+        Result<std::unique_ptr<AnimationWriter>> opened = openAnimation(ask.animation->path, settings);
         if (!opened) {
             std::cerr << opened.error() << '\n';
             return kFailure;
         }
         writer = std::move(*opened);
+        ask.writer = writer.get();
     }
-    const Result<void> scale = explorerPictures
-        ? plan.findRange(scaleProgress).map([](const SampledRange&) {})
-        : plan.findScale(scaleProgress);
+    BatchFrameSteps steps(options, progress);
+    const Result<void> run = render::runFramePictures(*task->plan, ask, steps);
     progress.clear();
-    if (!scale) {
-        std::cerr << scale.error() << '\n';
+    if (!run) {
+        std::cerr << run.error() << '\n';
         return kFailure;
     }
-    const bool overview
-        = overviewWanted(oneFrame, !options.images.empty(), explorerPictures || profile.has_value());
-    if ((overview || profile) && !runFrameOverviews(options, plan, progress, profile, overview)) {
-        return kFailure;
-    }
-    if (options.explorerImage && !batch::writeExplorerFrames(options, plan, oneFrame.view, progress)) {
-        return kFailure;
-    }
-    if (!writer) {
-        return 0;
-    }
-    progress.startFrames();
-    const Result<std::uint64_t> written = render::writeAnimation(plan, animation, *writer,
-        [&progress](render::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
-            if (stage == render::AnimationStage::Frames) {
-                progress.frames(done, count);
-            }
-        });
-    progress.clear();
-    if (!written) {
-        std::cerr << written.error() << '\n';
-        return kFailure;
-    }
-    std::cout << animation.path << '\n';
     return 0;
 }
 
