@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct BatchOptions {
     std::optional<std::string> joinTarget;
     std::vector<std::string> joinParts;
     [[nodiscard]] bool hasFrames() const { return frames.has_value() || phases.has_value(); }
+    friend bool operator==(const BatchOptions&, const BatchOptions&) = default;
 };
 
 // The options, or a usage error in one line.
@@ -54,5 +56,8 @@ struct BatchOptions {
 
 // The usage text, ending with every name --set takes and its caption.
 [[nodiscard]] std::string batchUsage();
+
+// What a usage error prints: the message in one line, then where the help is.
+[[nodiscard]] std::string usageErrorText(std::string_view message);
 
 } // namespace kvx::batch

@@ -1,18 +1,13 @@
 // The Explorer's picture written by the batch tool.
 #include "ExplorerImage.h"
 
-#include "FramePattern.h"
-
 #include "app/ExplorerStill.h"
-#include "render/AnimationExport.h"
 #include "render/ExplorerRenderer.h"
 
 #include <QSize>
 #include <QString>
 
-#include <cstdint>
 #include <iostream>
-#include <optional>
 #include <string>
 
 namespace kvx::batch {
@@ -63,38 +58,6 @@ bool writeExplorerImage(const BatchOptions& options, const FormModel& form)
         return false;
     }
     std::cout << *options.explorerImage << '\n';
-    return true;
-}
-
-bool writeExplorerFrames(
-    const BatchOptions& options, FramePlan& plan, const FigureSettings& view, ProgressLine& progress)
-{
-    const FramePattern pattern = *framePattern(*options.explorerImage); // checked with the options
-    const Result<SampledRange> range = plan.findRange();
-    if (!range) {
-        std::cerr << range.error() << '\n';
-        return false;
-    }
-    render::AnimationOptions drawing;
-    drawing.size = pictureSize(options);
-    drawing.view = view;
-    drawing.colour = options.colour;
-    std::optional<UserCoordinates> coordinates;
-    progress.startFrames();
-    for (std::uint64_t k = 0; k < plan.size(); ++k) {
-        const std::string path = pattern.name(plan.info(k).number);
-        const Result<void> saved = render::useAnimationFrame(plan, k, drawing, *range, coordinates,
-            [&](const render::ExplorerScene& scene) { return saveScene(scene, options, path); });
-        progress.clear();
-        if (!saved) {
-            std::cerr << saved.error() << '\n';
-            return false;
-        }
-        std::cout << path << '\n';
-        std::cout.flush();
-        progress.frames(k + 1, plan.size());
-    }
-    progress.clear();
     return true;
 }
 

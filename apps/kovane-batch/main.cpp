@@ -7,23 +7,23 @@
 #include "ProgressLine.h"
 #include "SplitRun.h"
 
-#include "app/AxisUnits.h"
-#include "app/ExplorerProfile.h"
 #include "app/FileChooser.h"
 #include "app/FormCommands.h"
 #include "app/FormRequest.h"
 #include "app/FramePlan.h"
-#include "app/GridLoading.h"
+#include "app/FrameRun.h"
 #include "app/ParameterFile.h"
 #include "app/RunOverview.h"
 #include "data/LoadFieldData.h"
 #include "export/TemporaryFiles.h"
 #include "figures/ListedFigureWindows.h"
+#include "form/ControlSetting.h"
 #include "form/FormModel.h"
 #include "grid/LargeArrays.h"
 #include "model/StatusReporter.h"
 #include "render/AnimationExport.h"
 #include "render/FigureImageFile.h"
+#include "render/FramePictures.h"
 #include "video/AnimationJoin.h"
 #include "video/AnimationWriter.h"
 
@@ -66,107 +66,57 @@ private:
     std::string m_path;
 };
 
-// Sets a control by its window name as typing or clicking would; an error
-// text when there is no such control or it cannot take the text.
-std::optional<std::string> applySetting(FormModel& form, const std::string& name, const std::string& text)
+// What --set says when the control cannot take the text.
+std::string settingRefused(SettingRefusal refusal, const std::string& name, const std::string& text)
 {
-    for (const TextField field : kAllTextFields) {
-        if (controlName(field) == name) {
-            form.setText(field, text);
-            return std::nullopt;
-        }
+    if (refusal == SettingRefusal::NoSuchControl) {
+        return "--set: the main window has no control named " + name;
     }
-    // A check box or an option button takes 1 (checked, selected) or 0.
-    const bool on = text == "1";
-    const bool flag = on || text == "0";
-    const std::string notAFlag = "--set " + name + " takes 0 or 1, not \"" + text + "\"";
-    for (const CheckBox box : kAllCheckBoxes) {
-        if (controlName(box) == name) {
-            if (!flag) {
-                return notAFlag;
-            }
-            form.setChecked(box, on);
-            return std::nullopt;
-        }
-    }
-    for (const OptionButton option : kAllOptionButtons) {
-        if (controlName(option) == name) {
-            if (!flag) {
-                return notAFlag;
-            }
-            if (on) {
-                form.select(option);
-            } else {
-                form.deselect(option);
-            }
-            return std::nullopt;
-        }
-    }
-    return "--set: the main window has no control named " + name;
+    return "--set " + name + " takes 0 or 1, not \"" + text + "\"";
 }
 
 // Writes the images of the window that was drawn, each printed once
-// written; false after a message.
-bool writeImages(const std::vector<std::string>& paths, int scale, ListedFigureWindows& windows)
+// written; the message when one cannot be.
+Result<void> writeImages(const std::vector<std::string>& paths, int scale, ListedFigureWindows& windows)
 {
     if (paths.empty()) {
-        return true;
+        return {};
     }
     if (!windows.anyShown()) {
-        std::cerr << "No figure window was drawn: no Drawing option is selected\n";
-        return false;
+        return failure("No figure window was drawn: no Drawing option is selected");
     }
     const FigureContent content = windows.content(windows.lastShown());
     for (const std::string& path : paths) {
         // A name without an extension is a PNG image, as it always was.
         const render::ImageFormat format = render::imageFormatOf(path).value_or(render::ImageFormat::Png);
         if (const auto error = render::saveFigureImage(content, {path, format, scale})) {
-            std::cerr << *error << '\n';
-            return false;
+            return failure(*error);
         }
         std::cout << path << '\n';
     }
-    return true;
+    return {};
 }
-
-// The line of --profile in the whole grid's coordinates, and the axes' units.
-struct ProfileAsk {
-    ProfileLine line;
-    AxisUnits units;
-};
 
 // What --profile asks of the parameter file's fields; nothing when it is
 // not given, and a failure when the fields give no units.
-Result<std::optional<ProfileAsk>> profileAsk(const batch::BatchOptions& options, const FormModel& form)
+Result<std::optional<ProfileAsk>> profileOf(const batch::BatchOptions& options, const FormModel& form)
 {
     if (!options.profile) {
         return std::optional<ProfileAsk>();
     }
-    const AxisUnits units = readAxisUnits(form);
-    if (!units.problem.empty()) {
-        return failure("--profile needs the axes' units, but " + units.problem);
+    Result<ProfileAsk> ask = profileAsk(*options.profile, form);
+    if (!ask) {
+        return failure("--profile needs the axes' units, but " + ask.error());
     }
-    const std::array<double, 4>& ends = *options.profile;
-    return std::optional<ProfileAsk>(
-        ProfileAsk{{gridPlaceOf(units, ends[0], ends[1]), gridPlaceOf(units, ends[2], ends[3])}, units});
+    return std::optional<ProfileAsk>(std::move(*ask));
 }
 
-// Writes the profile of the request's data as CSV and prints its name;
-// false after a message.
-bool writeProfile(const ProfileAsk& ask, const OverviewRequest& request, const std::string& path)
+// Writes the profile of the request's data and prints its name; false
+// after a message.
+bool writeProfileFile(const ProfileAsk& ask, const OverviewRequest& request, const std::string& path)
 {
-    const Result<ValueGrid> grid = loadGrid(request.data);
-    if (!grid) {
-        std::cerr << grid.error() << '\n';
-        return false;
-    }
-    const Result<std::vector<ProfileSample>> samples = sampleProfile(*grid, {}, ask.line, ask.units);
-    if (!samples) {
-        std::cerr << samples.error() << '\n';
-        return false;
-    }
-    if (const std::optional<std::string> error = saveProfileCsv(*samples, path)) {
-        std::cerr << *error << '\n';
+    if (const Result<void> written = writeProfile(ask, request, path); !written) {
+        std::cerr << written.error() << '\n';
         return false;
     }
     std::cout << path << '\n';
@@ -209,56 +159,89 @@ Result<std::unique_ptr<FramePlan>> framesOf(
     return framePlan(oneFrame, choice);
 }
 
-// Whether the Overview itself runs: for its plot files or the images of its
-// windows, or as the whole run when nothing else (a profile, the Explorer's
-// pictures, an animation) is asked for. Anything else reads the data itself.
-bool overviewWanted(const batch::BatchOptions& options, const OverviewRequest& request, bool othersAsked)
-{
-    return !othersAsked || request.writes || !options.images.empty();
-}
-
-// The Overview of every frame where it is wanted, each writing and printing
-// its plot files and images as it is done, then the frame's profile; the
-// first failure stops the run.
-bool runFrameOverviews(const batch::BatchOptions& options, const FramePlan& plan,
-    batch::ProgressLine& progress, const std::optional<ProfileAsk>& profile, bool overview)
-{
-    std::vector<batch::FramePattern> patterns;
-    for (const std::string& image : options.images) {
-        patterns.push_back(*batch::framePattern(image)); // checked with the options
+// Each frame's files printed as they are written, its images named by
+// their patterns, and the progress between them.
+class BatchFrameSteps : public render::FramePictureSteps {
+public:
+    BatchFrameSteps(const batch::BatchOptions& options, batch::ProgressLine& progress)
+        : m_options(options)
+        , m_progress(progress)
+    {
+        // The patterns were checked with the options.
+        for (const std::string& image : options.images) {
+            m_images.push_back(*batch::framePattern(image));
+        }
+        if (options.explorerImage) {
+            m_explorerImage = *batch::framePattern(*options.explorerImage);
+        }
+        if (options.profileCsv) {
+            m_profile = *batch::framePattern(*options.profileCsv);
+        }
     }
-    ListedFigureWindows windows(patterns.empty() ? KeptLines::None : KeptLines::All);
-    progress.startFrames();
-    for (std::uint64_t k = 0; k < plan.size(); ++k) {
-        if (overview) {
-            const OverviewOutcome outcome = RunOverview(plan.request(k), windows, nullptr);
-            progress.clear();
-            for (const std::string& written : outcome.writtenFiles) {
-                std::cout << written << '\n';
-            }
-            if (!outcome.ok || outcome.writeFailed) {
-                std::cerr << outcome.message << '\n';
-                return false;
-            }
-            std::vector<std::string> images;
-            for (const batch::FramePattern& pattern : patterns) {
-                images.push_back(pattern.name(plan.info(k).number));
-            }
-            if (!writeImages(images, options.imageScale, windows)) {
-                return false;
-            }
+    void written(const std::string& path) override
+    {
+        m_progress.clear();
+        std::cout << path << '\n';
+    }
+    Result<void> drawn(ListedFigureWindows& windows, std::uint64_t number) override
+    {
+        m_progress.clear();
+        std::vector<std::string> images;
+        for (const batch::FramePattern& pattern : m_images) {
+            images.push_back(pattern.name(number));
         }
-        progress.clear();
-        if (profile
-            && !writeProfile(*profile, plan.request(k),
-                batch::framePattern(*options.profileCsv)->name(plan.info(k).number))) {
-            return false;
-        }
+        return writeImages(images, m_options.imageScale, windows);
+    }
+    std::string profilePath(std::uint64_t number) override
+    {
+        m_progress.clear();
+        return m_profile->name(number);
+    }
+    std::string imagePath(std::uint64_t number) override { return m_explorerImage->name(number); }
+    void scanned(std::uint64_t done, std::uint64_t count) override { m_progress.scale(done, count); }
+    void framesStart() override
+    {
+        m_progress.clear();
+        m_progress.startFrames();
+    }
+    void framesDone(std::uint64_t done, std::uint64_t count) override
+    {
         std::cout.flush();
-        progress.frames(k + 1, plan.size());
+        m_progress.frames(done, count);
     }
-    progress.clear();
-    return true;
+
+private:
+    const batch::BatchOptions& m_options;
+    batch::ProgressLine& m_progress;
+    std::vector<batch::FramePattern> m_images;
+    std::optional<batch::FramePattern> m_explorerImage;
+    std::optional<batch::FramePattern> m_profile;
+};
+
+// What the options ask of each frame and of the frames together.
+render::FramePictures framePictures(const batch::BatchOptions& options, const OverviewRequest& oneFrame,
+    const std::optional<ProfileAsk>& profile)
+{
+    render::FramePictures ask;
+    const bool explorerPictures = options.animation || options.explorerImage;
+    ask.overviews.overview
+        = overviewWanted(oneFrame, !options.images.empty(), explorerPictures || profile.has_value());
+    ask.overviews.images = !options.images.empty();
+    ask.overviews.profile = profile;
+    const QSize size(options.animationWidth, options.animationHeight);
+    if (options.explorerImage) {
+        ask.images = render::FrameImages{size, oneFrame.view, options.colour, options.imageScale};
+    }
+    if (options.animation) {
+        render::AnimationOptions animation;
+        animation.path = *options.animation;
+        animation.size = size;
+        animation.framesPerSecond = options.framesPerSecond;
+        animation.view = oneFrame.view;
+        animation.colour = options.colour;
+        ask.animation = animation;
+    }
+    return ask;
 }
 
 // Runs over the frames: their plot files and images when asked, then the
@@ -273,10 +256,9 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         return kFailure;
     }
     batch::ProgressLine progress;
-    const auto scaleProgress
-        = [&progress](std::size_t done, std::size_t count) { progress.scale(done, count); };
     if (options.scanScale) {
-        const Result<void> written = batch::writeScaleFile(options, std::move(*frames), scaleProgress);
+        const Result<void> written = batch::writeScaleFile(options, std::move(*frames),
+            [&progress](std::size_t done, std::size_t count) { progress.scale(done, count); });
         progress.clear();
         if (!written) {
             std::cerr << written.error() << '\n';
@@ -285,15 +267,13 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         std::cout << *options.scanScale << '\n';
         return 0;
     }
-    // The Explorer's square needs the frames' range, which the scale's pass
-    // finds as well; without either no pass.
-    const bool explorerPictures = options.animation || options.explorerImage;
-    Result<batch::TaskFrames> task = batch::taskFrames(options, std::move(*frames), explorerPictures);
+    render::FramePictures ask = framePictures(options, oneFrame, profile);
+    Result<batch::TaskFrames> task
+        = batch::taskFrames(options, std::move(*frames), ask.images || ask.animation);
     if (!task) {
         std::cerr << task.error() << '\n';
         return kFailure;
     }
-    FramePlan& plan = *task->plan;
 #ifdef __GLIBC__
     // Each frame allocates and frees arrays of megabytes. Left to itself the
     // allocator soon takes such blocks from its heap, where they pile up
@@ -305,57 +285,28 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
     // Frames ask for the same large arrays one after another: kept, not
     // mapped and cleared again.
     const ReusedLargeArrays reused(keptFrameArrays(oneFrame.data.options));
-    render::AnimationOptions animation;
     std::unique_ptr<AnimationWriter> writer;
-    if (options.animation) {
-        animation.path = *options.animation;
-        animation.size = {options.animationWidth, options.animationHeight};
-        animation.framesPerSecond = options.framesPerSecond;
-        animation.view = oneFrame.view;
-        animation.colour = options.colour;
-        VideoSettings settings = render::animationSettings(animation);
+    if (ask.animation) {
+        VideoSettings settings = render::animationSettings(*ask.animation);
         if (task->segment) {
             settings.comment = segmentComment(*task->segment);
             settings.firstFrame = task->segment->first;
         }
-        Result<std::unique_ptr<AnimationWriter>> opened = openAnimation(animation.path, settings);
+        Result<std::unique_ptr<AnimationWriter>> opened = openAnimation(ask.animation->path, settings);
         if (!opened) {
             std::cerr << opened.error() << '\n';
             return kFailure;
         }
         writer = std::move(*opened);
+        ask.writer = writer.get();
     }
-    const Result<void> scale = explorerPictures
-        ? plan.findRange(scaleProgress).map([](const SampledRange&) {})
-        : plan.findScale(scaleProgress);
+    BatchFrameSteps steps(options, progress);
+    const Result<void> run = render::runFramePictures(*task->plan, ask, steps);
     progress.clear();
-    if (!scale) {
-        std::cerr << scale.error() << '\n';
+    if (!run) {
+        std::cerr << run.error() << '\n';
         return kFailure;
     }
-    const bool overview = overviewWanted(options, oneFrame, explorerPictures || profile);
-    if ((overview || profile) && !runFrameOverviews(options, plan, progress, profile, overview)) {
-        return kFailure;
-    }
-    if (options.explorerImage && !batch::writeExplorerFrames(options, plan, oneFrame.view, progress)) {
-        return kFailure;
-    }
-    if (!writer) {
-        return 0;
-    }
-    progress.startFrames();
-    const Result<std::uint64_t> written = render::writeAnimation(plan, animation, *writer,
-        [&progress](render::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
-            if (stage == render::AnimationStage::Frames) {
-                progress.frames(done, count);
-            }
-        });
-    progress.clear();
-    if (!written) {
-        std::cerr << written.error() << '\n';
-        return kFailure;
-    }
-    std::cout << animation.path << '\n';
     return 0;
 }
 
@@ -363,7 +314,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
 int runOnce(const batch::BatchOptions& options, const FormModel& form, const OverviewRequest& asked,
     const std::optional<ProfileAsk>& profile)
 {
-    if (overviewWanted(options, asked, options.explorerImage || profile)) {
+    if (overviewWanted(asked, !options.images.empty(), options.explorerImage || profile)) {
         ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
         const OverviewOutcome outcome = RunOverview(asked, windows, nullptr);
         if (!outcome.ok) {
@@ -375,16 +326,19 @@ int runOnce(const batch::BatchOptions& options, const FormModel& form, const Ove
         }
         // The figures are saved even when a plot file failed, as the window
         // still shows them.
-        const bool imagesWritten = writeImages(options.images, options.imageScale, windows);
+        const Result<void> images = writeImages(options.images, options.imageScale, windows);
+        if (!images) {
+            std::cerr << images.error() << '\n';
+        }
         if (outcome.writeFailed) {
             std::cerr << outcome.message << '\n';
             return kFailure;
         }
-        if (!imagesWritten) {
+        if (!images) {
             return kFailure;
         }
     }
-    if (profile && !writeProfile(*profile, asked, *options.profileCsv)) {
+    if (profile && !writeProfileFile(*profile, asked, *options.profileCsv)) {
         return kFailure;
     }
     if (options.explorerImage && !batch::writeExplorerImage(options, form)) {
@@ -423,8 +377,8 @@ int run(const batch::BatchOptions& options)
         return kFailure;
     }
     for (const auto& [name, text] : options.settings) {
-        if (const auto error = applySetting(form, name, text)) {
-            std::cerr << "kovane-batch: " << *error << "\n\n" << batch::batchUsage();
+        if (const std::optional<SettingRefusal> refused = setControl(form, name, text)) {
+            std::cerr << batch::usageErrorText(settingRefused(*refused, name, text));
             return kUsageError;
         }
     }
@@ -436,7 +390,7 @@ int run(const batch::BatchOptions& options)
         std::cerr << asked.error() << '\n';
         return kFailure;
     }
-    const Result<std::optional<ProfileAsk>> profile = profileAsk(options, form);
+    const Result<std::optional<ProfileAsk>> profile = profileOf(options, form);
     if (!profile) {
         std::cerr << profile.error() << '\n';
         return kFailure;
@@ -456,7 +410,7 @@ int main(int argc, char* argv[])
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const Result<batch::BatchOptions> parsed = batch::parseBatchOptions(arguments);
     if (!parsed) {
-        std::cerr << "kovane-batch: " << parsed.error() << "\n\n" << batch::batchUsage();
+        std::cerr << batch::usageErrorText(parsed.error());
         return kUsageError;
     }
     if (parsed->help) {
@@ -470,15 +424,13 @@ int main(int argc, char* argv[])
     }
     for (const std::string& path : images) {
         if (const auto unknown = render::unknownImageType(path)) {
-            std::cerr << "kovane-batch: " << *unknown << "\n\n" << batch::batchUsage();
+            std::cerr << batch::usageErrorText(*unknown);
             return kUsageError;
         }
     }
     if (parsed->animation) {
         if (const Result<VideoFormat> format = videoFormatOf(*parsed->animation); !format) {
-            std::cerr << "kovane-batch: Cannot save " << *parsed->animation << ": " << format.error()
-                      << "\n\n"
-                      << batch::batchUsage();
+            std::cerr << batch::usageErrorText("Cannot save " + *parsed->animation + ": " + format.error());
             return kUsageError;
         }
     }

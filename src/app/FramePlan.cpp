@@ -191,6 +191,11 @@ Result<std::unique_ptr<FramePlan>> framePlan(const OverviewRequest& oneFrame, co
         if (const Result<void> sizes = checkSeriesSizes(*series); !sizes) {
             return failure(sizes.error());
         }
+    } else if (const Result<void> plane = checkArrayPlane(oneFrame.data.source); !plane) {
+        // Every frame's plane is the size of the one the input names: a grid
+        // of another size is refused once, for the input as typed, not for
+        // the first frame a pass would read.
+        return failure(plane.error());
     }
     return std::make_unique<ArrayOrFilePlan>(oneFrame, choice.ownScale, std::move(*series));
 }

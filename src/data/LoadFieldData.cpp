@@ -150,17 +150,13 @@ bool readRecord(FieldDataReader& reader, const RecordRule& rule, double& value)
     return true;
 }
 
-// The grid from an array of an HDF5 or NumPy file: the plane the slice keeps
-// must have Data X by Data Y points, and the complex views need complex data.
-Result<RawValues> loadArray(
-    const FieldSource& source, const RecordRule& rule, const InputText& input, DataKind kind)
+// The plane of the array the slice keeps, as every reading of it checks it:
+// Data X by Data Y points, and complex data for the complex views. Only the
+// file's header is read.
+Result<ArrayPlane> checkedPlane(const FieldSource& source, const InputText& input, const OpenedArray& opened)
 {
-    Result<OpenedArray> opened = openArraySource(input, kind);
-    if (!opened) {
-        return failure(std::move(opened.error()));
-    }
-    ArraySource& array = *opened->source;
-    const std::string& name = opened->name;
+    const ArraySource& array = *opened.source;
+    const std::string& name = opened.name;
     std::optional<SliceSpec> slice;
     if (!input.slice.empty()) {
         Result<SliceSpec> parsed = parseSlice(input.slice);
@@ -188,6 +184,24 @@ Result<RawValues> loadArray(
             + ", but " + name + input.slice + " is " + std::to_string(plane.countI) + " × "
             + std::to_string(plane.countJ));
     }
+    return resolved;
+}
+
+// The grid from an array of an HDF5 or NumPy file.
+Result<RawValues> loadArray(
+    const FieldSource& source, const RecordRule& rule, const InputText& input, DataKind kind)
+{
+    Result<OpenedArray> opened = openArraySource(input, kind);
+    if (!opened) {
+        return failure(std::move(opened.error()));
+    }
+    Result<ArrayPlane> checked = checkedPlane(source, input, *opened);
+    if (!checked) {
+        return failure(std::move(checked.error()));
+    }
+    ArraySource& array = *opened->source;
+    const Quantity quantity = source.quantity;
+    const ArrayPlane& plane = *checked;
     const auto maxI = static_cast<std::size_t>(plane.countI);
     const auto maxJ = static_cast<std::size_t>(plane.countJ);
     if (quantity == Quantity::None) {
@@ -423,6 +437,24 @@ Result<RawValues> load(const FieldSource& source, const RecordRule& rule)
 }
 
 } // namespace
+
+Result<void> checkArrayPlane(const FieldSource& source)
+{
+    const InputText input = splitInputText(source.path);
+    const DataKind kind = dataKindOf(input.path);
+    if (kind == DataKind::Text) {
+        return {};
+    }
+    Result<OpenedArray> opened = openArraySource(input, kind);
+    if (!opened) {
+        return failure(std::move(opened.error()));
+    }
+    Result<ArrayPlane> checked = checkedPlane(source, input, *opened);
+    if (!checked) {
+        return failure(std::move(checked.error()));
+    }
+    return {};
+}
 
 Result<RawValues> LoadFieldData(const FieldSource& source)
 {

@@ -48,6 +48,12 @@ struct FieldSource {
 // for value.
 [[nodiscard]] Result<RawValues> LoadFieldData(const FieldSource& source);
 
+// The checks LoadFieldData makes of an HDF5 or NumPy array's plane before it
+// reads a value (the slice, Data X by Data Y points, complex data for the
+// complex views), from the file's header alone, with the same messages;
+// nothing to check for a text data file.
+[[nodiscard]] Result<void> checkArrayPlane(const FieldSource& source);
+
 // |E| of every record of complex data, in double precision: the largest value
 // the field reaches at that point over a period, whatever the quantity and
 // phase of the source. Refused as FieldAtPhase would be.

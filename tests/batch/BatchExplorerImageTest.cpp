@@ -22,6 +22,7 @@ namespace {
 
 using kvx::testing::BatchRun;
 using kvx::testing::FileSizeLimit;
+using kvx::testing::isOneLineUsageError;
 using kvx::testing::pngSize;
 using kvx::testing::TempFolder;
 namespace fs = std::filesystem;
@@ -182,7 +183,7 @@ TEST_F(BatchExplorerImageTest, MistakesAreUsageErrorsBeforeTheRun)
         const BatchRun result = run(std::string(c.arguments) + " gaussian-2fig.kvx");
         EXPECT_EQ(result.status, 2) << c.arguments << ": " << result.err;
         EXPECT_EQ(result.err.substr(0, std::string(c.message).size()), c.message) << c.arguments;
-        EXPECT_NE(result.err.find("Usage: kovane-batch"), std::string::npos) << c.arguments;
+        EXPECT_TRUE(isOneLineUsageError(result.err)) << result.err;
         EXPECT_EQ(result.out, "") << c.arguments;
         EXPECT_EQ(snapshot(), before) << c.arguments;
     }
@@ -295,6 +296,23 @@ TEST_F(BatchExplorerFramesTest, FramesAreDrawnInTheSeriesScaleAsTheExplorerShows
         EXPECT_NE(frame.find("frame " + std::to_string(k) + " (" + std::to_string(k + 1) + " of 3)"),
             std::string::npos);
         EXPECT_TRUE(withoutCaption(frame) == withoutCaption(read("out/still.svg"))) << "frame " << k;
+    }
+}
+
+// A slice whose plane does not match Data X and Data Y is refused for the
+// input as typed, in the Overview's words, whichever picture or frames are
+// asked for; nothing is written.
+TEST_F(BatchExplorerFramesTest, AGridOfAnotherSizeIsRefusedForTheInputAsTyped)
+{
+    const std::string input = "--set 'txtInputFileName=run.h5:ez[2:7, :, 2]' ";
+    const std::string message = "Data X × Data Y is 9 × 7, but run.h5:ez[2:7, :, 2] is 5 × 7\n";
+    for (const char* asked : {"--image out/x.png --explorer-image out/y.png", "--explorer-image out/x.png",
+             "--frames all --explorer-image out/x-%d.png", "--frames all --animation out/x.gif"}) {
+        const BatchRun result = run(on(0, input + asked));
+        EXPECT_EQ(result.status, 1) << asked;
+        EXPECT_EQ(result.err, message) << asked;
+        EXPECT_EQ(result.out, "") << asked;
+        EXPECT_TRUE(fs::is_empty(folder.path() / "out")) << asked;
     }
 }
 

@@ -21,6 +21,7 @@
 namespace {
 
 using kvx::testing::BatchRun;
+using kvx::testing::isOneLineUsageError;
 using kvx::testing::TempFolder;
 namespace fs = std::filesystem;
 
@@ -54,12 +55,13 @@ protected:
         return kvx::testing::runBatchTool(arguments, folder.path().string(), folder);
     }
 
-    // A run over the series' frames with Write, Normalization and the
-    // classic windows' and the Explorer's images of each frame.
-    static std::string frames(const std::string& more)
+    // A run over the series' frames (all, or `range`) with Write,
+    // Normalization and the classic windows' and the Explorer's images of
+    // each frame.
+    static std::string frames(const std::string& more, const std::string& range = "all")
     {
-        return "--frames all --set 'txtInputFileName=run.h5:ez[:,:,0]' --set txtDataX=" + std::to_string(kX)
-            + " --set txtDataY=" + std::to_string(kY)
+        return "--frames " + range + " --set 'txtInputFileName=run.h5:ez[:,:,0]' --set txtDataX="
+            + std::to_string(kX) + " --set txtDataY=" + std::to_string(kY)
             + " --set txtOutputFileName=out/ez --set Check10=1 --set chkNormalization=1 "
               "--set chkDBTransformation=0 --set Option10=1 "
             + more + " run.kvx";
@@ -242,7 +244,7 @@ TEST_F(BatchSplitRunTest, ShardsWithoutTheWholeScaleAndScalesOfOtherRunsAreRefus
             "shard must share the whole series' square\n"},
         {frames("--scale scale.json --set txtStepX=2 --shard 1/3"), 1,
             "Cannot use scale.json: it was made for Step X 1, not 2\n"},
-        {frames("--scale scale.json --frames 1:5 --shard 1/3"), 1,
+        {frames("--scale scale.json --shard 1/3", "1:5"), 1,
             "Cannot use scale.json: it was made for the frames ez[:,:,0] … ez[:,:,6] (7), not ez[:,:,1] … "
             "ez[:,:,4] (4)\n"},
         {frames("--scale run.kvx"), 1, "Cannot use run.kvx as a scale file: it is not JSON\n"},
@@ -284,6 +286,7 @@ TEST_F(BatchSplitRunTest, ShardsWithoutTheWholeScaleAndScalesOfOtherRunsAreRefus
         const BatchRun result = run(arguments);
         EXPECT_EQ(result.status, 2) << arguments;
         EXPECT_EQ(result.err.substr(0, result.err.find('\n')), message) << arguments;
+        EXPECT_TRUE(isOneLineUsageError(result.err)) << result.err;
     }
 }
 

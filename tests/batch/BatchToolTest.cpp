@@ -32,6 +32,7 @@ namespace {
 
 using kvx::testing::BatchRun;
 using kvx::testing::FileSizeLimit;
+using kvx::testing::isOneLineUsageError;
 using kvx::testing::pngSize;
 using kvx::testing::TempFolder;
 namespace fs = std::filesystem;
@@ -154,12 +155,45 @@ TEST_F(BatchToolTest, FailuresSayWhyAndExitWithTheirCodes)
         const BatchRun result = run(c.arguments);
         EXPECT_EQ(result.status, c.status) << c.arguments << ": " << result.err;
         EXPECT_EQ(result.err.substr(0, std::string(c.errorStart).size()), c.errorStart) << c.arguments;
+        if (c.status == 2) {
+            EXPECT_TRUE(isOneLineUsageError(result.err)) << result.err;
+        }
     }
     EXPECT_FALSE(fs::exists(folder.file("out/x.xyc")));
     EXPECT_FALSE(fs::exists(folder.file("out/x.png")));
     const BatchRun help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: kovane-batch"), std::string::npos);
+}
+
+// A value after "=" is the value after a blank; a usage error is told in one
+// line with the way to the help, before anything is written, and a second
+// --explorer-image is refused rather than taking the place of the first.
+TEST_F(BatchToolTest, OptionsTakeValuesAfterAnEqualsAndUsageErrorsAreOneLine)
+{
+    const BatchRun equals = run("--draw-only --image=out/f.png --image-scale=2 gaussian-2fig.kvx");
+    EXPECT_EQ(equals.status, 0) << equals.err;
+    EXPECT_EQ(equals.out, "out/f.png\n");
+    EXPECT_EQ(pngSize(TempFolder::read(folder.file("out/f.png"))), std::make_pair(1264U, 694U));
+
+    const auto before = snapshot();
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--explorer-image out/e.png --explorer-image out/e.svg", "--explorer-image is given twice"},
+        {"--explorer-image=out/e.png --size 10x10",
+            "--size takes WxH, each from 16 to 8192 pixels, as 1280x640, not \"10x10\""},
+        {"--draw-only=yes", "--draw-only takes no value, not \"yes\""},
+        {"--frobnicate=3", "unknown option --frobnicate"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun result = run(std::string(c.arguments) + " gaussian-2fig.kvx");
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.err, kvx::testing::usageError(c.message)) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_EQ(snapshot(), before) << c.arguments;
+    }
 }
 
 TEST_F(BatchToolTest, ImagesInEachFormatShowTheFigureAndItsLabels)
@@ -217,7 +251,7 @@ TEST_F(BatchToolTest, AnImageNameOfNoKnownTypeIsAUsageErrorBeforeTheRun)
         const BatchRun result = run(c.arguments);
         EXPECT_EQ(result.status, 2) << c.arguments;
         EXPECT_EQ(result.err.substr(0, std::string(c.errorStart).size()), c.errorStart) << result.err;
-        EXPECT_NE(result.err.find("Usage: kovane-batch"), std::string::npos);
+        EXPECT_TRUE(isOneLineUsageError(result.err)) << result.err;
         EXPECT_EQ(result.out, "");
         // Not a plot file nor the first image: the run never began.
         EXPECT_EQ(snapshot(), before) << c.arguments;
@@ -848,7 +882,7 @@ TEST_F(BatchFramesTest, AnimationAndFramePatternMistakesAreUsageErrorsBeforeTheR
         const BatchRun result = run(c.arguments);
         EXPECT_EQ(result.status, 2) << c.arguments << ": " << result.err;
         EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.message) << c.arguments;
-        EXPECT_NE(result.err.find("Usage: kovane-batch"), std::string::npos);
+        EXPECT_TRUE(isOneLineUsageError(result.err)) << result.err;
         EXPECT_EQ(result.out, "");
         EXPECT_TRUE(fs::is_empty(folder.path() / "out")) << c.arguments;
     }

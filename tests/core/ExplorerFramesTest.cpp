@@ -386,6 +386,27 @@ TEST_F(ExplorerFramesDrawerTest, ANewInputShowsItsOwnFrame)
     EXPECT_EQ(drawn->frames->inputText, run + ":ez[:,:,2]");
 }
 
+// A grid whose size does not match the array's plane is refused as the
+// Overview refuses it, naming the input as typed, not the first frame of
+// the axis that the pass over the frames would read first.
+TEST_F(ExplorerFramesDrawerTest, AGridOfAnotherSizeIsRefusedForTheInputAsTyped)
+{
+    form.setText(TextField::DataX, std::to_string(kX + 1));
+    for (const std::string slice : {":ez[1:5, :, 2]", ":ez[:, :, -1]"}) {
+        form.setText(TextField::InputFileName, run + slice);
+        const RequestOutcome request = overviewRequest(form, OverviewMode::OverviewDrawOnly);
+        ASSERT_TRUE(request.has_value()) << failureOf(request);
+        const std::string overview = failureOf(loadGrid(request->data));
+        EXPECT_NE(overview.find(run + slice + " is "), std::string::npos) << overview;
+        const ExplorerDrawn drawn = drawer.serve(fieldsJob());
+        EXPECT_EQ(failureOf(drawn), overview);
+        // A plan of the frames refuses them alike, before it reads one.
+        const Result<std::unique_ptr<FramePlan>> plan = framePlan(*request, FrameChoice{});
+        EXPECT_EQ(failureOf(plan), overview);
+    }
+    EXPECT_EQ(loads, 0);
+}
+
 TEST_F(ExplorerFramesDrawerTest, PhasesOfComplexDataStartAtTheRealPart)
 {
     form.setText(TextField::InputFileName, run + ":ec");

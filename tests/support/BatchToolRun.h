@@ -33,6 +33,22 @@ inline BatchRun runBatchTool(
     return result;
 }
 
+// What the tool prints for a usage error: the message in one line, then
+// where the help is.
+inline std::string usageError(const std::string& message)
+{
+    return "kovane-batch: " + message + "\nTry kovane-batch --help.\n";
+}
+
+// Whether standard error holds a usage error's one line and the pointer to
+// the help, and nothing else.
+inline bool isOneLineUsageError(const std::string& err)
+{
+    const std::string pointer = "\nTry kovane-batch --help.\n";
+    return err.starts_with("kovane-batch: ") && err.ends_with(pointer)
+        && err.find('\n') == err.size() - pointer.size();
+}
+
 // Every entry under `folder` by its relative path, with a file's bytes;
 // what runBatchTool caught of the tool's output is left out.
 inline std::map<std::string, std::string> folderSnapshot(const TempFolder& folder)
