@@ -44,15 +44,7 @@ bool writeExplorerImage(const BatchOptions& options, const FormModel& form)
         std::cerr << still.error() << '\n';
         return false;
     }
-    const ExplorerPicture& picture = *still->drawn.picture;
-    render::ExplorerScene scene;
-    scene.wireframe = &picture.wireframe->list();
-    scene.contourMap = &picture.contourMap->list();
-    for (const std::string& line : still->caption) {
-        scene.caption << QString::fromStdString(line);
-    }
-    scene.colour = picture.colour ? &*picture.colour : nullptr;
-    scene.axes = still->axes;
+    const render::ExplorerScene scene = render::explorerScene(*still->drawn.picture, still->labels);
     if (const Result<void> saved = saveScene(scene, options, *options.explorerImage); !saved) {
         std::cerr << saved.error() << '\n';
         return false;

@@ -3,6 +3,7 @@
 
 #include "app/ExplorerPicture.h"
 #include "app/ExplorerRegion.h"
+#include "app/FramePlan.h"
 
 #include <memory>
 #include <utility>
@@ -13,12 +14,21 @@ std::vector<std::string> explorerDrawingCaption(const ExplorerData& data, const 
     const std::optional<ExplorerFramesShown>& frames)
 {
     std::vector<std::string> caption = explorerCaption(data, picture);
-    if (frames && !caption.empty()
-        && frames->sources[frames->selection.source].kind == FrameSourceKind::Phase) {
-        // The input text is the same for every phase.
-        caption.front() += "   " + frames->info.label;
+    // A frame is captioned as a saved animation or the batch tool captions it.
+    if (frames && !caption.empty()) {
+        const ExplorerFrameSource& source = frames->sources[frames->selection.source];
+        if (source.kind != FrameSourceKind::Still) {
+            caption.front()
+                = frameCaptionLine(caption.front(), frames->info, frames->selection.index, source.count);
+        }
     }
     return caption;
+}
+
+ExplorerLabels explorerLabels(const ExplorerData& data, const ExplorerPicture& picture,
+    const std::optional<ExplorerFramesShown>& frames)
+{
+    return {explorerDrawingCaption(data, picture, frames), explorerAxes(data, picture, regionOffset(data))};
 }
 
 Result<ExplorerStill> drawExplorerStill(const FormModel& form, const ColourChoice& colour)
@@ -32,8 +42,7 @@ Result<ExplorerStill> drawExplorerStill(const FormModel& form, const ColourChoic
         return failure(std::move(drawn.error()));
     }
     ExplorerStill still;
-    still.caption = explorerDrawingCaption(*drawn->data, *drawn->picture, drawn->frames);
-    still.axes = explorerAxes(*drawn->data, *drawn->picture, regionOffset(*drawn->data));
+    still.labels = explorerLabels(*drawn->data, *drawn->picture, drawn->frames);
     still.drawn = std::move(*drawn);
     return still;
 }

@@ -15,15 +15,26 @@ namespace kvx {
 
 class FormModel;
 
-// The lines under a picture the drawer served: explorerCaption, with the
-// phase of a phase frame, which the input text does not tell.
+// The lines under a picture the drawer served: explorerCaption, a frame's
+// first line as every picture of a frame has it (frameCaptionLine).
 [[nodiscard]] std::vector<std::string> explorerDrawingCaption(const ExplorerData& data,
     const ExplorerPicture& picture, const std::optional<ExplorerFramesShown>& frames);
 
-struct ExplorerStill {
-    ExplorerDrawing drawn; // its picture is full, never coarse
+// What is written round a picture: the lines under it and the axes of both
+// figures, as every picture of the same data has them.
+struct ExplorerLabels {
     std::vector<std::string> caption;
     ExplorerAxes axes;
+};
+
+// The labels of a picture the drawer served: explorerDrawingCaption, and the
+// axes with a region's offset.
+[[nodiscard]] ExplorerLabels explorerLabels(const ExplorerData& data, const ExplorerPicture& picture,
+    const std::optional<ExplorerFramesShown>& frames);
+
+struct ExplorerStill {
+    ExplorerDrawing drawn; // its picture is full, never coarse
+    ExplorerLabels labels;
 };
 
 // The picture of the form's fields, or the Overview's refusal of them: the

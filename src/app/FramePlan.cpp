@@ -13,6 +13,17 @@
 
 namespace kvx {
 
+std::string frameCaptionLine(
+    const std::string& inputText, const FrameInfo& info, std::uint64_t position, std::uint64_t count)
+{
+    std::string caption = inputText + "   frame " + std::to_string(info.number) + " ("
+        + std::to_string(position + 1) + " of " + std::to_string(count) + ")";
+    if (inputText.find(info.label) == std::string::npos) {
+        caption += "   " + info.label;
+    }
+    return caption;
+}
+
 OverviewRequest FramePlan::request(std::uint64_t k) const
 {
     OverviewRequest request = frameRequest(k);

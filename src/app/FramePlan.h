@@ -55,6 +55,12 @@ struct FrameInfo {
     std::string label; // "ez[:,:,7]", "ez-000020.00.h5", "φ 30°"
 };
 
+// A frame's line of the caption, wherever its picture is drawn: the
+// frame's input text, "frame 7 (8 of 12)": its number, then its place in
+// the run, and its label where the input text does not already hold it ("φ 30°").
+[[nodiscard]] std::string frameCaptionLine(
+    const std::string& inputText, const FrameInfo& info, std::uint64_t position, std::uint64_t count);
+
 class FramePlan {
 public:
     virtual ~FramePlan() = default;

@@ -10,7 +10,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QStringList>
 
 #include <future>
 #include <memory>
@@ -22,8 +21,7 @@ namespace {
 // One frame drawn and waiting to be rendered: its display lists, caption and axes.
 struct DrawnFrame {
     ExplorerPicture picture;
-    QStringList caption;
-    ExplorerAxes axes;
+    ExplorerLabels labels;
 };
 
 // The frames the options pick, as places in the plan, or why they cannot be.
@@ -118,28 +116,18 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
         data.firstI = options.region->firstI;
         data.firstJ = options.region->firstJ;
     }
-    frame->axes = explorerAxes(data, frame->picture, offset);
+    frame->labels = {explorerCaption(data, frame->picture), explorerAxes(data, frame->picture, offset)};
     // The lists are all the render needs; the projection would double what
     // a frame waiting to be rendered holds.
     frame->picture.view = {};
-    for (const std::string& line : explorerCaption(data, frame->picture)) {
-        frame->caption << QString::fromStdString(line);
-    }
     return frame;
 }
 
-// What is rendered of the frame; it points into the frame and takes its axes.
-ExplorerScene frameScene(DrawnFrame& frame, const AnimationOptions& options)
+// What is rendered of the frame; it points into the frame.
+ExplorerScene frameScene(const DrawnFrame& frame, const AnimationOptions& options)
 {
-    ExplorerScene scene;
-    scene.wireframeZoom = options.wireframeZoom;
-    scene.contourMapZoom = options.contourMapZoom;
-    scene.wireframe = &frame.picture.wireframe->list();
-    scene.contourMap = &frame.picture.contourMap->list();
-    scene.caption = frame.caption;
-    scene.colour = frame.picture.colour ? &*frame.picture.colour : nullptr;
-    scene.axes = std::move(frame.axes);
-    return scene;
+    return explorerScene(
+        frame.picture, frame.labels, {{}, {}, options.wireframeZoom, options.contourMapZoom});
 }
 
 // Renders the frame and lets its lists go before the picture is encoded.
@@ -190,13 +178,7 @@ VideoSettings animationSettings(const AnimationOptions& options)
 
 std::string frameCaption(const FramePlan& plan, std::uint64_t k, const std::string& inputText)
 {
-    const FrameInfo info = plan.info(k);
-    std::string caption = inputText + "   frame " + std::to_string(info.number) + " ("
-        + std::to_string(plan.runPosition(k) + 1) + " of " + std::to_string(plan.runSize()) + ")";
-    if (inputText.find(info.label) == std::string::npos) {
-        caption += "   " + info.label;
-    }
-    return caption;
+    return frameCaptionLine(inputText, plan.info(k), plan.runPosition(k), plan.runSize());
 }
 
 Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& options,

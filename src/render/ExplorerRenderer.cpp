@@ -286,4 +286,22 @@ void ExplorerDrawing::paintVectors(QPainter& painter) const
     paintExplorerCaption(painter, layout, m_scene.caption);
 }
 
+ExplorerScene explorerScene(
+    const ExplorerPicture& picture, const ExplorerLabels& labels, const ExplorerViewing& viewing)
+{
+    ExplorerScene scene;
+    scene.wireframe = &picture.wireframe->list();
+    scene.contourMap = &picture.contourMap->list();
+    scene.wireframeMark = viewing.wireframeMark;
+    scene.contourMapMark = viewing.contourMapMark;
+    for (const std::string& line : labels.caption) {
+        scene.caption << QString::fromStdString(line);
+    }
+    scene.colour = picture.colour ? &*picture.colour : nullptr;
+    scene.axes = labels.axes;
+    scene.wireframeZoom = viewing.wireframeZoom;
+    scene.contourMapZoom = viewing.contourMapZoom;
+    return scene;
+}
+
 } // namespace kvx::render

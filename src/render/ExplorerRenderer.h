@@ -6,6 +6,8 @@
 
 #include "app/ExplorerAxes.h"
 #include "app/ExplorerColour.h"
+#include "app/ExplorerPicture.h"
+#include "app/ExplorerStill.h"
 #include "app/ExplorerZoom.h"
 #include "figures/DisplayList.h"
 #include "model/FigureTarget.h"
@@ -42,6 +44,20 @@ struct ExplorerScene {
     FigureZoom wireframeZoom;
     FigureZoom contourMapZoom;
 };
+
+// What the window adds to a picture: the pin's marks and each figure's zoom.
+struct ExplorerViewing {
+    std::optional<PlotPoint> wireframeMark;
+    std::optional<PlotPoint> contourMapMark;
+    FigureZoom wireframeZoom;
+    FigureZoom contourMapZoom;
+};
+
+// The scene of a picture and its labels as viewed: the one way a scene is
+// put together, for the screen, saved images, animation frames and the
+// batch tool. It points into the picture, which must outlive it.
+[[nodiscard]] ExplorerScene explorerScene(
+    const ExplorerPicture& picture, const ExplorerLabels& labels, const ExplorerViewing& viewing = {});
 
 // Where each figure goes in a picture of `size` pixels: the largest square
 // that fits in its half of what the caption leaves, a margin all round.

@@ -53,17 +53,22 @@ void ExplorerCanvas::setColourBar(const std::optional<render::ColourBar>& bar)
     }
 }
 
-void ExplorerCanvas::setCaption(const QStringList& caption)
+void ExplorerCanvas::setLabels(const ExplorerLabels& labels)
 {
-    if (caption != m_caption) {
-        m_caption = caption;
-        update();
+    m_labels = labels;
+    m_caption.clear();
+    for (const std::string& line : labels.caption) {
+        m_caption << QString::fromStdString(line);
     }
+    m_axes = labels.axes;
+    update();
 }
 
-void ExplorerCanvas::setAxes(std::optional<ExplorerAxes> axes)
+void ExplorerCanvas::clearLabels()
 {
-    m_axes = std::move(axes);
+    m_labels = {};
+    m_caption.clear();
+    m_axes.reset();
     update();
 }
 

@@ -38,10 +38,9 @@ public:
     // The colour bar beside the map; none: no bar, the map as wide as ever.
     void setColourBar(const std::optional<render::ColourBar>& bar);
     [[nodiscard]] const std::optional<render::ColourBar>& colourBar() const { return m_colourBar; }
-    // The lines under the figures.
-    void setCaption(const QStringList& caption);
-    // The axes of both figures; nothing: none.
-    void setAxes(std::optional<ExplorerAxes> axes);
+    // The lines under the figures and the axes of both; none: neither.
+    void setLabels(const ExplorerLabels& labels);
+    void clearLabels();
     [[nodiscard]] const QStringList& caption() const { return m_caption; }
     // The box of a region being drawn on the map, its corners in plot coordinates.
     void setRegionBox(const std::optional<std::array<PlotPoint, 4>>& corners);
@@ -65,9 +64,8 @@ public:
     // What a file of the picture shows: its lists, the marks and the zooms on screen.
     [[nodiscard]] render::ExplorerScene scene(const ExplorerPicture& picture) const
     {
-        return {&picture.wireframe->list(), &picture.contourMap->list(), m_wireframeMark, m_contourMapMark,
-            m_caption, picture.colour ? &*picture.colour : nullptr, m_axes, m_wireframeZoom,
-            m_contourMapZoom};
+        return render::explorerScene(
+            picture, m_labels, {m_wireframeMark, m_contourMapMark, m_wireframeZoom, m_contourMapZoom});
     }
 
     [[nodiscard]] render::ExplorerLayout figureLayout() const
@@ -134,9 +132,10 @@ private:
     std::optional<PlotPoint> m_contourMapMark;
     std::optional<std::array<PlotPoint, 4>> m_regionBox;
     std::optional<std::array<PlotPoint, 2>> m_profileLine;
-    QStringList m_caption;
+    ExplorerLabels m_labels;
+    QStringList m_caption; // the labels' caption, as painted
     std::optional<render::ColourBar> m_colourBar;
-    std::optional<ExplorerAxes> m_axes;
+    std::optional<ExplorerAxes> m_axes; // the labels' axes while there are labels
     // A button went down here, on this figure, and what it does.
     std::optional<QPoint> m_pressAt;
     ExplorerFigure m_pressFigure = ExplorerFigure::None;

@@ -251,9 +251,8 @@ void ExplorerWindow::closeEvent(QCloseEvent* event)
     m_shown = m_requested;
     m_canvas->showFigures({}, {}, {-1, -1, 1, 1});
     m_canvas->setMarks({}, {});
-    m_canvas->setCaption({});
+    m_canvas->clearLabels();
     m_canvas->setColourBar(std::nullopt);
-    m_canvas->setAxes({});
     showStatus({});
     QWidget::closeEvent(event);
 }
@@ -510,12 +509,7 @@ void ExplorerWindow::receive(const ExplorerResult& result)
         && !m_zoomTimer->isActive()) {
         m_zoomTimer->start();
     }
-    QStringList caption;
-    for (const std::string& line : explorerDrawingCaption(*m_data, *m_picture, result.frames)) {
-        caption << QString::fromStdString(line);
-    }
-    m_canvas->setCaption(caption);
-    m_canvas->setAxes(explorerAxes(*m_data, *m_picture, regionOffset(*m_data)));
+    m_canvas->setLabels(explorerLabels(*m_data, *m_picture, result.frames));
     showAxisProblem(m_picture->settings.axes.problem);
     showMarks();
     // The profile follows frames, regions and the view.
