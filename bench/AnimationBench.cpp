@@ -87,10 +87,10 @@ void BM_AnimationFrame(benchmark::State& state)
     animation.view = oneFrame->view;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const Result<std::uint64_t> written = render::exportAnimation(**plan, animation);
+        const KindedResult<std::uint64_t> written = render::exportAnimation(**plan, animation);
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         if (!written) {
-            state.SkipWithError(written.error().c_str());
+            state.SkipWithError(written.error().message.c_str());
             return;
         }
         state.SetIterationTime(spent.count() / static_cast<double>(*written));

@@ -5,9 +5,7 @@
 #include "render/ExplorerRenderer.h"
 
 #include <QSize>
-#include <QString>
 
-#include <iostream>
 #include <string>
 
 namespace kvx::batch {
@@ -23,11 +21,7 @@ Result<void> saveScene(
     const render::ExplorerScene& scene, const BatchOptions& options, const std::string& path)
 {
     const render::ExplorerDrawing drawing(scene, pictureSize(options));
-    if (const auto error
-        = render::saveDrawing(drawing, {path, explorerImageFormat(path), options.imageScale})) {
-        return failure(*error);
-    }
-    return {};
+    return render::saveDrawing(drawing, {path, explorerImageFormat(path), options.imageScale});
 }
 
 } // namespace
@@ -37,20 +31,14 @@ render::ImageFormat explorerImageFormat(const std::string& path)
     return render::imageFormatOf(path).value_or(render::ImageFormat::Png);
 }
 
-bool writeExplorerImage(const BatchOptions& options, const FormModel& form)
+Result<void> writeExplorerImage(const BatchOptions& options, const FormModel& form)
 {
     const Result<ExplorerStill> still = drawExplorerStill(form, options.colour);
     if (!still) {
-        std::cerr << still.error() << '\n';
-        return false;
+        return failure(still.error());
     }
-    const render::ExplorerScene scene = render::explorerScene(*still->drawn.picture, still->labels);
-    if (const Result<void> saved = saveScene(scene, options, *options.explorerImage); !saved) {
-        std::cerr << saved.error() << '\n';
-        return false;
-    }
-    std::cout << *options.explorerImage << '\n';
-    return true;
+    return saveScene(
+        render::explorerScene(*still->drawn.picture, still->labels), options, *options.explorerImage);
 }
 
 } // namespace kvx::batch

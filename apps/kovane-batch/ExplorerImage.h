@@ -3,6 +3,7 @@
 
 #include "BatchOptions.h"
 #include "render/FigureImageFile.h"
+#include "text/Result.h"
 
 #include <string>
 
@@ -15,8 +16,7 @@ namespace kvx::batch {
 // The format the name asks for; a name without an extension is a PNG image.
 [[nodiscard]] render::ImageFormat explorerImageFormat(const std::string& path);
 
-// The picture the Explorer saves of the form at the options' size and
-// colour, written and printed; false after a message.
-[[nodiscard]] bool writeExplorerImage(const BatchOptions& options, const FormModel& form);
+// The picture the Explorer saves of the form at the options' size and colour.
+[[nodiscard]] Result<void> writeExplorerImage(const BatchOptions& options, const FormModel& form);
 
 } // namespace kvx::batch

@@ -103,8 +103,8 @@ Result<std::optional<SeriesScan>> givenScale(const BatchOptions& options, const 
         if (!record) {
             return failure(std::move(record.error()));
         }
-        if (const std::optional<std::string> mismatch = scaleMismatch(record->identity, identity, path)) {
-            return failure(*mismatch);
+        if (Result<void> fits = checkScaleIdentity(record->identity, identity, path); !fits) {
+            return failure(std::move(fits.error()));
         }
         parts.push_back(std::move(*record));
     }

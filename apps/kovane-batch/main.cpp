@@ -89,8 +89,8 @@ Result<void> writeImages(const std::vector<std::string>& paths, int scale, Liste
     for (const std::string& path : paths) {
         // A name without an extension is a PNG image, as it always was.
         const render::ImageFormat format = render::imageFormatOf(path).value_or(render::ImageFormat::Png);
-        if (const auto error = render::saveFigureImage(content, {path, format, scale})) {
-            return failure(*error);
+        if (Result<void> saved = render::saveFigureImage(content, {path, format, scale}); !saved) {
+            return saved;
         }
         std::cout << path << '\n';
     }
@@ -111,11 +111,10 @@ Result<std::optional<ProfileAsk>> profileOf(const batch::BatchOptions& options, 
     return std::optional<ProfileAsk>(std::move(*ask));
 }
 
-// Writes the profile of the request's data and prints its name; false
-// after a message.
-bool writeProfileFile(const ProfileAsk& ask, const OverviewRequest& request, const std::string& path)
+// Says what a step wrote, or why it failed; whether it wrote it.
+bool told(const Result<void>& written, const std::string& path)
 {
-    if (const Result<void> written = writeProfile(ask, request, path); !written) {
+    if (!written) {
         std::cerr << written.error() << '\n';
         return false;
     }
@@ -338,10 +337,10 @@ int runOnce(const batch::BatchOptions& options, const FormModel& form, const Ove
             return kFailure;
         }
     }
-    if (profile && !writeProfileFile(*profile, asked, *options.profileCsv)) {
+    if (profile && !told(writeProfile(*profile, asked, *options.profileCsv), *options.profileCsv)) {
         return kFailure;
     }
-    if (options.explorerImage && !batch::writeExplorerImage(options, form)) {
+    if (options.explorerImage && !told(batch::writeExplorerImage(options, form), *options.explorerImage)) {
         return kFailure;
     }
     return 0;
@@ -423,8 +422,8 @@ int main(int argc, char* argv[])
         images.push_back(*parsed->explorerImage);
     }
     for (const std::string& path : images) {
-        if (const auto unknown = render::unknownImageType(path)) {
-            std::cerr << batch::usageErrorText(*unknown);
+        if (const Result<void> known = render::checkImageType(path); !known) {
+            std::cerr << batch::usageErrorText(known.error());
             return kUsageError;
         }
     }

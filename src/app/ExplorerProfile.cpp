@@ -219,17 +219,17 @@ std::string profileCsv(const std::vector<ProfileSample>& samples)
     return text;
 }
 
-std::optional<std::string> saveProfileCsv(const std::vector<ProfileSample>& samples, const std::string& path)
+Result<void> saveProfileCsv(const std::vector<ProfileSample>& samples, const std::string& path)
 {
     AtomicFile file;
     if (!file.open(path)) {
-        return file.error();
+        return failure(file.error());
     }
     file.write(profileCsv(samples));
     if (!file.commit()) {
-        return file.error();
+        return failure(file.error());
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace kvx

@@ -76,7 +76,6 @@ struct LineProfile {
 
 // Writes the CSV text through a temporary file; the message in one line
 // when it cannot, and then the file of that name is as it was.
-[[nodiscard]] std::optional<std::string> saveProfileCsv(
-    const std::vector<ProfileSample>& samples, const std::string& path);
+[[nodiscard]] Result<void> saveProfileCsv(const std::vector<ProfileSample>& samples, const std::string& path);
 
 } // namespace kvx

@@ -11,45 +11,46 @@
 namespace kvx {
 namespace {
 
-std::optional<std::string> checkGridSize(const FormModel& form, TextField field, const char* caption)
+Result<void> checkGridSize(const FormModel& form, TextField field, const char* caption)
 {
     const double value = LeadingNumber(form.text(field));
     if (value < 1.0 || value != std::floor(value)) {
-        return std::string(caption) + " must be a whole number of at least 1, not " + numberText(value);
+        return failure(
+            std::string(caption) + " must be a whole number of at least 1, not " + numberText(value));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
-std::optional<std::string> checkRunFields(const FormModel& form)
+Result<void> checkRunFields(const FormModel& form)
 {
-    if (auto message = checkGridSize(form, TextField::DataX, "Data X")) {
-        return message;
-    }
-    if (auto message = checkGridSize(form, TextField::DataY, "Data Y")) {
-        return message;
+    for (const auto& [field, caption] :
+        {std::pair{TextField::DataX, "Data X"}, std::pair{TextField::DataY, "Data Y"}}) {
+        if (Result<void> size = checkGridSize(form, field, caption); !size) {
+            return size;
+        }
     }
     const Result<std::int16_t> stepX = readStepX(form.text(TextField::StepX));
     if (!stepX) {
-        return stepX.error();
+        return failure(stepX.error());
     }
     if (*stepX < 1) {
-        return "Step X must be at least 1, not " + numberText(*stepX);
+        return failure("Step X must be at least 1, not " + numberText(*stepX));
     }
     const double stepY = LeadingNumber(form.text(TextField::StepY));
     if (!(stepY >= 1.0)) {
-        return "Step Y must be at least 1, not " + numberText(stepY);
+        return failure("Step Y must be at least 1, not " + numberText(stepY));
     }
     if (LeadingNumber(form.text(TextField::Contour)) == 0.0) {
-        return std::string("Contour Interval must not be 0");
+        return failure(std::string("Contour Interval must not be 0"));
     }
     const ParameterSet& p = form.parameters();
     if (p.Normalization == 1 && p.DBTransformation == 1
         && LeadingNumber(form.text(TextField::LowerCutoff)) == 0.0) {
-        return std::string("Lower Cutoff must not be 0 with Normalization and DB-Transformation");
+        return failure(std::string("Lower Cutoff must not be 0 with Normalization and DB-Transformation"));
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace kvx

@@ -2,6 +2,8 @@
 // the data file.
 #pragma once
 
+#include "text/Result.h"
+
 #include <optional>
 #include <string>
 
@@ -12,7 +14,7 @@ class FormModel;
 // Data X and Data Y whole numbers of at least 1, Step X rounding to 1 …
 // 32767, Step Y at least 1, Contour Interval not 0, and Lower Cutoff not 0
 // when normalization and the decibel transformation are both on. The first
-// failure's message, or nothing.
-[[nodiscard]] std::optional<std::string> checkRunFields(const FormModel& form);
+// failure's message.
+[[nodiscard]] Result<void> checkRunFields(const FormModel& form);
 
 } // namespace kvx

@@ -90,8 +90,8 @@ ParameterSet runParameters(const FormModel& form)
 
 RequestOutcome overviewRequest(const FormModel& form, OverviewMode mode)
 {
-    if (auto message = checkRunFields(form)) {
-        return failure(std::move(*message));
+    if (Result<void> fields = checkRunFields(form); !fields) {
+        return failure(std::move(fields.error()));
     }
     const ParameterSet p = runParameters(form);
     OverviewRequest request;

@@ -33,10 +33,7 @@ Result<void> writeProfile(const ProfileAsk& ask, const OverviewRequest& request,
     if (!samples) {
         return failure(samples.error());
     }
-    if (const std::optional<std::string> error = saveProfileCsv(*samples, path)) {
-        return failure(*error);
-    }
-    return {};
+    return saveProfileCsv(*samples, path);
 }
 
 Result<void> runFrameOverviews(const FramePlan& plan, const FrameOverviews& ask, FrameSteps& steps)

@@ -28,8 +28,8 @@ Result<ValueGrid> prepareReadGrid(Result<RawValues> read, const GridRequest& req
     if (!prepared) {
         return prepared;
     }
-    if (auto message = checkPreparedGrid(*prepared, request.options.contour)) {
-        return failure(std::move(*message));
+    if (Result<void> checked = checkPreparedGrid(*prepared, request.options.contour); !checked) {
+        return failure(std::move(checked.error()));
     }
     return prepared;
 }

@@ -160,9 +160,9 @@ void OverviewRunner::checkTargets(std::initializer_list<const char*> extensions)
         return;
     }
     for (const char* extension : extensions) {
-        const std::string refused = AtomicFile::checkTarget(m_request.outputStem + extension);
-        if (!refused.empty()) {
-            fail(refused);
+        if (const Result<void> writable = AtomicFile::checkTarget(m_request.outputStem + extension);
+            !writable) {
+            fail(writable.error());
             return;
         }
     }

@@ -220,24 +220,23 @@ Result<ScaleRecord> combinedScale(
     return combined;
 }
 
-std::optional<std::string> scaleMismatch(
-    const ScaleIdentity& made, const ScaleIdentity& run, const std::string& path)
+Result<void> checkScaleIdentity(const ScaleIdentity& made, const ScaleIdentity& run, const std::string& path)
 {
     const auto differs = [&](const std::string& what, const std::string& there, const std::string& here) {
         return "Cannot use " + path + ": it was made for " + what + " " + there + ", not " + here;
     };
     const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
     if (made.input != run.input) {
-        return differs("Input File Name", quoted(made.input), quoted(run.input));
+        return failure(differs("Input File Name", quoted(made.input), quoted(run.input)));
     }
     if (made.frameCount != run.frameCount || made.firstFrame != run.firstFrame
         || made.lastFrame != run.lastFrame) {
-        return differs("the frames",
+        return failure(differs("the frames",
             made.firstFrame + " … " + made.lastFrame + " (" + std::to_string(made.frameCount) + ")",
-            run.firstFrame + " … " + run.lastFrame + " (" + std::to_string(run.frameCount) + ")");
+            run.firstFrame + " … " + run.lastFrame + " (" + std::to_string(run.frameCount) + ")"));
     }
     if (made.quantity != run.quantity) {
-        return differs("the View option", made.quantity, run.quantity);
+        return failure(differs("the View option", made.quantity, run.quantity));
     }
     const std::pair<const char*, std::pair<double, double>> numbers[] = {
         {"Data X", {made.dataX, run.dataX}},
@@ -247,17 +246,18 @@ std::optional<std::string> scaleMismatch(
     };
     for (const auto& [name, values] : numbers) {
         if (values.first != values.second) {
-            return differs(name, numberText(values.first), numberText(values.second));
+            return failure(differs(name, numberText(values.first), numberText(values.second)));
         }
     }
     if (made.dataBytes != run.dataBytes) {
         const auto bytes = [](const std::optional<std::uint64_t>& count) {
             return count ? std::to_string(*count) + " bytes" : std::string("a series of files");
         };
-        return "Cannot use " + path + ": it was made for a data file of " + bytes(made.dataBytes)
-            + ", but the input now has " + bytes(run.dataBytes) + "; scan the frames again with --scan-scale";
+        return failure("Cannot use " + path + ": it was made for a data file of " + bytes(made.dataBytes)
+            + ", but the input now has " + bytes(run.dataBytes)
+            + "; scan the frames again with --scan-scale");
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace kvx

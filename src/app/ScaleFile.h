@@ -56,9 +56,9 @@ struct ScaleRecord {
 [[nodiscard]] Result<ScaleRecord> combinedScale(
     const std::vector<ScaleRecord>& parts, const std::vector<std::string>& paths);
 
-// Why a scale made for `made` cannot serve a run of `run`, naming the
-// first setting that differs; nothing when it can.
-[[nodiscard]] std::optional<std::string> scaleMismatch(
+// Refuses a scale made for `made` for a run of `run`, naming the first
+// setting that differs.
+[[nodiscard]] Result<void> checkScaleIdentity(
     const ScaleIdentity& made, const ScaleIdentity& run, const std::string& path);
 
 } // namespace kvx

@@ -139,11 +139,11 @@ void AtomicFile::fail(const char* what, int errorNumber)
     }
 }
 
-std::string AtomicFile::checkTarget(const std::string& targetPath)
+Result<void> AtomicFile::checkTarget(const std::string& targetPath)
 {
     const TargetCheck check = checkDestination(targetPath);
     if (check.error != 0) {
-        return std::string("Cannot write ") + targetPath + ": " + std::strerror(check.error);
+        return failure(std::string("Cannot write ") + targetPath + ": " + std::strerror(check.error));
     }
     return {};
 }

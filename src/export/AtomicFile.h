@@ -5,6 +5,7 @@
 #pragma once
 
 #include "export/TemporaryFiles.h"
+#include "text/Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +24,10 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Empty when open() could create a file for `targetPath` and its rename
+    // Passes when open() could create a file for `targetPath` and its rename
     // could replace the target, else "Cannot write <target>: <reason>";
     // creates nothing. A run asks this of every target before it writes.
-    [[nodiscard]] static std::string checkTarget(const std::string& targetPath);
+    [[nodiscard]] static Result<void> checkTarget(const std::string& targetPath);
 
     // Creates the temporary file; false with error() set when it cannot, or
     // when the target exists and the user may not write it.

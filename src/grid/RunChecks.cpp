@@ -19,31 +19,31 @@ double tracedLevelCount(const ValueGrid& grid)
     return levels;
 }
 
-std::optional<std::string> checkPreparedGrid(const ValueGrid& grid, double contourInterval)
+Result<void> checkPreparedGrid(const ValueGrid& grid, double contourInterval)
 {
     for (std::int64_t i = 1; i <= grid.CountX; ++i) {
         const double* column = grid.Z.column(static_cast<std::size_t>(i));
         for (std::int64_t j = 1; j <= grid.CountY; ++j) {
             if (!std::isfinite(column[j])) {
-                return "The prepared value at i " + std::to_string(i) + ", j " + std::to_string(j)
-                    + " is not finite; the data or Lower Cutoff are too extreme";
+                return failure("The prepared value at i " + std::to_string(i) + ", j " + std::to_string(j)
+                    + " is not finite; the data or Lower Cutoff are too extreme");
             }
         }
     }
     if (!std::isfinite(grid.MinValue) || !std::isfinite(grid.MaxValue)) {
-        return std::string(
-            "The smallest or largest prepared value is not finite; Lower Cutoff is too extreme");
+        return failure(
+            std::string("The smallest or largest prepared value is not finite; Lower Cutoff is too extreme"));
     }
     if (!std::isfinite(grid.PositiveLevelCount) || !std::isfinite(grid.NegativeLevelCount)) {
-        return "Contour Interval " + numberText(contourInterval)
-            + " gives an endless number of contour levels";
+        return failure(
+            "Contour Interval " + numberText(contourInterval) + " gives an endless number of contour levels");
     }
     const double levels = tracedLevelCount(grid);
     if (levels > kMaxTracedLevels) {
-        return "Contour Interval " + numberText(contourInterval) + " gives " + numberText(levels)
-            + " contour levels; at most 100000 can be traced";
+        return failure("Contour Interval " + numberText(contourInterval) + " gives " + numberText(levels)
+            + " contour levels; at most 100000 can be traced");
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace kvx

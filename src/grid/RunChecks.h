@@ -1,6 +1,8 @@
 // The limits an Overview run checks on the prepared grid before it draws.
 #pragma once
 
+#include "text/Result.h"
+
 #include <optional>
 #include <string>
 
@@ -13,7 +15,7 @@ inline constexpr double kMaxTracedLevels = 100000;
 
 // Every prepared value, the extremes, the extent and the level counts
 // finite, and no more than kMaxTracedLevels levels to trace.
-[[nodiscard]] std::optional<std::string> checkPreparedGrid(const ValueGrid& grid, double contourInterval);
+[[nodiscard]] Result<void> checkPreparedGrid(const ValueGrid& grid, double contourInterval);
 
 // The number of levels a contour map traces: PositiveLevelCount + 1 from 0
 // up, and −NegativeLevelCount − 1 below 0.

@@ -181,13 +181,14 @@ std::string frameCaption(const FramePlan& plan, std::uint64_t k, const std::stri
     return frameCaptionLine(inputText, plan.info(k), plan.runPosition(k), plan.runSize());
 }
 
-Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& options,
+KindedResult<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& options,
     AnimationWriter& writer, const AnimationProgress& progress, const std::atomic<bool>* cancelled)
 {
     // Whatever stops the export leaves no file and the old one whole.
-    const auto stop = [&writer](std::string message) -> Result<std::uint64_t> {
+    const auto stop = [&writer, cancelled](std::string message) -> KindedResult<std::uint64_t> {
         writer.abandon();
-        return failure(std::move(message));
+        return failure(
+            isCancelled(cancelled) ? FailureKind::Cancelled : FailureKind::Failed, std::move(message));
     };
     const Result<PickedFrames> picked = pickFrames(plan, options);
     if (!picked) {
@@ -246,7 +247,7 @@ Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& op
         }
     }
     if (Result<void> finished = writer.finish(); !finished) {
-        return failure(std::move(finished.error()));
+        return failure(FailureKind::Failed, std::move(finished.error()));
     }
     return picked->count;
 }

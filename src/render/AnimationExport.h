@@ -68,21 +68,22 @@ using AnimationProgress = std::function<void(AnimationStage stage, std::uint64_t
 // Finds the frames' range (one pass, cached by the plan), then loads,
 // draws, renders and writes each frame in turn, all in one square: one
 // frame is held at a time. On a failure or when `cancelled` is set
-// ("Cancelled") the writer is abandoned; on success finished. The number of
-// frames written.
-[[nodiscard]] Result<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& options,
+// (a failure of kind Cancelled) the writer is abandoned; on success
+// finished. The number of frames written.
+[[nodiscard]] KindedResult<std::uint64_t> writeAnimation(FramePlan& plan, const AnimationOptions& options,
     AnimationWriter& writer, const AnimationProgress& progress = {},
     const std::atomic<bool>* cancelled = nullptr);
 
 // writeAnimation into a writer opened for options.path: a target that
 // cannot be written is refused before the pass over the frames. Inline, so
 // that only its callers need the encoders.
-[[nodiscard]] inline Result<std::uint64_t> exportAnimation(FramePlan& plan, const AnimationOptions& options,
-    const AnimationProgress& progress = {}, const std::atomic<bool>* cancelled = nullptr)
+[[nodiscard]] inline KindedResult<std::uint64_t> exportAnimation(FramePlan& plan,
+    const AnimationOptions& options, const AnimationProgress& progress = {},
+    const std::atomic<bool>* cancelled = nullptr)
 {
     Result<std::unique_ptr<AnimationWriter>> writer = openAnimation(options.path, animationSettings(options));
     if (!writer) {
-        return failure(std::move(writer.error()));
+        return failure(FailureKind::Failed, std::move(writer.error()));
     }
     return writeAnimation(plan, options, **writer, progress, cancelled);
 }

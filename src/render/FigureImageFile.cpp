@@ -218,11 +218,11 @@ std::optional<ImageFormat> imageFormatOf(const std::string& path)
     return std::nullopt;
 }
 
-std::optional<std::string> unknownImageType(const std::string& path)
+Result<void> checkImageType(const std::string& path)
 {
     const std::optional<std::string> extension = extensionOf(path);
     if (!extension || imageFormatOf(path)) {
-        return std::nullopt;
+        return {};
     }
     std::string message = "Cannot save " + path + ": unknown image type ." + *extension + "; use ";
     const char* separator = "";
@@ -233,7 +233,7 @@ std::optional<std::string> unknownImageType(const std::string& path)
             separator = ", ";
         }
     }
-    return message;
+    return failure(std::move(message));
 }
 
 QByteArray drawingBytes(const Drawing& drawing, ImageFormat format, int scale)
@@ -259,31 +259,32 @@ QByteArray figureImageBytes(const FigureContent& content, ImageFormat format, in
     return drawingBytes(FigureDrawing(content), format, scale);
 }
 
-std::optional<std::string> saveFigureImage(const FigureContent& content, const ImageFileRequest& request)
+Result<void> saveFigureImage(const FigureContent& content, const ImageFileRequest& request)
 {
     return saveDrawing(FigureDrawing(content), request);
 }
 
-std::optional<std::string> saveDrawing(const Drawing& drawing, const ImageFileRequest& request)
+Result<void> saveDrawing(const Drawing& drawing, const ImageFileRequest& request)
 {
     if (!drawing.complete()) {
-        return "Cannot save " + request.path + ": the figure has too many lines to keep; try larger steps";
+        return failure(
+            "Cannot save " + request.path + ": the figure has too many lines to keep; try larger steps");
     }
     // Refused before the figure is drawn, which can take a while.
     AtomicFile file;
     if (!file.open(request.path)) {
-        return file.error();
+        return failure(file.error());
     }
     const QByteArray bytes = drawingBytes(drawing, request.format, request.scale);
     if (bytes.isEmpty()) {
         file.abandon();
-        return "Cannot save " + request.path + ": the image could not be made";
+        return failure("Cannot save " + request.path + ": the image could not be made");
     }
     file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!file.commit()) {
-        return file.error();
+        return failure(file.error());
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace kvx::render

@@ -5,6 +5,8 @@
 
 #include "figures/FigureContent.h"
 
+#include "text/Result.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -41,10 +43,10 @@ struct ImageType {
 // the name has no extension or one of no type of imageTypes().
 [[nodiscard]] std::optional<ImageFormat> imageFormatOf(const std::string& path);
 
-// The refusal of a name whose extension is of no type of imageTypes(), in
-// one line: "Cannot save fig.xyz: unknown image type .xyz; use .png, .svg, …".
-// None for a name without an extension or with a known one.
-[[nodiscard]] std::optional<std::string> unknownImageType(const std::string& path);
+// Refuses a name whose extension is of no type of imageTypes(), in one
+// line: "Cannot save fig.xyz: unknown image type .xyz; use .png, .svg, …".
+// A name without an extension or with a known one passes.
+[[nodiscard]] Result<void> checkImageType(const std::string& path);
 
 // Anything drawn by the renderer that can be saved: a figure window, the
 // Explorer's picture.
@@ -90,8 +92,7 @@ struct ImageFileRequest {
 
 // Writes the file through a temporary file; a message in one line when it
 // cannot, and then the file of that name is as it was.
-[[nodiscard]] std::optional<std::string> saveFigureImage(
-    const FigureContent& content, const ImageFileRequest& request);
-[[nodiscard]] std::optional<std::string> saveDrawing(const Drawing& drawing, const ImageFileRequest& request);
+[[nodiscard]] Result<void> saveFigureImage(const FigureContent& content, const ImageFileRequest& request);
+[[nodiscard]] Result<void> saveDrawing(const Drawing& drawing, const ImageFileRequest& request);
 
 } // namespace kvx::render

@@ -24,10 +24,7 @@ Result<void> saveFramePictures(
                   const ExplorerDrawing drawn(scene, images.size);
                   // A name without an extension is a PNG image.
                   const ImageFormat format = imageFormatOf(path).value_or(ImageFormat::Png);
-                  if (const auto error = saveDrawing(drawn, {path, format, images.scale})) {
-                      return Result<void>(failure(*error));
-                  }
-                  return Result<void>();
+                  return saveDrawing(drawn, {path, format, images.scale});
               });
         if (!saved) {
             return saved;
@@ -70,14 +67,14 @@ Result<void> runFramePictures(FramePlan& plan, const FramePictures& ask, FramePi
         return {};
     }
     steps.framesStart();
-    const Result<std::uint64_t> written = writeAnimation(plan, *ask.animation, *ask.writer,
+    const KindedResult<std::uint64_t> written = writeAnimation(plan, *ask.animation, *ask.writer,
         [&steps](AnimationStage stage, std::uint64_t done, std::uint64_t count) {
             if (stage == AnimationStage::Frames) {
                 steps.framesDone(done, count);
             }
         });
     if (!written) {
-        return failure(written.error());
+        return failure(written.error().message);
     }
     steps.written(ask.animation->path);
     return {};

@@ -18,4 +18,21 @@ template <class T> using Result = tl::expected<T, std::string>;
     return tl::unexpected<std::string>(std::move(message));
 }
 
+// What stopped a step whose caller must tell failures apart: the user's
+// cancel, or a failure to report.
+enum class FailureKind { Failed, Cancelled };
+
+struct KindedFailure {
+    FailureKind kind = FailureKind::Failed;
+    std::string message; // why, in one line
+};
+
+// The value of a step the user may cancel, or what stopped it.
+template <class T> using KindedResult = tl::expected<T, KindedFailure>;
+
+[[nodiscard]] inline tl::unexpected<KindedFailure> failure(FailureKind kind, std::string message)
+{
+    return tl::unexpected<KindedFailure>(KindedFailure{kind, std::move(message)});
+}
+
 } // namespace kvx

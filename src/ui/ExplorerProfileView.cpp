@@ -78,24 +78,24 @@ void saveProfile(const LineProfile& profile, QSize size, FileChooser& chooser, S
     const std::vector<render::ImageType>& types = render::imageTypes();
     // The name's extension says the format; without one, the entry chosen.
     const bool csv = endsWithCsv(choice->path)
-        || (!render::imageFormatOf(choice->path) && !render::unknownImageType(choice->path)
+        || (!render::imageFormatOf(choice->path) && render::checkImageType(choice->path)
             && choice->filterIndex <= 1);
     if (csv) {
-        const std::optional<std::string> error = saveProfileCsv(profile.samples, choice->path);
-        status.showStatus(error ? *error : "Saved the profile's values in " + choice->path);
+        const Result<void> saved = saveProfileCsv(profile.samples, choice->path);
+        status.showStatus(saved ? "Saved the profile's values in " + choice->path : saved.error());
         return;
     }
-    if (const std::optional<std::string> unknown = render::unknownImageType(choice->path)) {
-        status.showStatus(*unknown + ", .csv");
+    if (const Result<void> known = render::checkImageType(choice->path); !known) {
+        status.showStatus(known.error() + ", .csv");
         return;
     }
     const auto entry = static_cast<std::size_t>(
         std::clamp(choice->filterIndex - 1, 1, static_cast<int>(types.size())) - 1);
     const render::ImageFormat format = render::imageFormatOf(choice->path).value_or(types[entry].format);
     const int scale = std::clamp(choice->scale, render::kMinImageScale, render::kMaxImageScale);
-    const std::optional<std::string> error
+    const Result<void> saved
         = render::saveDrawing(render::ProfileDrawing(profile, size), {choice->path, format, scale});
-    status.showStatus(error ? *error : "Saved the profile's plot in " + choice->path);
+    status.showStatus(saved ? "Saved the profile's plot in " + choice->path : saved.error());
 }
 
 } // namespace kvx::ui

@@ -75,8 +75,8 @@ void saveDrawingImage(
     }
     // The name's extension says the format, and one of no type we write is
     // refused; a name without one takes the entry chosen in the dialog.
-    if (const std::optional<std::string> unknown = render::unknownImageType(choice->path)) {
-        status.showStatus(*unknown);
+    if (const Result<void> known = render::checkImageType(choice->path); !known) {
+        status.showStatus(known.error());
         return;
     }
     const std::vector<render::ImageType>& types = render::imageTypes();
@@ -84,12 +84,12 @@ void saveDrawingImage(
         = static_cast<std::size_t>(std::clamp(choice->filterIndex, 1, static_cast<int>(types.size())) - 1);
     const render::ImageFormat format = render::imageFormatOf(choice->path).value_or(types[entry].format);
     const int scale = std::clamp(choice->scale, render::kMinImageScale, render::kMaxImageScale);
-    std::optional<std::string> error;
+    Result<void> saved;
     {
         const WaitCursor waiting;
-        error = render::saveDrawing(drawing, {choice->path, format, scale});
+        saved = render::saveDrawing(drawing, {choice->path, format, scale});
     }
-    status.showStatus(error ? *error : "Saved image " + choice->path);
+    status.showStatus(saved ? "Saved image " + choice->path : saved.error());
 }
 
 void copyDrawingImage(const render::Drawing& drawing, const std::string& what, StatusReporter& status)

@@ -28,7 +28,7 @@ std::string animationFileFilter()
 namespace {
 
 // The export on a thread of its own, and the dialog that shows how far it is.
-Result<std::uint64_t> writeWithProgress(
+KindedResult<std::uint64_t> writeWithProgress(
     QWidget& parent, FramePlan& plan, const render::AnimationOptions& options)
 {
     QProgressDialog dialog("Saving " + QFileInfo(QString::fromStdString(options.path)).fileName() + "…",
@@ -42,7 +42,7 @@ Result<std::uint64_t> writeWithProgress(
     std::atomic<bool> cancelled{false};
     QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&cancelled] { cancelled = true; });
     QEventLoop loop;
-    Result<std::uint64_t> written = failure("Cancelled");
+    KindedResult<std::uint64_t> written = failure(FailureKind::Cancelled, "Cancelled");
     // Posted to the dialog's thread in order: the last post ends the loop,
     // and the thread is joined before the dialog goes.
     const auto progress = [&dialog](render::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
@@ -58,14 +58,15 @@ Result<std::uint64_t> writeWithProgress(
             Qt::QueuedConnection);
     };
     std::thread worker([&] {
-        Result<std::uint64_t> result = failure("Cancelled");
+        KindedResult<std::uint64_t> result = failure(FailureKind::Cancelled, "Cancelled");
         try {
             result = render::exportAnimation(plan, options, progress, &cancelled);
         } catch (const std::bad_alloc&) {
             // The writer, gone with the stack, took its temporary file along.
-            result = failure("Not enough memory to save " + options.path + "; try a smaller size or grid");
+            result = failure(FailureKind::Failed,
+                "Not enough memory to save " + options.path + "; try a smaller size or grid");
         } catch (const std::exception& error) {
-            result = failure("Cannot save " + options.path + ": " + error.what());
+            result = failure(FailureKind::Failed, "Cannot save " + options.path + ": " + error.what());
         }
         QMetaObject::invokeMethod(
             &loop,
@@ -118,10 +119,11 @@ void saveAnimation(QWidget& parent, const AnimationAsk& ask, FileChooser& choose
     options.region = ask.region;
     options.wireframeZoom = ask.wireframeZoom;
     options.contourMapZoom = ask.contourMapZoom;
-    const Result<std::uint64_t> written = writeWithProgress(parent, **plan, options);
+    const KindedResult<std::uint64_t> written = writeWithProgress(parent, **plan, options);
     if (!written) {
-        status.showStatus(
-            written.error() == "Cancelled" ? "Save Animation cancelled: no file written" : written.error());
+        status.showStatus(written.error().kind == FailureKind::Cancelled
+                ? "Save Animation cancelled: no file written"
+                : written.error().message);
         return;
     }
     status.showStatus("Saved animation " + choice->path + " (" + std::to_string(*written) + " frames)");

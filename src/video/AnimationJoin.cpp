@@ -180,8 +180,8 @@ Result<JoinedAnimation> joinAnimations(const std::string& target, const std::vec
             return failure("Cannot write " + target + ": it is also given as a part");
         }
     }
-    if (const std::string problem = AtomicFile::checkTarget(target); !problem.empty()) {
-        return failure(problem);
+    if (Result<void> writable = AtomicFile::checkTarget(target); !writable) {
+        return failure(std::move(writable.error()));
     }
     const Result<std::vector<JoinPart>> checked = checkParts(target, *format, parts);
     if (!checked) {

@@ -253,7 +253,8 @@ TEST(AtomicFileTest, CheckTargetRefusesWhatOpenWouldAndCreatesNothing)
     for (const auto& c : cases) {
         const std::string path = folder.file(c.name);
         const std::string expected = *c.reason == '\0' ? "" : "Cannot write " + path + ": " + c.reason;
-        EXPECT_EQ(AtomicFile::checkTarget(path), expected) << c.name;
+        const Result<void> checked = AtomicFile::checkTarget(path);
+        EXPECT_EQ(checked ? "" : checked.error(), expected) << c.name;
         AtomicFile file;
         EXPECT_EQ(file.open(path) ? "" : file.error(), expected) << c.name;
     }
@@ -270,11 +271,11 @@ TEST(AtomicFileTest, CheckTargetRefusesAReadOnlyFileOrFolder)
     TempFolder folder;
     const std::string kept = folder.write("keep.qvb", "old\r\n");
     fs::permissions(kept, fs::perms::owner_read);
-    EXPECT_EQ(AtomicFile::checkTarget(kept), "Cannot write " + kept + ": Permission denied");
+    EXPECT_EQ(AtomicFile::checkTarget(kept).error(), "Cannot write " + kept + ": Permission denied");
     fs::create_directory(folder.path() / "shut");
     fs::permissions(folder.path() / "shut", fs::perms::owner_read | fs::perms::owner_exec);
     const std::string inShut = folder.file("shut/new.qvb");
-    EXPECT_EQ(AtomicFile::checkTarget(inShut), "Cannot write " + inShut + ": Permission denied");
+    EXPECT_EQ(AtomicFile::checkTarget(inShut).error(), "Cannot write " + inShut + ": Permission denied");
     fs::permissions(folder.path() / "shut", fs::perms::owner_all);
 }
 

@@ -300,13 +300,13 @@ TEST(ExplorerProfile, ItsCsvTextReadsBackToTheSameNumbers)
 
     const TempFolder folder;
     const std::string path = folder.file("profile.csv");
-    EXPECT_EQ(saveProfileCsv(samples, path), std::nullopt);
+    EXPECT_TRUE(saveProfileCsv(samples, path).has_value());
     EXPECT_EQ(TempFolder::read(path), text);
     const std::string nowhere = folder.file("no-such-folder/profile.csv");
-    const std::optional<std::string> refused = saveProfileCsv(samples, nowhere);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->find('\n'), std::string::npos);
-    EXPECT_NE(refused->find(nowhere), std::string::npos) << *refused;
+    const Result<void> refused = saveProfileCsv(samples, nowhere);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().find('\n'), std::string::npos);
+    EXPECT_NE(refused.error().find(nowhere), std::string::npos) << refused.error();
 }
 
 } // namespace

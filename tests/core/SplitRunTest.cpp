@@ -237,11 +237,12 @@ TEST_F(ShardPlanTest, AScaleFileGivesBackTheScanBitForBitAndRefusesOtherRuns)
     EXPECT_EQ(read->scan.peakJ, 2);
     EXPECT_EQ(read->peakLabel, "ez[:,:,3]");
     EXPECT_EQ(read->identity, record.identity);
-    EXPECT_EQ(scaleMismatch(read->identity, scaleIdentity(*plan()), "scale.json"), std::nullopt);
+    EXPECT_TRUE(checkScaleIdentity(read->identity, scaleIdentity(*plan()), "scale.json").has_value());
     EXPECT_TRUE(read->identity.dataBytes.has_value()) << "the HDF5 file's size, not that of \"run.h5:ez\"";
 
     const auto mismatch = [&](const FramePlan& other) {
-        return scaleMismatch(read->identity, scaleIdentity(other), "scale.json").value_or("(none)");
+        const Result<void> fits = checkScaleIdentity(read->identity, scaleIdentity(other), "scale.json");
+        return fits ? std::string("(none)") : fits.error();
     };
     EXPECT_EQ(mismatch(*plan("1:5")),
         "Cannot use scale.json: it was made for the frames ez[:,:,0] … ez[:,:,4] (5), not ez[:,:,1] … "

@@ -168,12 +168,12 @@ void AnimationExportTest::framesComeInOrderEachItsOwnPictureInOneSquare()
     QCOMPARE(plan->size(), std::uint64_t{4});
     RecordingWriter all;
     std::string told;
-    const Result<std::uint64_t> written = kvx::render::writeAnimation(*plan, options, all,
+    const kvx::KindedResult<std::uint64_t> written = kvx::render::writeAnimation(*plan, options, all,
         [&told](kvx::render::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
             told += (stage == kvx::render::AnimationStage::Scale ? "scale " : "frame ") + std::to_string(done)
                 + "/" + std::to_string(count) + " ";
         });
-    QVERIFY2(written.has_value(), written ? "" : written.error().c_str());
+    QVERIFY2(written.has_value(), written ? "" : written.error().message.c_str());
     QCOMPARE(*written, std::uint64_t{4});
     QCOMPARE(all.calls, std::string("write write write write finish"));
     QCOMPARE(told,
@@ -220,9 +220,11 @@ void AnimationExportTest::framesComeInOrderEachItsOwnPictureInOneSquare()
     // Frames the run does not have write nothing.
     options.last = 4;
     RecordingWriter beyond;
-    const Result<std::uint64_t> refused = kvx::render::writeAnimation(*plan, options, beyond);
+    const kvx::KindedResult<std::uint64_t> refused = kvx::render::writeAnimation(*plan, options, beyond);
     QVERIFY(!refused.has_value());
-    QCOMPARE(refused.error(), std::string("Frames 1 to 4 by 2 cannot be saved: the run has frames 0 to 3"));
+    QVERIFY(refused.error().kind == kvx::FailureKind::Failed);
+    QCOMPARE(refused.error().message,
+        std::string("Frames 1 to 4 by 2 cannot be saved: the run has frames 0 to 3"));
     QCOMPARE(beyond.calls, std::string("abandon"));
 }
 
@@ -343,9 +345,13 @@ void AnimationExportTest::aStoppedExportAbandonsTheFile()
         }
         return {};
     };
-    const Result<std::uint64_t> result = kvx::render::writeAnimation(*plan, options, writer, {}, &cancelled);
+    const kvx::KindedResult<std::uint64_t> result
+        = kvx::render::writeAnimation(*plan, options, writer, {}, &cancelled);
     QVERIFY(!result.has_value());
-    QVERIFY2(QString::fromStdString(result.error()).contains(message), result.error().c_str());
+    QVERIFY2(
+        QString::fromStdString(result.error().message).contains(message), result.error().message.c_str());
+    // Only a cancel is told apart from a failure, by its kind.
+    QCOMPARE(result.error().kind == kvx::FailureKind::Cancelled, how == "cancel");
     QCOMPARE(writer.frames.size(), static_cast<std::size_t>(stopAfter));
     QVERIFY2(writer.calls.ends_with("abandon") && writer.calls.find("finish") == std::string::npos,
         writer.calls.c_str());

@@ -206,14 +206,14 @@ void FigureFilesTest::imagesOfEachTypeShowTheSamePixels()
 
 void FigureFilesTest::formatsFollowTheExtension()
 {
+    using kvx::render::checkImageType;
     using kvx::render::imageFormatOf;
-    using kvx::render::unknownImageType;
     QCOMPARE(imageFormatOf("a/figure.PNG"), ImageFormat::Png);
     QCOMPARE(imageFormatOf("figure.svg"), ImageFormat::Svg);
     QCOMPARE(imageFormatOf("figure.tar.pdf"), ImageFormat::Pdf);
     for (const char* name : {"figure", "run.pdf/figure", ".profile", "run.d/.pdf"}) {
         QVERIFY2(!imageFormatOf(name).has_value(), name);
-        QVERIFY2(!unknownImageType(name).has_value(), name);
+        QVERIFY2(checkImageType(name).has_value(), name);
     }
     if (QImageWriter::supportedImageFormats().contains("jpeg")) {
         QCOMPARE(imageFormatOf("figure.jpg"), ImageFormat::Jpeg);
@@ -232,7 +232,9 @@ void FigureFilesTest::formatsFollowTheExtension()
     for (const char* name : {"fig.xyz", "out/fig.png.bak", "fig."}) {
         QVERIFY2(!imageFormatOf(name).has_value(), name);
         const QString extension = QString(name).mid(QString(name).lastIndexOf('.'));
-        QCOMPARE(QString::fromStdString(unknownImageType(name).value_or("")),
+        const kvx::Result<void> refused = checkImageType(name);
+        QVERIFY2(!refused.has_value(), name);
+        QCOMPARE(QString::fromStdString(refused.error()),
             QString("Cannot save %1: unknown image type %2; use %3").arg(name, extension, known.join(", ")));
     }
 }
