@@ -19,7 +19,6 @@ namespace {
 
 constexpr double kTickLength = 4;
 constexpr double kGap = 2; // between a tick and its label, labels and title
-constexpr double kPixelsPerTick = 45; // the ticks at their densest
 constexpr int kMostTicks = 12;
 constexpr double kShortestAxis = 12; // an edge seen end on gets no axis
 
@@ -115,7 +114,10 @@ bool labelsCollide(const std::vector<QRectF>& boxes)
     return false;
 }
 
-// The ticks of the finest round step whose labels keep apart.
+// The ticks of the finest round step whose labels keep apart. No label
+// is shorter along an edge than a line of text is high, so the search
+// starts from as many ticks as such labels could take: a short upright
+// edge (the scale of values) gets several, not one.
 AxisPlan planAxis(const AxisEdge& edge, QPointF from, QPointF to, const TextMeasure& measure)
 {
     AxisPlan plan;
@@ -125,7 +127,8 @@ AxisPlan planAxis(const AxisEdge& edge, QPointF from, QPointF to, const TextMeas
     const double norm = std::hypot(outward.x(), outward.y());
     plan.outward = norm > 0 ? outward / norm : QPointF(0, 1);
     const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
-    int count = std::clamp(static_cast<int>(length / kPixelsPerTick) + 1, 2, kMostTicks);
+    const double densest = measure.lineHeight() + kLabelSpacing;
+    int count = std::clamp(static_cast<int>(length / densest) + 1, 2, kMostTicks);
     placeTicks(plan, edge, measure, count);
     while (labelsCollide(plan.boxes) && plan.ticks.values.size() > 2) {
         count = static_cast<int>(plan.ticks.values.size()) - 1;

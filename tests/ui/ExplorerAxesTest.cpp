@@ -69,6 +69,8 @@ private slots:
     void zoomedFiguresDrawOnlyTheTicksOfTheirShownEdges();
     void placedTextsKeepApartInsideTheirRoom_data();
     void placedTextsKeepApartInsideTheirRoom();
+    void theScaleOfValuesHasTicksAlongItsLength_data();
+    void theScaleOfValuesHasTicksAlongItsLength();
     void aFieldThatIsNoNumberGivesTheIndexAxes();
     void theExplorersStatusLineSaysWhichFieldIsWrong();
 
@@ -328,6 +330,42 @@ void ExplorerAxesTest::placedTextsKeepApartInsideTheirRoom()
                 qPrintable(texts[a].text + " by " + texts[b].text));
         }
     }
+}
+
+void ExplorerAxesTest::theScaleOfValuesHasTicksAlongItsLength_data()
+{
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QString>("elevation");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("0 to 1") << 1.0 << "45" << 1.0;
+    QTest::newRow("0 to 1, scale 2") << 1.0 << "45" << 2.0;
+    QTest::newRow("0 to 1, low") << 1.0 << "30" << 1.0;
+    QTest::newRow("0 to 25") << 25.0 << "45" << 1.0;
+}
+
+// The scale of values is short and upright: its labels are a line high
+// along it, so round ticks fit along its length, not only "0".
+void ExplorerAxesTest::theScaleOfValuesHasTicksAlongItsLength()
+{
+    QFETCH(double, height);
+    QFETCH(QString, elevation);
+    QFETCH(double, scale);
+    m_form->setText(TextField::InputFileName, m_folder->write("bump.dat", bumpFile(41, 31, height)));
+    m_form->setChecked(kvx::CheckBox::Normalization, false);
+    m_form->setText(TextField::Elevation, elevation.toStdString());
+    const Shown shown = show();
+    const QSize size(1280, 640);
+    const kvx::render::ExplorerLayout layout = kvx::render::explorerLayout(size);
+    const kvx::render::ExplorerAxesDrawing drawing = kvx::render::layOutExplorerAxes(layout,
+        {shown.picture.wireframe->list().coordinates(), shown.picture.contourMap->list().coordinates()},
+        kvx::explorerAxes(*shown.data, shown.picture), size, scale);
+    QStringList labels;
+    for (const kvx::render::AxisText& text : drawing.wireframe.texts) {
+        if (text.axis == 0 && !text.title) {
+            labels << text.text;
+        }
+    }
+    QVERIFY2(labels.size() >= 3, qPrintable(labels.join(" | ")));
 }
 
 void ExplorerAxesTest::aFieldThatIsNoNumberGivesTheIndexAxes()
