@@ -154,23 +154,24 @@ QRectF offTheFrame(const QRectF& box, const QRect& place, QPointF outward)
     if (!crossesFrame(box, place)) {
         return box;
     }
-    const QRectF outer = QRectF(place).adjusted(-1, -1, 1, 1);
+    const QRectF inner(place);
+    const QRectF outer = inner.adjusted(-1, -1, 1, 1);
     std::optional<QPointF> shift;
     const auto consider = [&shift](QPointF by) {
         if (!shift || std::hypot(by.x(), by.y()) < std::hypot(shift->x(), shift->y())) {
             shift = by;
         }
     };
-    if (outward.x() < 0 && box.left() < outer.left()) {
+    if (outward.x() < 0 && box.left() < inner.left()) {
         consider({outer.left() - box.right(), 0});
     }
-    if (outward.x() > 0 && box.right() > outer.right()) {
+    if (outward.x() > 0 && box.right() > inner.right()) {
         consider({outer.right() - box.left(), 0});
     }
-    if (outward.y() < 0 && box.top() < outer.top()) {
+    if (outward.y() < 0 && box.top() < inner.top()) {
         consider({0, outer.top() - box.bottom()});
     }
-    if (outward.y() > 0 && box.bottom() > outer.bottom()) {
+    if (outward.y() > 0 && box.bottom() > inner.bottom()) {
         consider({0, outer.bottom() - box.top()});
     }
     return shift ? box.translated(*shift) : box;

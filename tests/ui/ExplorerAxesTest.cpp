@@ -275,6 +275,9 @@ void ExplorerAxesTest::placedTextsKeepApartInsideTheirRoom_data()
                                      << "45" << 1.0 << 2.0;
     QTest::newRow("small window, scale 2") << QSize(640, 320) << "225"
                                            << "45" << 1.0 << 2.0;
+    // The scale of values' labels lie across the square's left side: moved out.
+    QTest::newRow("window at 200 %") << QSize(700, 331) << "225"
+                                     << "45" << 1.0 << 2.0;
     QTest::newRow("turned, scale 1.5") << QSize(900, 480) << "300"
                                        << "30" << 1.0 << 1.5;
     // Zoomed: the edges run past the squares, titles and labels with them.
