@@ -134,6 +134,11 @@ ValueColours gridValueColours(ColourMapName map, const ColourScale& scale)
     return {colourTable(map), scale.low / scale.shownPerValue, scale.high / scale.shownPerValue};
 }
 
+ValueColours gridLineColours(ColourMapName map, const ColourScale& scale)
+{
+    return {lineColourTable(map), scale.low / scale.shownPerValue, scale.high / scale.shownPerValue};
+}
+
 GroundPlace groundPlace(const ValueGrid& grid, const GridProjection& view)
 {
     GroundPlace place;

@@ -72,6 +72,8 @@ struct ColourScale {
 
 // The colours of grid values under a scale.
 [[nodiscard]] ValueColours gridValueColours(ColourMapName map, const ColourScale& scale);
+// Those of the wireframe's lines: the map's line colours (lineColourTable).
+[[nodiscard]] ValueColours gridLineColours(ColourMapName map, const ColourScale& scale);
 
 // Where the map's ground plane lies in plot coordinates (q up): sampled
 // point (i, j) lands at origin + (i − 1) × alongI + (j − 1) × alongJ.
@@ -95,6 +97,7 @@ struct PictureColour {
     GroundPlace ground;
     std::shared_ptr<const ValueGrid> grid; // the sampled values the picture was drawn from
     [[nodiscard]] ValueColours colours() const { return gridValueColours(map, scale); }
+    [[nodiscard]] ValueColours lineColours() const { return gridLineColours(map, scale); }
 };
 
 } // namespace kvx

@@ -66,7 +66,7 @@ ExplorerPicture drawExplorerPicture(const ValueGrid& grid, const FigureSettings&
         assert(colour->grid == nullptr || colour->grid.get() == &grid);
         colour->ground = groundPlace(grid, picture.view);
         if (colour->choice.wireframe) {
-            wireframeColours = colour->colours();
+            wireframeColours = colour->lineColours();
         }
         picture.colour = std::move(colour);
     }

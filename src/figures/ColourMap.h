@@ -20,6 +20,11 @@ enum class ColourMapName {
 // 256 entries, the lowest value first.
 [[nodiscard]] std::span<const Rgb> colourTable(ColourMapName name);
 
+// The table as the wireframe's lines take it: each entry darkened to
+// kLeastLineContrast against white (figures/LineContrast), so that no line
+// fades into the figure's ground; the map's image keeps colourTable.
+[[nodiscard]] std::span<const Rgb> lineColourTable(ColourMapName name);
+
 // Whether the map is meant for values about 0: its centre stands for 0.
 [[nodiscard]] bool isDiverging(ColourMapName name);
 

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 class QPainter;
@@ -18,6 +19,11 @@ namespace kvx::render {
 
 // Window pixels left round each figure's square for its axes' labels.
 inline constexpr int kAxisRoom = 30;
+// The least gap between two tick labels, of one axis or of two: closer,
+// "-2" and "-3" at a corner read as "-2-3".
+inline constexpr double kLabelSpacing = 6;
+// The least gap between a title and any other text.
+inline constexpr double kTitleSpacing = 2;
 
 // Whether the axes' own lines are drawn, or only their ticks (the map's
 // frame already runs along its edges).
@@ -27,6 +33,8 @@ enum class AxisLines { Drawn, Ticks };
 struct AxisText {
     QRectF box;
     QString text;
+    std::size_t axis = 0; // the edge's place in the figure's list
+    bool title = false;
 };
 
 // What the axes of a figure draw, in window pixels.
@@ -35,11 +43,18 @@ struct FigureAxesDrawing {
     std::vector<AxisText> texts; // none overlapping another
 };
 
-// The axes of a figure shown in `place` in `coordinates`: every text lies
-// inside `place` widened by kAxisRoom and inside `picture`; a label that
-// would not, or would cover another, is left out.
+// Where the texts of a figure shown in `place` may go: `place` widened by
+// kAxisRoom, inside `picture`. A text lies wholly inside the square or
+// wholly outside its frame (the pixels just round it), never across it.
+[[nodiscard]] QRectF axisTextRoom(const QRect& place, const QRect& picture);
+[[nodiscard]] bool crossesFrame(const QRectF& box, const QRect& place);
+
+// The axes of a figure shown in `place` in `coordinates`, the texts
+// measured as they are drawn at `scale` device pixels per window pixel:
+// a text is kept only if it lies inside axisTextRoom, keeps off the frame
+// and keeps its spacing from every text placed before it.
 [[nodiscard]] FigureAxesDrawing layOutFigureAxes(const QRect& place, const UserCoordinates& coordinates,
-    const std::vector<AxisEdge>& edges, AxisLines lines, const QRect& picture);
+    const std::vector<AxisEdge>& edges, AxisLines lines, const QRect& picture, double scale = 1.0);
 
 // Draws them in black.
 void paintFigureAxes(QPainter& painter, const FigureAxesDrawing& axes);

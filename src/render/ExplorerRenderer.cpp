@@ -187,15 +187,23 @@ void paintExplorerCaption(QPainter& painter, const ExplorerLayout& layout, const
     painter.restore();
 }
 
+ExplorerAxesDrawing layOutExplorerAxes(const ExplorerLayout& layout, const FigureCoordinates& coordinates,
+    const ExplorerAxes& axes, QSize size, double scale)
+{
+    const QRect picture(QPoint(0, 0), size);
+    return {layOutFigureAxes(
+                layout.wireframe, coordinates.wireframe, axes.wireframe, AxisLines::Drawn, picture, scale),
+        layOutFigureAxes(
+            layout.contourMap, coordinates.contourMap, axes.contourMap, AxisLines::Ticks, picture, scale)};
+}
+
 void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const FigureCoordinates& coordinates,
     const ExplorerAxes& axes, QSize size)
 {
-    const QRect picture(QPoint(0, 0), size);
-    paintFigureAxes(painter,
-        layOutFigureAxes(layout.wireframe, coordinates.wireframe, axes.wireframe, AxisLines::Drawn, picture));
-    paintFigureAxes(painter,
-        layOutFigureAxes(
-            layout.contourMap, coordinates.contourMap, axes.contourMap, AxisLines::Ticks, picture));
+    const double scale = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const ExplorerAxesDrawing drawing = layOutExplorerAxes(layout, coordinates, axes, size, scale);
+    paintFigureAxes(painter, drawing.wireframe);
+    paintFigureAxes(painter, drawing.contourMap);
 }
 
 void paintExplorerMark(

@@ -11,6 +11,7 @@
 #include "app/ExplorerZoom.h"
 #include "figures/DisplayList.h"
 #include "model/FigureTarget.h"
+#include "render/ExplorerAxes.h"
 #include "render/FigureImageFile.h"
 #include "render/FigureRenderer.h"
 #include "render/RenderStyle.h"
@@ -100,7 +101,16 @@ struct FigureCoordinates {
     UserCoordinates wireframe;
     UserCoordinates contourMap;
 };
-// The axes of both figures, in a picture of `size`.
+// The axes of both figures, in a picture of `size`, as drawn at `scale`
+// device pixels per window pixel: their lines and texts, each text inside
+// its figure's room (axisTextRoom) and clear of every other.
+struct ExplorerAxesDrawing {
+    FigureAxesDrawing wireframe;
+    FigureAxesDrawing contourMap;
+};
+[[nodiscard]] ExplorerAxesDrawing layOutExplorerAxes(const ExplorerLayout& layout,
+    const FigureCoordinates& coordinates, const ExplorerAxes& axes, QSize size, double scale);
+// Draws them, measured at the painter's device's scale.
 void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const FigureCoordinates& coordinates,
     const ExplorerAxes& axes, QSize size);
 // The pin: a small red ring with a dot, at a plot point of a figure.

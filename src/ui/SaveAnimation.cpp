@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <new>
@@ -88,8 +89,10 @@ void saveAnimation(QWidget& parent, const AnimationAsk& ask, FileChooser& choose
 {
     AnimationRequest request;
     request.file = {animationFileFilter(), 1, "Save Animation", "Explorer"};
-    request.width = ask.size.width();
-    request.height = ask.size.height();
+    // In device pixels: at 200 % the frames are as sharp as the screen's picture.
+    const double ratio = parent.devicePixelRatioF();
+    request.width = static_cast<int>(std::lround(ask.size.width() * ratio));
+    request.height = static_cast<int>(std::lround(ask.size.height() * ratio));
     request.framesPerSecond = ask.framesPerSecond;
     request.frameCount = ask.frameCount;
     request.first = ask.first;

@@ -33,7 +33,7 @@ struct AnimationAsk {
     std::uint64_t first = 0; // offered first: the slider's frames
     std::uint64_t last = 0;
     int framesPerSecond = 12;
-    QSize size{1280, 640}; // the window's picture
+    QSize size{1280, 640}; // the window's picture, offered times the screen's device pixel ratio
     ColourChoice colour{}; // the Explorer's
     // The Explorer's region (none: the whole grid) and zoom.
     std::optional<GridRegion> region;

@@ -4,6 +4,7 @@
 #include "app/ExplorerColour.h"
 #include "app/ExplorerPicture.h"
 #include "figures/ColourMap.h"
+#include "figures/LineContrast.h"
 #include "grid/PrepareGrid.h"
 #include "support/Failure.h"
 #include "view3d/GridProjection.h"
@@ -222,6 +223,66 @@ TEST(ColourPicture, LinesStayTheLinesWithoutColour)
     // Both ends of the map and its centre, not blue.
     EXPECT_GT(inks.size(), 20U);
     EXPECT_EQ(std::find(inks.begin(), inks.end(), kBlue), inks.end());
+}
+
+// The luminance formula at points one can work out by hand.
+TEST(LineContrast, RatioAgainstWhite)
+{
+    EXPECT_DOUBLE_EQ(contrastAgainstWhite({255, 255, 255}), 1.0);
+    EXPECT_DOUBLE_EQ(contrastAgainstWhite({0, 0, 0}), 21.0);
+    // sRGB 119 is 0.1845 in linear light: 4.48 : 1.
+    EXPECT_NEAR(contrastAgainstWhite({119, 119, 119}), 4.48, 0.01);
+    EXPECT_NEAR(relativeLuminance({255, 0, 0}), 0.2126, 1e-12);
+    // Dark enough already: kept; too pale: darkened, the hue kept, just enough.
+    EXPECT_EQ(darkenedToContrast({0, 0, 255}), (Rgb{0, 0, 255}));
+    const Rgb grey = darkenedToContrast({221, 221, 221});
+    EXPECT_EQ(grey.red, grey.green);
+    EXPECT_EQ(grey.red, grey.blue);
+    EXPECT_GE(contrastAgainstWhite(grey), kLeastLineContrast);
+    EXPECT_LT(contrastAgainstWhite({static_cast<std::uint8_t>(grey.red + 1),
+                  static_cast<std::uint8_t>(grey.red + 1), static_cast<std::uint8_t>(grey.red + 1)}),
+        kLeastLineContrast);
+}
+
+// Every colour a wireframe line can take stands out on white, in every
+// map; the map's image keeps the published colours.
+TEST(ColourPicture, WireframeLinesStandOutOnWhite)
+{
+    for (const ColourMapName map : {ColourMapName::Viridis, ColourMapName::CoolWarm, ColourMapName::Grey}) {
+        const std::span<const Rgb> image = colourTable(map);
+        const std::span<const Rgb> lines = lineColourTable(map);
+        ASSERT_EQ(lines.size(), image.size());
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            EXPECT_GE(contrastAgainstWhite(lines[k]), kLeastLineContrast) << colourMapText(map) << " " << k;
+            if (contrastAgainstWhite(image[k]) >= kLeastLineContrast) {
+                EXPECT_EQ(lines[k], image[k]) << colourMapText(map) << " " << k;
+            }
+        }
+    }
+    // Cool to warm's centre stays as published for the image.
+    EXPECT_EQ(colourTable(ColourMapName::CoolWarm)[127], (Rgb{220, 221, 221}));
+
+    const auto grid = std::make_shared<const ValueGrid>(bumpAndDip(31));
+    FigureSettings settings;
+    settings.viewing = {225, 45, 10};
+    settings.hiddenLine = true;
+    settings.spacing = 0.1;
+    settings.dimension = Dimension::View3D;
+    PictureColour colour;
+    colour.choice = {MapMode::Colour, ColourMapName::CoolWarm, true};
+    colour.map = ColourMapName::CoolWarm;
+    colour.scale = colourScale(*grid, GridOptions{}, colour.map);
+    colour.grid = grid;
+    const ExplorerPicture picture
+        = drawExplorerPicture(*grid, settings, explorerCoordinates(*grid, 10, 1.0), colour);
+    ASSERT_TRUE(picture.colour);
+    EXPECT_EQ(picture.colour->colours().table.data(), colourTable(ColourMapName::CoolWarm).data());
+    std::size_t drawn = 0;
+    picture.wireframe->list().forEachPolyline([&](const DisplayPolyline& p) {
+        EXPECT_GE(contrastAgainstWhite(p.colour), kLeastLineContrast);
+        ++drawn;
+    });
+    EXPECT_GT(drawn, 100U);
 }
 
 } // namespace

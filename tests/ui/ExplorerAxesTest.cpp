@@ -31,15 +31,15 @@ namespace {
 
 using kvx::TextField;
 
-// A bump of nx x ny real values.
-std::string bumpFile(int nx, int ny)
+// A bump of nx x ny real values, `height` at its top.
+std::string bumpFile(int nx, int ny, double height = 1.0)
 {
     std::string text = std::to_string(nx) + " " + std::to_string(ny) + "\n";
     for (int i = 1; i <= nx; ++i) {
         for (int j = 1; j <= ny; ++j) {
             const double x = (i - 1.0) / (nx - 1) - 0.5;
             const double y = (j - 1.0) / (ny - 1) - 0.5;
-            text += std::to_string(std::exp(-8 * (x * x + y * y))) + "\n";
+            text += std::to_string(height * std::exp(-8 * (x * x + y * y))) + "\n";
         }
     }
     return text;
@@ -67,6 +67,10 @@ private slots:
     void textsNeitherOverlapNorLeaveThePicture_data();
     void textsNeitherOverlapNorLeaveThePicture();
     void zoomedFiguresDrawOnlyTheTicksOfTheirShownEdges();
+    void placedTextsKeepApartInsideTheirRoom_data();
+    void placedTextsKeepApartInsideTheirRoom();
+    void theScaleOfValuesHasTicksAlongItsLength_data();
+    void theScaleOfValuesHasTicksAlongItsLength();
     void aFieldThatIsNoNumberGivesTheIndexAxes();
     void theExplorersStatusLineSaysWhichFieldIsWrong();
 
@@ -77,6 +81,8 @@ private:
     };
     Shown show();
     [[nodiscard]] kvx::render::ExplorerScene sceneOf(const Shown& shown) const;
+    // x from -3 to 3 and y from -2 to 2: both axes' ends meet at a corner.
+    void centredAxes();
 
     std::unique_ptr<kvx::testing::TempFolder> m_folder;
     kvx::SilentStatus m_status;
@@ -117,6 +123,14 @@ ExplorerAxesTest::Shown ExplorerAxesTest::show()
     shown.picture = kvx::drawExplorerPicture(
         grid, request->view, kvx::explorerCoordinates(grid, request->view.viewing.heightFactor, 1.0));
     return shown;
+}
+
+void ExplorerAxesTest::centredAxes()
+{
+    m_form->setText(TextField::RealValueX, "-3");
+    m_form->setText(TextField::ReducedRateX, "0.15");
+    m_form->setText(TextField::RealValueY, "-2");
+    m_form->setText(TextField::ReducedRateY, "0.1333333");
 }
 
 kvx::render::ExplorerScene ExplorerAxesTest::sceneOf(const Shown& shown) const
@@ -245,6 +259,116 @@ void ExplorerAxesTest::zoomedFiguresDrawOnlyTheTicksOfTheirShownEdges()
         }
         QVERIFY(ticks > 0);
     }
+}
+
+void ExplorerAxesTest::placedTextsKeepApartInsideTheirRoom_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("azimuthal");
+    QTest::addColumn<QString>("elevation");
+    QTest::addColumn<double>("magnification");
+    QTest::addColumn<double>("scale");
+    // The front corner, where x's -3 and y's -2 meet.
+    QTest::newRow("corner") << QSize(1280, 640) << "225"
+                            << "45" << 1.0 << 1.0;
+    QTest::newRow("corner, scale 2") << QSize(1280, 640) << "225"
+                                     << "45" << 1.0 << 2.0;
+    QTest::newRow("small window, scale 2") << QSize(640, 320) << "225"
+                                           << "45" << 1.0 << 2.0;
+    // The scale of values' labels lie across the square's left side: moved out.
+    QTest::newRow("window at 200 %") << QSize(700, 331) << "225"
+                                     << "45" << 1.0 << 2.0;
+    QTest::newRow("turned, scale 1.5") << QSize(900, 480) << "300"
+                                       << "30" << 1.0 << 1.5;
+    // Zoomed: the edges run past the squares, titles and labels with them.
+    QTest::newRow("zoomed") << QSize(1280, 640) << "225"
+                            << "45" << 3.0 << 1.0;
+    QTest::newRow("zoomed, scale 2") << QSize(900, 480) << "225"
+                                     << "45" << 2.0 << 2.0;
+    QTest::newRow("zoomed, plan view") << QSize(900, 480) << "180"
+                                       << "90" << 2.0 << 1.0;
+}
+
+// Every label and title lies inside its figure's room, on one side of the
+// square's frame, and keeps its spacing from every other text.
+void ExplorerAxesTest::placedTextsKeepApartInsideTheirRoom()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, azimuthal);
+    QFETCH(QString, elevation);
+    QFETCH(double, magnification);
+    QFETCH(double, scale);
+    centredAxes();
+    m_form->setText(TextField::Azimuthal, azimuthal.toStdString());
+    m_form->setText(TextField::Elevation, elevation.toStdString());
+    const Shown shown = show();
+    const kvx::ExplorerAxes axes = kvx::explorerAxes(*shown.data, shown.picture);
+    const kvx::render::ExplorerLayout layout = kvx::render::explorerLayout(size);
+    const QRect picture(QPoint(0, 0), size);
+    const kvx::FigureZoom zoom = kvx::zoomedAbout({}, magnification, 0.35, 0.65);
+    const kvx::render::ExplorerAxesDrawing drawing = kvx::render::layOutExplorerAxes(layout,
+        {kvx::zoomedCoordinates(shown.picture.wireframe->list().coordinates(), zoom),
+            kvx::zoomedCoordinates(shown.picture.contourMap->list().coordinates(), zoom)},
+        axes, size, scale);
+    std::vector<kvx::render::AxisText> texts;
+    for (const auto& [place, figure] :
+        {std::pair{layout.wireframe, drawing.wireframe}, std::pair{layout.contourMap, drawing.contourMap}}) {
+        const QRectF room = kvx::render::axisTextRoom(place, picture);
+        for (const kvx::render::AxisText& text : figure.texts) {
+            QVERIFY2(room.contains(text.box), qPrintable(text.text + " leaves its room"));
+            QVERIFY2(
+                !kvx::render::crossesFrame(text.box, place), qPrintable(text.text + " lies on the frame"));
+            QVERIFY2(!text.box.intersects(QRectF(layout.caption)), qPrintable(text.text));
+        }
+        texts.insert(texts.end(), figure.texts.begin(), figure.texts.end());
+    }
+    QVERIFY(texts.size() >= 8);
+    for (std::size_t a = 0; a < texts.size(); ++a) {
+        for (std::size_t b = a + 1; b < texts.size(); ++b) {
+            const double spacing
+                = texts[a].title || texts[b].title ? kvx::render::kTitleSpacing : kvx::render::kLabelSpacing;
+            // Just under the spacing: boxes exactly that far apart pass.
+            const double reach = spacing - 0.01;
+            QVERIFY2(!texts[a].box.adjusted(-reach, -reach, reach, reach).intersects(texts[b].box),
+                qPrintable(texts[a].text + " by " + texts[b].text));
+        }
+    }
+}
+
+void ExplorerAxesTest::theScaleOfValuesHasTicksAlongItsLength_data()
+{
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QString>("elevation");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("0 to 1") << 1.0 << "45" << 1.0;
+    QTest::newRow("0 to 1, scale 2") << 1.0 << "45" << 2.0;
+    QTest::newRow("0 to 1, low") << 1.0 << "30" << 1.0;
+    QTest::newRow("0 to 25") << 25.0 << "45" << 1.0;
+}
+
+// The scale of values is short and upright: its labels are a line high
+// along it, so round ticks fit along its length, not only "0".
+void ExplorerAxesTest::theScaleOfValuesHasTicksAlongItsLength()
+{
+    QFETCH(double, height);
+    QFETCH(QString, elevation);
+    QFETCH(double, scale);
+    m_form->setText(TextField::InputFileName, m_folder->write("bump.dat", bumpFile(41, 31, height)));
+    m_form->setChecked(kvx::CheckBox::Normalization, false);
+    m_form->setText(TextField::Elevation, elevation.toStdString());
+    const Shown shown = show();
+    const QSize size(1280, 640);
+    const kvx::render::ExplorerLayout layout = kvx::render::explorerLayout(size);
+    const kvx::render::ExplorerAxesDrawing drawing = kvx::render::layOutExplorerAxes(layout,
+        {shown.picture.wireframe->list().coordinates(), shown.picture.contourMap->list().coordinates()},
+        kvx::explorerAxes(*shown.data, shown.picture), size, scale);
+    QStringList labels;
+    for (const kvx::render::AxisText& text : drawing.wireframe.texts) {
+        if (text.axis == 0 && !text.title) {
+            labels << text.text;
+        }
+    }
+    QVERIFY2(labels.size() >= 3, qPrintable(labels.join(" | ")));
 }
 
 void ExplorerAxesTest::aFieldThatIsNoNumberGivesTheIndexAxes()
