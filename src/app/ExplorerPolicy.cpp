@@ -322,12 +322,12 @@ UserCoordinates ExplorerDrawer::pictureCoordinates() const
     const ValueGrid& grid = m_shown->grid;
     const double heightFactor = m_settings.viewing.heightFactor;
     if (!m_plan) {
-        return explorerCoordinates(grid, heightFactor, shownPerHeight(gridOptions()));
+        return explorerCoordinates(grid, heightFactor, m_shown->shownPerHeight);
     }
     const GridOptions options = gridOptions();
     if (m_selection.ownScale && (options.normalization == 1 || options.dbTransformation == 1)) {
         // Each frame on its own scale reaches its own heights.
-        return explorerCoordinates(grid, heightFactor, shownPerHeight(gridOptions()));
+        return explorerCoordinates(grid, heightFactor, m_shown->shownPerHeight);
     }
     return seriesCoordinates(grid, heightFactor, *m_range, options);
 }
@@ -363,16 +363,16 @@ std::optional<PictureColour> ExplorerDrawer::pictureColour(std::shared_ptr<const
     }
     PictureColour colour;
     colour.choice = m_colour;
-    // What the frame shows: phases of an amplitude are signed fields.
-    const OverviewRequest shown = m_plan ? m_plan->request(m_selection.index) : *m_asked;
     const GridOptions& options = m_asked->data.options;
-    colour.map = chosenColourMap(m_colour, shown.data.source.quantity, options);
+    // What the frame shows: phases of an amplitude are signed fields.
+    colour.map = chosenColourMap(m_colour, m_data->quantity, options);
     // Frames share the series' scale, as they share its square, unless each
     // is transformed on its own scale.
     const bool ownScale
         = m_selection.ownScale && (options.normalization == 1 || options.dbTransformation == 1);
     if (m_plan && m_range && !ownScale) {
-        colour.scale = seriesColourScale(*m_range, shown.data.options, colour.map);
+        colour.scale
+            = seriesColourScale(*m_range, m_plan->request(m_selection.index).data.options, colour.map);
     } else {
         colour.scale = colourScale(m_data->grid, options, colour.map);
     }

@@ -4,6 +4,7 @@
 
 #include "app/ExplorerAxes.h"
 #include "app/ExplorerColour.h"
+#include "app/ExplorerLabels.h"
 #include "app/ExplorerPolicy.h"
 #include "text/Result.h"
 
@@ -19,13 +20,6 @@ class FormModel;
 // first line as every picture of a frame has it (frameCaptionLine).
 [[nodiscard]] std::vector<std::string> explorerDrawingCaption(const ExplorerData& data,
     const ExplorerPicture& picture, const std::optional<ExplorerFramesShown>& frames);
-
-// What is written round a picture: the lines under it and the axes of both
-// figures, as every picture of the same data has them.
-struct ExplorerLabels {
-    std::vector<std::string> caption;
-    ExplorerAxes axes;
-};
 
 // The labels of a picture the drawer served: explorerDrawingCaption, and the
 // axes with a region's offset.

@@ -150,13 +150,23 @@ bool readRecord(FieldDataReader& reader, const RecordRule& rule, double& value)
     return true;
 }
 
-// The plane of the array the slice keeps, as every reading of it checks it:
-// Data X by Data Y points, and complex data for the complex views. Only the
-// file's header is read.
-Result<ArrayPlane> checkedPlane(const FieldSource& source, const InputText& input, const OpenedArray& opened)
+// An array opened and the plane of it the slice keeps.
+struct CheckedArray {
+    OpenedArray opened;
+    ArrayPlane plane;
+};
+
+// The array opened, and the plane the slice keeps as every reading of it
+// checks it: Data X by Data Y points, and complex data for the complex
+// views. Only the file's header is read.
+Result<CheckedArray> openCheckedArray(const FieldSource& source, const InputText& input, DataKind kind)
 {
-    const ArraySource& array = *opened.source;
-    const std::string& name = opened.name;
+    Result<OpenedArray> opened = openArraySource(input, kind);
+    if (!opened) {
+        return failure(std::move(opened.error()));
+    }
+    const ArraySource& array = *opened->source;
+    const std::string& name = opened->name;
     std::optional<SliceSpec> slice;
     if (!input.slice.empty()) {
         Result<SliceSpec> parsed = parseSlice(input.slice);
@@ -184,24 +194,20 @@ Result<ArrayPlane> checkedPlane(const FieldSource& source, const InputText& inpu
             + ", but " + name + input.slice + " is " + std::to_string(plane.countI) + " × "
             + std::to_string(plane.countJ));
     }
-    return resolved;
+    return CheckedArray{std::move(*opened), plane};
 }
 
 // The grid from an array of an HDF5 or NumPy file.
 Result<RawValues> loadArray(
     const FieldSource& source, const RecordRule& rule, const InputText& input, DataKind kind)
 {
-    Result<OpenedArray> opened = openArraySource(input, kind);
-    if (!opened) {
-        return failure(std::move(opened.error()));
-    }
-    Result<ArrayPlane> checked = checkedPlane(source, input, *opened);
+    Result<CheckedArray> checked = openCheckedArray(source, input, kind);
     if (!checked) {
         return failure(std::move(checked.error()));
     }
-    ArraySource& array = *opened->source;
+    ArraySource& array = *checked->opened.source;
     const Quantity quantity = source.quantity;
-    const ArrayPlane& plane = *checked;
+    const ArrayPlane& plane = checked->plane;
     const auto maxI = static_cast<std::size_t>(plane.countI);
     const auto maxJ = static_cast<std::size_t>(plane.countJ);
     if (quantity == Quantity::None) {
@@ -445,12 +451,7 @@ Result<void> checkArrayPlane(const FieldSource& source)
     if (kind == DataKind::Text) {
         return {};
     }
-    Result<OpenedArray> opened = openArraySource(input, kind);
-    if (!opened) {
-        return failure(std::move(opened.error()));
-    }
-    Result<ArrayPlane> checked = checkedPlane(source, input, *opened);
-    if (!checked) {
+    if (Result<CheckedArray> checked = openCheckedArray(source, input, kind); !checked) {
         return failure(std::move(checked.error()));
     }
     return {};

@@ -51,13 +51,9 @@ constexpr std::array<Fraction, kEntries> kGrey{{
 #include "ColourTable_grey.inc"
 }};
 
-} // namespace
-
-std::span<const Rgb> colourTable(ColourMapName name)
+// The one of three tables, by the map's name.
+std::span<const Rgb> named(ColourMapName name, const Table& viridis, const Table& coolWarm, const Table& grey)
 {
-    static const Table viridis = toTable(kViridis);
-    static const Table coolWarm = toTable(kCoolWarm);
-    static const Table grey = toTable(kGrey);
     switch (name) {
     case ColourMapName::Viridis:
         return viridis;
@@ -69,20 +65,22 @@ std::span<const Rgb> colourTable(ColourMapName name)
     return grey;
 }
 
+} // namespace
+
+std::span<const Rgb> colourTable(ColourMapName name)
+{
+    static const Table viridis = toTable(kViridis);
+    static const Table coolWarm = toTable(kCoolWarm);
+    static const Table grey = toTable(kGrey);
+    return named(name, viridis, coolWarm, grey);
+}
+
 std::span<const Rgb> lineColourTable(ColourMapName name)
 {
     static const Table viridis = darkened(colourTable(ColourMapName::Viridis));
     static const Table coolWarm = darkened(colourTable(ColourMapName::CoolWarm));
     static const Table grey = darkened(colourTable(ColourMapName::Grey));
-    switch (name) {
-    case ColourMapName::Viridis:
-        return viridis;
-    case ColourMapName::CoolWarm:
-        return coolWarm;
-    case ColourMapName::Grey:
-        break;
-    }
-    return grey;
+    return named(name, viridis, coolWarm, grey);
 }
 
 bool isDiverging(ColourMapName name)

@@ -20,7 +20,7 @@ FormModel::FormModel(StatusReporter& status)
 FormModel::FormModel(const FormModel& other, StatusReporter& status)
     : m_status(status)
     , m_texts(other.m_texts)
-    , m_fileTexts(other.m_fileTexts)
+    , m_fromFile(other.m_fromFile)
     , m_checks(other.m_checks)
     , m_options(other.m_options)
     , m_showsStepXMessage(other.m_showsStepXMessage)
@@ -38,9 +38,8 @@ void FormModel::setText(TextField field, std::string_view text)
     std::string& stored = m_texts[indexOf(field)];
     const bool changed = stored != text;
     stored = text;
-    std::optional<std::string>& fromFile = m_fileTexts[indexOf(field)];
-    if (fromFile && *fromFile != stored) {
-        fromFile.reset();
+    if (changed) {
+        m_fromFile[indexOf(field)] = false;
     }
     runTextRule(field);
     if (changed && m_observer != nullptr) {
@@ -51,13 +50,12 @@ void FormModel::setText(TextField field, std::string_view text)
 void FormModel::setFileText(TextField field, std::string_view text)
 {
     setText(field, text);
-    m_fileTexts[indexOf(field)] = m_texts[indexOf(field)];
+    m_fromFile[indexOf(field)] = true;
 }
 
 bool FormModel::holdsFileText(TextField field) const
 {
-    const std::optional<std::string>& fromFile = m_fileTexts[indexOf(field)];
-    return fromFile && *fromFile == m_texts[indexOf(field)];
+    return m_fromFile[indexOf(field)];
 }
 
 bool FormModel::isChecked(CheckBox box) const

@@ -7,7 +7,6 @@
 #include "form/ParameterSet.h"
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,7 +70,7 @@ private:
     StatusReporter& m_status;
     FormObserver* m_observer = nullptr;
     std::array<std::string, kTextFieldCount> m_texts;
-    std::array<std::optional<std::string>, kTextFieldCount> m_fileTexts;
+    std::array<bool, kTextFieldCount> m_fromFile{}; // the text a data file gave, unchanged since
     std::array<bool, kCheckBoxCount> m_checks{};
     std::array<bool, kOptionButtonCount> m_options{};
     bool m_showsStepXMessage = false;

@@ -6,8 +6,8 @@
 
 #include "app/ExplorerAxes.h"
 #include "app/ExplorerColour.h"
+#include "app/ExplorerLabels.h"
 #include "app/ExplorerPicture.h"
-#include "app/ExplorerStill.h"
 #include "app/ExplorerZoom.h"
 #include "figures/DisplayList.h"
 #include "model/FigureTarget.h"

@@ -60,15 +60,13 @@ void ExplorerCanvas::setLabels(const ExplorerLabels& labels)
     for (const std::string& line : labels.caption) {
         m_caption << QString::fromStdString(line);
     }
-    m_axes = labels.axes;
     update();
 }
 
 void ExplorerCanvas::clearLabels()
 {
-    m_labels = {};
+    m_labels.reset();
     m_caption.clear();
-    m_axes.reset();
     update();
 }
 
@@ -222,10 +220,10 @@ void ExplorerCanvas::paintEvent(QPaintEvent* /*event*/)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     paintFigure(painter, ExplorerFigure::Wireframe, m_wireframe, m_wireframeDrawn);
     paintFigure(painter, ExplorerFigure::ContourMap, m_contourMap, m_contourMapDrawn);
-    if (m_axes) {
+    if (m_labels) {
         render::paintExplorerAxes(painter, layout,
             {shownCoordinates(ExplorerFigure::Wireframe), shownCoordinates(ExplorerFigure::ContourMap)},
-            *m_axes, size());
+            m_labels->axes, size());
     }
     if (m_wireframeMark) {
         render::paintExplorerMark(

@@ -64,8 +64,8 @@ public:
     // What a file of the picture shows: its lists, the marks and the zooms on screen.
     [[nodiscard]] render::ExplorerScene scene(const ExplorerPicture& picture) const
     {
-        return render::explorerScene(
-            picture, m_labels, {m_wireframeMark, m_contourMapMark, m_wireframeZoom, m_contourMapZoom});
+        return render::explorerScene(picture, m_labels.value_or(ExplorerLabels{}),
+            {m_wireframeMark, m_contourMapMark, m_wireframeZoom, m_contourMapZoom});
     }
 
     [[nodiscard]] render::ExplorerLayout figureLayout() const
@@ -132,10 +132,9 @@ private:
     std::optional<PlotPoint> m_contourMapMark;
     std::optional<std::array<PlotPoint, 4>> m_regionBox;
     std::optional<std::array<PlotPoint, 2>> m_profileLine;
-    ExplorerLabels m_labels;
+    std::optional<ExplorerLabels> m_labels;
     QStringList m_caption; // the labels' caption, as painted
     std::optional<render::ColourBar> m_colourBar;
-    std::optional<ExplorerAxes> m_axes; // the labels' axes while there are labels
     // A button went down here, on this figure, and what it does.
     std::optional<QPoint> m_pressAt;
     ExplorerFigure m_pressFigure = ExplorerFigure::None;
