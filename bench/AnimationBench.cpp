@@ -6,15 +6,15 @@
 // threads of its own).
 #include "OffscreenQt.h"
 #include "SeriesField.h"
-#include "app/ExplorerPicture.h"
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
-#include "app/WireframeAndMap.h"
+#include "animation/AnimationExport.h"
+#include "commands/FormCommands.h"
 #include "data/LoadFieldData.h"
+#include "explorer/ExplorerPicture.h"
 #include "form/FormModel.h"
 #include "grid/PrepareGrid.h"
 #include "model/StatusReporter.h"
-#include "render/AnimationExport.h"
+#include "overview/FormRequest.h"
+#include "overview/WireframeAndMap.h"
 #include "render/ExplorerRenderer.h"
 #include "support/TempFolder.h"
 #include "video/AnimationWriter.h"
@@ -82,12 +82,12 @@ void BM_AnimationFrame(benchmark::State& state)
         state.SkipWithError(range.error().c_str());
         return;
     }
-    render::AnimationOptions animation;
+    animation::AnimationOptions animation;
     animation.path = folder.file("series.mp4");
     animation.view = oneFrame->view;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const KindedResult<std::uint64_t> written = render::exportAnimation(**plan, animation);
+        const KindedResult<std::uint64_t> written = animation::exportAnimation(**plan, animation);
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         if (!written) {
             state.SkipWithError(written.error().message.c_str());
@@ -117,10 +117,10 @@ void BM_AnimationStages(benchmark::State& state)
     settings.hiddenLine = true;
     settings.spacing = 0.1;
     settings.dimension = Dimension::View3D;
-    render::AnimationOptions animation;
+    animation::AnimationOptions animation;
     animation.path = folder.file("series.mp4");
     Result<std::unique_ptr<AnimationWriter>> writer
-        = openAnimation(animation.path, render::animationSettings(animation));
+        = openAnimation(animation.path, animation::animationSettings(animation));
     if (!writer) {
         state.SkipWithError(writer.error().c_str());
         return;

@@ -1,11 +1,11 @@
 // Contour maps of a 1001 x 1001 grid with few and with many levels.
-#include "app/StepOptions.h"
 #include "contour/ContourLevels.h"
 #include "contour/DrawContourMap.h"
 #include "contour/TraceContours.h"
 #include "form/ParameterSet.h"
 #include "grid/ValueGrid.h"
 #include "model/FigureSurface.h"
+#include "overview/StepOptions.h"
 #include "support/Grids.h"
 #include "view3d/GridProjection.h"
 

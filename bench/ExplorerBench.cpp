@@ -2,11 +2,11 @@
 // wireframe with hidden lines and contour map of a prepared grid, from the
 // new view to finished display lists.
 #include "ScatteredAmplitude.h"
-#include "app/ExplorerData.h"
-#include "app/ExplorerPicture.h"
-#include "app/ExplorerProbe.h"
-#include "app/WireframeAndMap.h"
+#include "explorer/ExplorerData.h"
+#include "explorer/ExplorerPicture.h"
+#include "explorer/ExplorerProbe.h"
 #include "grid/PrepareGrid.h"
+#include "overview/WireframeAndMap.h"
 #include "render/ExplorerRenderer.h"
 
 #include <benchmark/benchmark.h>

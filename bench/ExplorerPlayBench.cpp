@@ -2,9 +2,9 @@
 // prepared on the series scale, its wireframe with hidden lines and contour
 // map drawn in the series' square, and both rendered smooth at the size the
 // Explorer opens at: what each exact played picture costs.
-#include "app/ExplorerData.h"
-#include "app/ExplorerPicture.h"
-#include "app/OverviewRequest.h"
+#include "explorer/ExplorerData.h"
+#include "explorer/ExplorerPicture.h"
+#include "overview/OverviewRequest.h"
 #include "render/ExplorerRenderer.h"
 #include "support/Hdf5Files.h"
 #include "support/TempFolder.h"

@@ -3,10 +3,10 @@
 // paints it, and the exact picture rendered at the zoom when the mouse rests.
 #include "OffscreenQt.h"
 #include "ScatteredAmplitude.h"
-#include "app/ExplorerPicture.h"
-#include "app/ExplorerZoom.h"
-#include "app/WireframeAndMap.h"
+#include "explorer/ExplorerPicture.h"
+#include "figures/FigureZoom.h"
 #include "grid/PrepareGrid.h"
+#include "overview/WireframeAndMap.h"
 #include "render/ExplorerRenderer.h"
 
 #include <QImage>

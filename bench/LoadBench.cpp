@@ -1,12 +1,12 @@
 // Reading a 1001 x 1001 complex field data file and preparing its grid.
 #include "LoadLoop.h"
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
-#include "app/StepOptions.h"
+#include "commands/FormCommands.h"
 #include "data/LoadFieldData.h"
 #include "form/FormModel.h"
 #include "grid/PrepareGrid.h"
 #include "model/StatusReporter.h"
+#include "overview/FormRequest.h"
+#include "overview/StepOptions.h"
 
 #include <benchmark/benchmark.h>
 

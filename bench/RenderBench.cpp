@@ -4,10 +4,10 @@
 // whole picture (both figures at once, the ground and the caption).
 #include "OffscreenQt.h"
 #include "SeriesField.h"
-#include "app/ExplorerPicture.h"
-#include "app/WireframeAndMap.h"
 #include "data/LoadFieldData.h"
+#include "explorer/ExplorerPicture.h"
 #include "grid/PrepareGrid.h"
+#include "overview/WireframeAndMap.h"
 #include "render/ExplorerRenderer.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 // Hidden-line visibility of a whole grid: the walk and the point-by-point test.
-#include "app/StepOptions.h"
 #include "form/ParameterSet.h"
 #include "grid/ValueGrid.h"
+#include "overview/StepOptions.h"
 #include "support/Grids.h"
 #include "view3d/ComputeVisibility.h"
 #include "view3d/GridProjection.h"

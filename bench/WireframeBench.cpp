@@ -1,8 +1,8 @@
 // The wireframe of a large grid, with and without hidden lines, drawn on a
 // recording surface.
-#include "app/StepOptions.h"
 #include "form/ParameterSet.h"
 #include "grid/ValueGrid.h"
+#include "overview/StepOptions.h"
 #include "support/Grids.h"
 #include "support/RecordingFigures.h"
 #include "view3d/ComputeVisibility.h"

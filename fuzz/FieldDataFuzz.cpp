@@ -3,15 +3,15 @@
 // 8 x 8 points, the whole file's or a crop of it. The first three bytes
 // choose the fields; the rest is the file.
 #include "FuzzSupport.h"
-#include "app/Commands.h"
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
-#include "app/RunOverview.h"
+#include "commands/Commands.h"
+#include "commands/FormCommands.h"
 #include "data/FieldDataReader.h"
 #include "data/InputText.h"
 #include "data/LoadFieldData.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
+#include "overview/FormRequest.h"
+#include "overview/RunOverview.h"
 #include "support/RecordingFigures.h"
 
 #include <array>

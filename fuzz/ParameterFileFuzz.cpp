@@ -1,8 +1,8 @@
 // Fuzzes the parameter file reader: what it accepts must survive a Save and
 // Open round trip with every text kept, and Open must put it into the window.
 #include "FuzzSupport.h"
-#include "app/FormCommands.h"
-#include "app/ParameterFile.h"
+#include "commands/FormCommands.h"
+#include "commands/ParameterFile.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
 

@@ -1,9 +1,9 @@
 // The batch tool's options, one row each.
 #include "BatchOptionTable.h"
 
-#include "app/ExplorerColour.h"
-#include "app/FrameShard.h"
+#include "explorer/ExplorerColour.h"
 #include "figures/ColourMap.h"
+#include "frames/FrameShard.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The batch tool's command line.
 #pragma once
 
-#include "app/ExplorerColour.h"
+#include "explorer/ExplorerColour.h"
 #include "text/Result.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // The Explorer's picture written by the batch tool.
 #include "ExplorerImage.h"
 
-#include "app/ExplorerStill.h"
+#include "explorer/ExplorerStill.h"
 #include "render/ExplorerRenderer.h"
 
 #include <QSize>

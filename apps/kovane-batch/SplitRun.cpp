@@ -1,8 +1,8 @@
 // A run over frames split among tasks.
 #include "SplitRun.h"
 
-#include "app/FrameShard.h"
-#include "app/ScaleFile.h"
+#include "frames/FrameShard.h"
+#include "frames/ScaleFile.h"
 
 #include <cstdint>
 #include <fstream>

@@ -5,7 +5,7 @@
 
 #include "BatchOptions.h"
 
-#include "app/FramePlan.h"
+#include "frames/FramePlan.h"
 #include "text/Result.h"
 #include "video/SegmentTag.h"
 

@@ -7,23 +7,23 @@
 #include "ProgressLine.h"
 #include "SplitRun.h"
 
-#include "app/FileChooser.h"
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
-#include "app/FramePlan.h"
-#include "app/FrameRun.h"
-#include "app/ParameterFile.h"
-#include "app/RunOverview.h"
+#include "animation/AnimationExport.h"
+#include "animation/FramePictures.h"
+#include "commands/FileChooser.h"
+#include "commands/FormCommands.h"
+#include "commands/ParameterFile.h"
 #include "data/LoadFieldData.h"
 #include "export/TemporaryFiles.h"
 #include "figures/ListedFigureWindows.h"
 #include "form/ControlSetting.h"
 #include "form/FormModel.h"
+#include "frames/FramePlan.h"
+#include "frames/FrameRun.h"
 #include "grid/LargeArrays.h"
 #include "model/StatusReporter.h"
-#include "render/AnimationExport.h"
+#include "overview/FormRequest.h"
+#include "overview/RunOverview.h"
 #include "render/FigureImageFile.h"
-#include "render/FramePictures.h"
 #include "video/AnimationJoin.h"
 #include "video/AnimationWriter.h"
 
@@ -160,7 +160,7 @@ Result<std::unique_ptr<FramePlan>> framesOf(
 
 // Each frame's files printed as they are written, its images named by
 // their patterns, and the progress between them.
-class BatchFrameSteps : public render::FramePictureSteps {
+class BatchFrameSteps : public animation::FramePictureSteps {
 public:
     BatchFrameSteps(const batch::BatchOptions& options, batch::ProgressLine& progress)
         : m_options(options)
@@ -218,10 +218,10 @@ private:
 };
 
 // What the options ask of each frame and of the frames together.
-render::FramePictures framePictures(const batch::BatchOptions& options, const OverviewRequest& oneFrame,
+animation::FramePictures framePictures(const batch::BatchOptions& options, const OverviewRequest& oneFrame,
     const std::optional<ProfileAsk>& profile)
 {
-    render::FramePictures ask;
+    animation::FramePictures ask;
     const bool explorerPictures = options.animation || options.explorerImage;
     ask.overviews.overview
         = overviewWanted(oneFrame, !options.images.empty(), explorerPictures || profile.has_value());
@@ -229,10 +229,10 @@ render::FramePictures framePictures(const batch::BatchOptions& options, const Ov
     ask.overviews.profile = profile;
     const QSize size(options.animationWidth, options.animationHeight);
     if (options.explorerImage) {
-        ask.images = render::FrameImages{size, oneFrame.view, options.colour, options.imageScale};
+        ask.images = animation::FrameImages{size, oneFrame.view, options.colour, options.imageScale};
     }
     if (options.animation) {
-        render::AnimationOptions animation;
+        animation::AnimationOptions animation;
         animation.path = *options.animation;
         animation.size = size;
         animation.framesPerSecond = options.framesPerSecond;
@@ -266,7 +266,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         std::cout << *options.scanScale << '\n';
         return 0;
     }
-    render::FramePictures ask = framePictures(options, oneFrame, profile);
+    animation::FramePictures ask = framePictures(options, oneFrame, profile);
     Result<batch::TaskFrames> task
         = batch::taskFrames(options, std::move(*frames), ask.images || ask.animation);
     if (!task) {
@@ -286,7 +286,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
     const ReusedLargeArrays reused(keptFrameArrays(oneFrame.data.options));
     std::unique_ptr<AnimationWriter> writer;
     if (ask.animation) {
-        VideoSettings settings = render::animationSettings(*ask.animation);
+        VideoSettings settings = animation::animationSettings(*ask.animation);
         if (task->segment) {
             settings.comment = segmentComment(*task->segment);
             settings.firstFrame = task->segment->first;
@@ -300,7 +300,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         ask.writer = writer.get();
     }
     BatchFrameSteps steps(options, progress);
-    const Result<void> run = render::runFramePictures(*task->plan, ask, steps);
+    const Result<void> run = animation::runFramePictures(*task->plan, ask, steps);
     progress.clear();
     if (!run) {
         std::cerr << run.error() << '\n';

@@ -1,7 +1,7 @@
 // The Explorer's picture.
 #include "render/ExplorerRenderer.h"
 
-#include "render/ExplorerAxes.h"
+#include "render/AxisLayout.h"
 #include "render/FigureRenderer.h"
 #include "render/GothicFont.h"
 #include "render/MapColour.h"

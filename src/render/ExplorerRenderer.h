@@ -4,14 +4,14 @@
 // screen, into images and as vectors.
 #pragma once
 
-#include "app/ExplorerAxes.h"
-#include "app/ExplorerColour.h"
-#include "app/ExplorerLabels.h"
-#include "app/ExplorerPicture.h"
-#include "app/ExplorerZoom.h"
+#include "explorer/AxisEdges.h"
+#include "explorer/ExplorerColour.h"
+#include "explorer/ExplorerLabels.h"
+#include "explorer/ExplorerPicture.h"
 #include "figures/DisplayList.h"
+#include "figures/FigureZoom.h"
 #include "model/FigureTarget.h"
-#include "render/ExplorerAxes.h"
+#include "render/AxisLayout.h"
 #include "render/FigureImageFile.h"
 #include "render/FigureRenderer.h"
 #include "render/RenderStyle.h"

@@ -3,8 +3,8 @@
 // the screen, into an image or as vectors (SVG, PDF), at any scale.
 #pragma once
 
-#include "app/ExplorerZoom.h"
 #include "figures/FigureContent.h"
+#include "figures/FigureZoom.h"
 #include "render/RenderStyle.h"
 
 #include <QImage>

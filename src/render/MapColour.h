@@ -3,7 +3,7 @@
 // cut to the grid's frame; and the colour bar that reads it.
 #pragma once
 
-#include "app/ExplorerColour.h"
+#include "explorer/ExplorerColour.h"
 #include "model/FigureSurface.h"
 
 #include <QImage>

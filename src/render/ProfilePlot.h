@@ -3,7 +3,7 @@
 // into images and as vectors.
 #pragma once
 
-#include "app/ExplorerProfile.h"
+#include "explorer/ExplorerProfile.h"
 #include "render/FigureImageFile.h"
 
 #include <QRect>

@@ -3,8 +3,8 @@
 // one line by line; images and enlarged screens draw a display list at once.
 #pragma once
 
-#include "app/ExplorerZoom.h"
 #include "figures/DisplayList.h"
+#include "figures/FigureZoom.h"
 #include "render/RenderStyle.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 // whole or as a region ("50:150").
 #pragma once
 
-#include "app/FileChooser.h"
+#include "commands/FileChooser.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 // The main window: frames and controls bound to the field model.
 #include "ui/EM.h"
 
-#include "app/FormCommands.h"
-#include "app/RunOverview.h"
+#include "commands/FormCommands.h"
+#include "overview/RunOverview.h"
 #include "ui/AppFont.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FigureImageCommands.h"

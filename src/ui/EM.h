@@ -2,7 +2,7 @@
 // the menu bar, the toolbar and the status line.
 #pragma once
 
-#include "app/Commands.h"
+#include "commands/Commands.h"
 #include "form/FormFields.h"
 #include "ui/StatusLine.h"
 

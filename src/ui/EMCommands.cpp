@@ -1,10 +1,10 @@
 // The main window's menu bar, toolbar and the commands behind them.
 #include "ui/EM.h"
 
-#include "app/Commands.h"
-#include "app/FileNaming.h"
-#include "app/FormCommands.h"
-#include "app/ParameterFile.h"
+#include "commands/Commands.h"
+#include "commands/FileNaming.h"
+#include "commands/FormCommands.h"
+#include "commands/ParameterFile.h"
 #include "ui/AboutWindow.h"
 #include "ui/ExplorerWindow.h"
 #include "ui/FormAdapter.h"

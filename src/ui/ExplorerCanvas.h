@@ -6,8 +6,8 @@
 // click to pin.
 #pragma once
 
-#include "app/ExplorerPicture.h"
-#include "app/ExplorerZoom.h"
+#include "explorer/ExplorerPicture.h"
+#include "figures/FigureZoom.h"
 #include "model/FigureSurface.h"
 #include "model/FigureTarget.h"
 #include "render/ExplorerRenderer.h"

@@ -3,7 +3,7 @@
 // the coloured wireframe. They hold while the window lives.
 #pragma once
 
-#include "app/ExplorerColour.h"
+#include "explorer/ExplorerColour.h"
 
 #include <QObject>
 

@@ -5,7 +5,7 @@
 // window says and tells what the user does.
 #pragma once
 
-#include "app/ExplorerFrames.h"
+#include "explorer/ExplorerFrames.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // The Explorer's profile.
 #include "ui/ExplorerProfileView.h"
 
-#include "app/FileChooser.h"
+#include "commands/FileChooser.h"
 #include "model/StatusReporter.h"
 #include "render/FigureImageFile.h"
 #include "render/ProfilePlot.h"

@@ -2,7 +2,7 @@
 // along the line drawn on the map, and its Save Profile… command.
 #pragma once
 
-#include "app/ExplorerProfile.h"
+#include "explorer/ExplorerProfile.h"
 
 #include <QWidget>
 

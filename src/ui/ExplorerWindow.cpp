@@ -1,12 +1,12 @@
 // The Explorer window.
 #include "ui/ExplorerWindow.h"
 
-#include "app/ExplorerAxes.h"
-#include "app/ExplorerRegion.h"
-#include "app/ExplorerStill.h"
-#include "app/FileChooser.h"
-#include "app/StepOptions.h"
+#include "commands/FileChooser.h"
+#include "explorer/AxisEdges.h"
+#include "explorer/ExplorerRegion.h"
+#include "explorer/ExplorerStill.h"
 #include "form/FormModel.h"
+#include "overview/StepOptions.h"
 #include "render/ExplorerRenderer.h"
 #include "text/NumberText.h"
 #include "ui/ElidedLabel.h"
@@ -15,6 +15,7 @@
 #include "ui/ExplorerProfileView.h"
 #include "ui/FigureImageCommands.h"
 #include "ui/FormAdapter.h"
+#include "ui/ImageActions.h"
 #include "ui/SaveAnimation.h"
 
 #include <QAction>

@@ -8,10 +8,11 @@
 // values show in a plot below the figures. It never writes a plot file.
 #pragma once
 
-#include "app/ExplorerControls.h"
-#include "app/ExplorerPolicy.h"
-#include "app/ExplorerProbe.h"
-#include "app/ExplorerProfile.h"
+#include "explorer/DragSampling.h"
+#include "explorer/ExplorerControls.h"
+#include "explorer/ExplorerDrawer.h"
+#include "explorer/ExplorerProbe.h"
+#include "explorer/ExplorerProfile.h"
 #include "form/FormFields.h"
 #include "ui/ExplorerCanvas.h"
 #include "ui/ExplorerWorker.h"

@@ -3,8 +3,8 @@
 // started, so the window never waits for a view it has already left.
 #pragma once
 
-#include "app/ExplorerPolicy.h"
-#include "app/ExplorerZoom.h"
+#include "explorer/ExplorerDrawer.h"
+#include "figures/FigureZoom.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,13 +1,12 @@
 // Save Image… and Copy Image of a figure window's context menu.
 #include "ui/FigureImageCommands.h"
 
-#include "app/FileChooser.h"
+#include "commands/FileChooser.h"
 #include "model/StatusReporter.h"
 #include "render/FigureImageFile.h"
 #include "render/FigureRenderer.h"
 #include "ui/FigureWindowWidget.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QWidget>
@@ -45,20 +44,6 @@ std::string imageFileFilter()
         filter += type.description + " (" + shown + ")|" + patterns + "|";
     }
     return filter;
-}
-
-void addImageActions(QWidget& window, const std::function<void()>& save, const std::function<void()>& copy)
-{
-    auto* saveAction = new QAction("Save Image…", &window);
-    saveAction->setObjectName("saveImage");
-    QObject::connect(saveAction, &QAction::triggered, &window, save);
-    auto* copyAction = new QAction("Copy Image", &window);
-    copyAction->setObjectName("copyImage");
-    copyAction->setShortcut(QKeySequence::Copy);
-    copyAction->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(copyAction, &QAction::triggered, &window, copy);
-    window.addActions({saveAction, copyAction});
-    window.setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void saveDrawingImage(

@@ -1,10 +1,7 @@
 // Save Image… and Copy Image of a figure window's context menu.
 #pragma once
 
-#include <functional>
 #include <string>
-
-class QWidget;
 
 namespace kvx {
 class FileChooser;
@@ -22,10 +19,6 @@ class FigureWindowWidget;
 // The file dialog's entries, one for each type of imageTypes():
 // "PNG image (*.png)|*.png|…|JPEG image (*.jpg *.jpeg)|*.jpg;*.jpeg|…".
 [[nodiscard]] std::string imageFileFilter();
-
-// The window's context menu: "Save Image…" and "Copy Image" (Ctrl+C while
-// the window has the focus).
-void addImageActions(QWidget& window, const std::function<void()>& save, const std::function<void()>& copy);
 
 // Asks for a file and writes the drawing in it; `name` is the file name
 // offered.

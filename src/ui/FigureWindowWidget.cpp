@@ -2,9 +2,9 @@
 #include "ui/FigureWindowWidget.h"
 #include "figures/FigureWindowGeometry.h"
 #include "render/FigureRenderer.h"
-#include "ui/FigureImageCommands.h"
 #include "ui/FigureSurfaceWidget.h"
 #include "ui/Icons.h"
+#include "ui/ImageActions.h"
 #include "ui/MainWindowLayout.h"
 
 #include <QPainter>

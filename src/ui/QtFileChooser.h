@@ -2,7 +2,7 @@
 // from the path chosen last in any of them.
 #pragma once
 
-#include "app/FileChooser.h"
+#include "commands/FileChooser.h"
 
 #include <QHash>
 #include <QString>

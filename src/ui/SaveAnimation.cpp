@@ -1,9 +1,9 @@
 // Saving the Explorer's frames as an animation.
 #include "ui/SaveAnimation.h"
 
-#include "app/FileChooser.h"
+#include "animation/AnimationExport.h"
+#include "commands/FileChooser.h"
 #include "model/StatusReporter.h"
-#include "render/AnimationExport.h"
 #include "video/AnimationWriter.h"
 
 #include <QEventLoop>
@@ -30,7 +30,7 @@ namespace {
 
 // The export on a thread of its own, and the dialog that shows how far it is.
 KindedResult<std::uint64_t> writeWithProgress(
-    QWidget& parent, FramePlan& plan, const render::AnimationOptions& options)
+    QWidget& parent, FramePlan& plan, const animation::AnimationOptions& options)
 {
     QProgressDialog dialog("Saving " + QFileInfo(QString::fromStdString(options.path)).fileName() + "…",
         "Cancel", 0, 0, &parent);
@@ -46,22 +46,23 @@ KindedResult<std::uint64_t> writeWithProgress(
     KindedResult<std::uint64_t> written = failure(FailureKind::Cancelled, "Cancelled");
     // Posted to the dialog's thread in order: the last post ends the loop,
     // and the thread is joined before the dialog goes.
-    const auto progress = [&dialog](render::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
-        QMetaObject::invokeMethod(
-            &dialog,
-            [&dialog, stage, done, count] {
-                dialog.setMaximum(static_cast<int>(count));
-                dialog.setValue(static_cast<int>(done));
-                dialog.setLabelText(stage == render::AnimationStage::Scale
-                        ? QString("Finding the frames' scale: frame %1 of %2").arg(done).arg(count)
-                        : QString("Frame %1 of %2").arg(done).arg(count));
-            },
-            Qt::QueuedConnection);
-    };
+    const auto progress
+        = [&dialog](animation::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
+              QMetaObject::invokeMethod(
+                  &dialog,
+                  [&dialog, stage, done, count] {
+                      dialog.setMaximum(static_cast<int>(count));
+                      dialog.setValue(static_cast<int>(done));
+                      dialog.setLabelText(stage == animation::AnimationStage::Scale
+                              ? QString("Finding the frames' scale: frame %1 of %2").arg(done).arg(count)
+                              : QString("Frame %1 of %2").arg(done).arg(count));
+                  },
+                  Qt::QueuedConnection);
+          };
     std::thread worker([&] {
         KindedResult<std::uint64_t> result = failure(FailureKind::Cancelled, "Cancelled");
         try {
-            result = render::exportAnimation(plan, options, progress, &cancelled);
+            result = animation::exportAnimation(plan, options, progress, &cancelled);
         } catch (const std::bad_alloc&) {
             // The writer, gone with the stack, took its temporary file along.
             result = failure(FailureKind::Failed,
@@ -110,7 +111,7 @@ void saveAnimation(QWidget& parent, const AnimationAsk& ask, FileChooser& choose
         status.showStatus(plan.error());
         return;
     }
-    render::AnimationOptions options;
+    animation::AnimationOptions options;
     options.path = choice->path;
     options.size = QSize(choice->width, choice->height);
     options.framesPerSecond = choice->framesPerSecond;

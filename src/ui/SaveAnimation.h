@@ -3,11 +3,11 @@
 // Cancel. A cancelled or failed save leaves no file and an older one whole.
 #pragma once
 
-#include "app/ExplorerColour.h"
-#include "app/ExplorerRegion.h"
-#include "app/ExplorerZoom.h"
-#include "app/FramePlan.h"
-#include "app/OverviewRequest.h"
+#include "explorer/ExplorerColour.h"
+#include "explorer/ExplorerRegion.h"
+#include "figures/FigureZoom.h"
+#include "frames/FramePlan.h"
+#include "overview/OverviewRequest.h"
 #include "view3d/ProjectionOptions.h"
 
 #include <QSize>

@@ -1,15 +1,15 @@
 // A catalogue of bad input, one row each, through the commands a user runs:
 // the message the row gives, and that no window, label, field or file
 // changed beyond what the command may change when it fails.
-#include "app/Commands.h"
-#include "app/FileNaming.h"
-#include "app/FormCommands.h"
-#include "app/ParameterFile.h"
-#include "app/RunOverview.h"
+#include "commands/Commands.h"
+#include "commands/FileNaming.h"
+#include "commands/FormCommands.h"
+#include "commands/ParameterFile.h"
 #include "figures/FigureWindowGeometry.h"
 #include "form/FormModel.h"
 #include "form/StepX.h"
 #include "model/StatusReporter.h"
+#include "overview/RunOverview.h"
 #include "support/BatchToolRun.h"
 #include "support/FileSizeLimit.h"
 #include "support/Hdf5Files.h"

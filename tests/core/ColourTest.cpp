@@ -1,8 +1,8 @@
 // Colour in the Explorer: the colour maps' lookups, the colour bar's ticks,
 // the scales the colours span, and the picture drawn with colour, whose
 // lines stay those of the picture without it.
-#include "app/ExplorerColour.h"
-#include "app/ExplorerPicture.h"
+#include "explorer/ExplorerColour.h"
+#include "explorer/ExplorerPicture.h"
 #include "figures/ColourMap.h"
 #include "figures/LineContrast.h"
 #include "grid/PrepareGrid.h"

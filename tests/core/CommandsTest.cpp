@@ -1,11 +1,11 @@
 // The toolbar's dispatch on button keys: what the table cannot say itself;
 // and what the Overview command leaves in the form.
-#include "app/Commands.h"
+#include "commands/Commands.h"
 
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
+#include "commands/FormCommands.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
+#include "overview/FormRequest.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
 

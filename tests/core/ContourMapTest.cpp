@@ -1,11 +1,11 @@
 // Contour maps: one cell at one level, the level order, the cell loops, the
 // frame, the placement per layout and the records written.
-#include "app/FigureTargets.h"
-#include "app/StepOptions.h"
 #include "contour/ContourCell.h"
 #include "contour/ContourLevels.h"
 #include "contour/DrawContourMap.h"
 #include "contour/TraceContours.h"
+#include "overview/FigureTargets.h"
+#include "overview/StepOptions.h"
 
 #include "export/PlotDataFile.h"
 #include "form/ParameterSet.h"

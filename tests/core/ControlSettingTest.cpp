@@ -1,6 +1,6 @@
 // Controls of the main window set by their names, as scripts set them.
 #include "form/ControlSetting.h"
-#include "app/FormCommands.h"
+#include "commands/FormCommands.h"
 #include "form/FormFields.h"
 #include "form/FormModel.h"
 #include "support/TestStatus.h"

@@ -3,10 +3,10 @@
 // the drawing thread's frames: each read once and kept by its number, the
 // next read ahead while playing, the series' range found once, every frame
 // on the series scale in one square.
-#include "app/ExplorerFrames.h"
-#include "app/ExplorerPolicy.h"
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
+#include "explorer/ExplorerFrames.h"
+#include "commands/FormCommands.h"
+#include "explorer/ExplorerDrawer.h"
+#include "overview/FormRequest.h"
 #include "support/Failure.h"
 #include "support/Hdf5Files.h"
 #include "support/TempFolder.h"

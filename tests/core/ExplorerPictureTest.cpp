@@ -1,10 +1,10 @@
 // The Explorer's picture of a view: the same lists, line for line and
 // polyline for polyline, as the Overview's steps drawing the map and then
 // the wireframe one after the other, whichever core drew which part.
-#include "app/ExplorerPicture.h"
-#include "app/WireframeAndMap.h"
+#include "explorer/ExplorerPicture.h"
 #include "figures/DisplayList.h"
 #include "grid/PrepareGrid.h"
+#include "overview/WireframeAndMap.h"
 #include "support/Failure.h"
 
 #include <gtest/gtest.h>

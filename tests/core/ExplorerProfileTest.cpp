@@ -1,9 +1,9 @@
 // Profiles along a line of the map: grid points read exactly, bilinear
 // values between them, distances in the axes' units, lines clipped to the
 // grid, a region's profile the whole grid's, and the CSV text.
-#include "app/ExplorerProfile.h"
-#include "app/ExplorerData.h"
-#include "app/ExplorerRegion.h"
+#include "explorer/ExplorerProfile.h"
+#include "explorer/ExplorerData.h"
+#include "explorer/ExplorerRegion.h"
 #include "grid/PrepareGrid.h"
 #include "support/Failure.h"
 #include "support/TempFolder.h"

@@ -2,13 +2,13 @@
 // under it, the kept picture moved while zooming lands where the exact one
 // will, a region's picture is the picture of a file cropped to it, and the
 // input text that gives an Overview of the region.
-#include "app/ExplorerRegion.h"
-#include "app/ExplorerData.h"
-#include "app/ExplorerPolicy.h"
-#include "app/ExplorerProbe.h"
-#include "app/ExplorerZoom.h"
-#include "app/FormCommands.h"
-#include "app/GridLoading.h"
+#include "explorer/ExplorerRegion.h"
+#include "commands/FormCommands.h"
+#include "explorer/ExplorerData.h"
+#include "explorer/ExplorerDrawer.h"
+#include "explorer/ExplorerProbe.h"
+#include "figures/FigureZoom.h"
+#include "overview/GridLoading.h"
 #include "support/ArrayFiles.h"
 #include "support/Failure.h"
 #include "support/TempFolder.h"

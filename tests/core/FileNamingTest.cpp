@@ -1,7 +1,7 @@
 // Find File Name and Make: the dialog, the output and parameter file names,
 // the grid size from the data file's header, and what each failure leaves.
-#include "app/FileNaming.h"
-#include "app/FormCommands.h"
+#include "commands/FileNaming.h"
+#include "commands/FormCommands.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/ArrayFiles.h"

@@ -1,7 +1,7 @@
 // The main window's field model: start-up, field rules, option frames, the
 // New command and the frame mouse rules.
 #include "form/FormModel.h"
-#include "app/FormCommands.h"
+#include "commands/FormCommands.h"
 #include "support/TestStatus.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Each frame's Overview as the batch tool runs it: the files told in order
 // as they are written, the windows handed on for their images, the
 // profile, and the first failure stopping the run.
-#include "app/FrameRun.h"
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
+#include "frames/FrameRun.h"
+#include "commands/FormCommands.h"
 #include "figures/ListedFigureWindows.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
+#include "overview/FormRequest.h"
 #include "support/Failure.h"
 #include "support/Hdf5Files.h"
 #include "support/TempFolder.h"

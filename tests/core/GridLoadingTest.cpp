@@ -1,12 +1,12 @@
 // An Overview's request of the field model and the run's data step: every
 // refusal names its reason, in the order the checks are made, and a good
 // file gives the prepared grid.
-#include "app/GridLoading.h"
+#include "overview/GridLoading.h"
 
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
+#include "commands/FormCommands.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
+#include "overview/FormRequest.h"
 #include "support/Failure.h"
 #include "support/TempFolder.h"
 

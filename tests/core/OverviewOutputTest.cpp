@@ -1,11 +1,11 @@
 // Whole Overview runs on random grids and views: the plot data files that
 // RunOverview writes, through its quick paths, byte for byte against a
 // straightforward reference run built from the plain operations.
-#include "app/FormRequest.h"
-#include "app/RunOverview.h"
-#include "app/StepOptions.h"
+#include "overview/FormRequest.h"
+#include "overview/RunOverview.h"
+#include "overview/StepOptions.h"
 
-#include "app/FormCommands.h"
+#include "commands/FormCommands.h"
 #include "contour/ContourCell.h"
 #include "contour/ContourLevels.h"
 #include "contour/TraceContours.h"

@@ -1,8 +1,8 @@
 // The parameter file: Save's line of 33 items, Open putting them back, the
 // character sets, quotes, and failures that leave everything as it was.
-#include "app/ParameterFile.h"
-#include "app/FileNaming.h"
-#include "app/FormCommands.h"
+#include "commands/ParameterFile.h"
+#include "commands/FileNaming.h"
+#include "commands/FormCommands.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
 #include "support/ScriptedFileChooser.h"

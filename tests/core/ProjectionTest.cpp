@@ -1,7 +1,7 @@
 // The view projection: angles, coefficients, height scaling and the projected grid.
 #include "view3d/GridProjection.h"
 
-#include "app/StepOptions.h"
+#include "overview/StepOptions.h"
 #include "support/Grids.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // The Overview run of a request made of the fields, over recording figure
 // windows: which figures, which files in which order, what the run gives
 // back, and what a failure leaves alone.
-#include "app/RunOverview.h"
+#include "overview/RunOverview.h"
 
-#include "app/Commands.h"
-#include "app/FigureTargets.h"
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
-#include "app/GridLoading.h"
+#include "commands/Commands.h"
+#include "commands/FormCommands.h"
 #include "contour/DrawContourMap.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
+#include "overview/FigureTargets.h"
+#include "overview/FormRequest.h"
+#include "overview/GridLoading.h"
 #include "support/RecordingFigures.h"
 #include "support/TempFolder.h"
 #include "view3d/GridProjection.h"

@@ -1,7 +1,7 @@
 // A run split among tasks: each task's block of frames, the series' scale
 // kept in a file, and where the largest value lies.
-#include "app/FrameShard.h"
-#include "app/ScaleFile.h"
+#include "frames/FrameShard.h"
+#include "frames/ScaleFile.h"
 #include "grid/SeriesScale.h"
 #include "support/Failure.h"
 #include "support/Hdf5Files.h"

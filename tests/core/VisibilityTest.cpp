@@ -6,7 +6,7 @@
 #include "view3d/SightWalk.h"
 #include "view3d/TestVisibility.h"
 
-#include "app/StepOptions.h"
+#include "overview/StepOptions.h"
 #include "support/Grids.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The wireframe: segment order and count, layout placement, hidden-line
 // drawing with halving, and the segments written to the plot data file.
-#include "app/FigureTargets.h"
-#include "app/StepOptions.h"
+#include "overview/FigureTargets.h"
+#include "overview/StepOptions.h"
 #include "view3d/DrawSegment.h"
 #include "view3d/DrawWireframe.h"
 #include "view3d/GridProjection.h"

@@ -7,13 +7,19 @@ check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers
 work=$(mktemp -d "${TMPDIR:-/tmp}/kvx-check-layers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# A tree with a text layer and an app layer above it.
+# A tree with a text layer, an app layer above it and two programs.
 make_tree() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree/src/text" "$work/tree/src/app"
+  mkdir -p "$work/tree/src/text" "$work/tree/src/app" "$work/tree/apps/tool" "$work/tree/apps/viewer"
   printf 'kvx_layer(text)\nkvx_layer(app USES text)\n' > "$work/tree/src/CMakeLists.txt"
   printf '#pragma once\n#include <string>\n' > "$work/tree/src/text/Number.h"
   printf '#include "text/Number.h"\n#include <QtCore/QString>\n' > "$work/tree/src/app/Command.h"
+  printf 'add_executable(tool main.cpp Options.cpp)\ntarget_link_libraries(tool PRIVATE kvx_app)\n' \
+    > "$work/tree/apps/tool/CMakeLists.txt"
+  printf '#include "app/Command.h"\n#include "Options.h"\n' > "$work/tree/apps/tool/main.cpp"
+  printf 'add_executable(viewer main.cpp)\ntarget_link_libraries(viewer PRIVATE kvx_text)\n' \
+    > "$work/tree/apps/viewer/CMakeLists.txt"
+  printf '#include "text/Number.h"\n' > "$work/tree/apps/viewer/main.cpp"
 }
 
 failures=0
@@ -49,6 +55,18 @@ expect fail "app links text but includes nothing of it"
 make_tree
 mkdir -p "$work/tree/src/mystery"
 expect fail "a folder in no layer"
+
+make_tree
+printf 'kvx_layer(app USES text)\nkvx_layer(text)\n' > "$work/tree/src/CMakeLists.txt"
+expect fail "the order of the kvx_layer lines puts app below text"
+
+make_tree
+printf '#include "text/Number.h"\n' >> "$work/tree/apps/tool/main.cpp"
+expect fail "a program includes a layer it does not link"
+
+make_tree
+printf '#include "tool/Options.h"\n' >> "$work/tree/apps/viewer/main.cpp"
+expect fail "a program includes another program's file"
 
 if ((failures > 0)); then
   exit 1

@@ -2,7 +2,7 @@
 // was asked.
 #pragma once
 
-#include "app/FileChooser.h"
+#include "commands/FileChooser.h"
 
 #include <deque>
 #include <optional>

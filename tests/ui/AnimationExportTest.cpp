@@ -1,11 +1,11 @@
 // Saved animations, written to a recording writer: the frames in order, each
 // its own picture in one square, and an export stopped by a cancel, a
 // frame that fails or a writer that fails abandons its file.
-#include "render/AnimationExport.h"
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
+#include "animation/AnimationExport.h"
+#include "commands/FormCommands.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
+#include "overview/FormRequest.h"
 #include "render/ExplorerRenderer.h"
 #include "support/ArrayFiles.h"
 #include "support/TempFolder.h"
@@ -120,14 +120,14 @@ private slots:
 private:
     // The plan of the series f-0.npy … f-3.npy, normalized on the series'
     // scale, drawn without hidden lines so that the whole ground shows.
-    std::unique_ptr<kvx::FramePlan> seriesPlan(
-        kvx::render::AnimationOptions& options, const std::string& crop = {}, int dataX = kX, int dataY = kY);
+    std::unique_ptr<kvx::FramePlan> seriesPlan(kvx::animation::AnimationOptions& options,
+        const std::string& crop = {}, int dataX = kX, int dataY = kY);
 
     TempFolder m_folder;
 };
 
 std::unique_ptr<kvx::FramePlan> AnimationExportTest::seriesPlan(
-    kvx::render::AnimationOptions& options, const std::string& crop, int dataX, int dataY)
+    kvx::animation::AnimationOptions& options, const std::string& crop, int dataX, int dataY)
 {
     for (int k = 0; k < 4; ++k) {
         m_folder.write("f-" + std::to_string(k) + ".npy", planeBytes(kWeights[k], 0.1 * k));
@@ -162,16 +162,16 @@ std::unique_ptr<kvx::FramePlan> AnimationExportTest::seriesPlan(
 
 void AnimationExportTest::framesComeInOrderEachItsOwnPictureInOneSquare()
 {
-    kvx::render::AnimationOptions options;
+    kvx::animation::AnimationOptions options;
     const std::unique_ptr<kvx::FramePlan> plan = seriesPlan(options);
     QVERIFY(plan != nullptr);
     QCOMPARE(plan->size(), std::uint64_t{4});
     RecordingWriter all;
     std::string told;
-    const kvx::KindedResult<std::uint64_t> written = kvx::render::writeAnimation(*plan, options, all,
-        [&told](kvx::render::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
-            told += (stage == kvx::render::AnimationStage::Scale ? "scale " : "frame ") + std::to_string(done)
-                + "/" + std::to_string(count) + " ";
+    const kvx::KindedResult<std::uint64_t> written = kvx::animation::writeAnimation(*plan, options, all,
+        [&told](kvx::animation::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
+            told += (stage == kvx::animation::AnimationStage::Scale ? "scale " : "frame ")
+                + std::to_string(done) + "/" + std::to_string(count) + " ";
         });
     QVERIFY2(written.has_value(), written ? "" : written.error().message.c_str());
     QCOMPARE(*written, std::uint64_t{4});
@@ -212,7 +212,7 @@ void AnimationExportTest::framesComeInOrderEachItsOwnPictureInOneSquare()
     options.first = 1;
     options.step = 2;
     RecordingWriter some;
-    QVERIFY(kvx::render::writeAnimation(*plan, options, some).has_value());
+    QVERIFY(kvx::animation::writeAnimation(*plan, options, some).has_value());
     QCOMPARE(some.frames.size(), std::size_t{2});
     QVERIFY(some.frames[0] == all.frames[1]);
     QVERIFY(some.frames[1] == all.frames[3]);
@@ -220,7 +220,7 @@ void AnimationExportTest::framesComeInOrderEachItsOwnPictureInOneSquare()
     // Frames the run does not have write nothing.
     options.last = 4;
     RecordingWriter beyond;
-    const kvx::KindedResult<std::uint64_t> refused = kvx::render::writeAnimation(*plan, options, beyond);
+    const kvx::KindedResult<std::uint64_t> refused = kvx::animation::writeAnimation(*plan, options, beyond);
     QVERIFY(!refused.has_value());
     QVERIFY(refused.error().kind == kvx::FailureKind::Failed);
     QCOMPARE(refused.error().message,
@@ -233,16 +233,16 @@ void AnimationExportTest::framesComeInOrderEachItsOwnPictureInOneSquare()
 // where the region does.
 void AnimationExportTest::aRegionAndAZoomAreThoseOfACroppedSeries()
 {
-    kvx::render::AnimationOptions options;
+    kvx::animation::AnimationOptions options;
     const std::unique_ptr<kvx::FramePlan> plan = seriesPlan(options);
     QVERIFY(plan != nullptr);
     options.region = kvx::GridRegion{3, 10, 2, 9};
     options.wireframeZoom = kvx::zoomedAbout({}, 1.6, 0.3, 0.6);
     options.contourMapZoom = kvx::zoomedAbout({}, 2.5, 0.5, 0.5);
     RecordingWriter region;
-    QVERIFY(kvx::render::writeAnimation(*plan, options, region).has_value());
+    QVERIFY(kvx::animation::writeAnimation(*plan, options, region).has_value());
 
-    kvx::render::AnimationOptions croppedOptions;
+    kvx::animation::AnimationOptions croppedOptions;
     const std::unique_ptr<kvx::FramePlan> cropped = seriesPlan(croppedOptions, "[2:10,1:9]", 8, 8);
     QVERIFY(cropped != nullptr);
     croppedOptions.wireframeZoom = options.wireframeZoom;
@@ -252,11 +252,11 @@ void AnimationExportTest::aRegionAndAZoomAreThoseOfACroppedSeries()
     QCOMPARE(croppedOptions.view.axes.firstI, std::int64_t{2});
     QCOMPARE(croppedOptions.view.axes.firstJ, std::int64_t{1});
     RecordingWriter file;
-    QVERIFY(kvx::render::writeAnimation(*cropped, croppedOptions, file).has_value());
-    kvx::render::AnimationOptions wholeOptions;
+    QVERIFY(kvx::animation::writeAnimation(*cropped, croppedOptions, file).has_value());
+    kvx::animation::AnimationOptions wholeOptions;
     const std::unique_ptr<kvx::FramePlan> whole = seriesPlan(wholeOptions);
     RecordingWriter unzoomed;
-    QVERIFY(kvx::render::writeAnimation(*whole, wholeOptions, unzoomed).has_value());
+    QVERIFY(kvx::animation::writeAnimation(*whole, wholeOptions, unzoomed).has_value());
 
     QCOMPARE(region.frames.size(), std::size_t{4});
     const kvx::render::ExplorerLayout layout = kvx::render::explorerLayout(kSize);
@@ -303,7 +303,7 @@ void AnimationExportTest::theCaptionNamesTheFrame()
         QVERIFY2(oneFrame.has_value(), oneFrame ? "" : oneFrame.error().c_str());
         Result<std::unique_ptr<kvx::FramePlan>> plan = kvx::framePlan(*oneFrame, c.choice);
         QVERIFY2(plan.has_value(), plan ? "" : plan.error().c_str());
-        const std::string caption = kvx::render::frameCaption(**plan, 1, (*plan)->request(1).inputText);
+        const std::string caption = kvx::animation::frameCaption(**plan, 1, (*plan)->request(1).inputText);
         QCOMPARE(caption, m_folder.file(c.caption));
     }
 }
@@ -327,7 +327,7 @@ void AnimationExportTest::aStoppedExportAbandonsTheFile()
     QFETCH(int, stopAfter);
     QFETCH(QString, how);
     QFETCH(QString, message);
-    kvx::render::AnimationOptions options;
+    kvx::animation::AnimationOptions options;
     const std::unique_ptr<kvx::FramePlan> plan = seriesPlan(options);
     QVERIFY(plan != nullptr);
     std::atomic<bool> cancelled = false;
@@ -346,7 +346,7 @@ void AnimationExportTest::aStoppedExportAbandonsTheFile()
         return {};
     };
     const kvx::KindedResult<std::uint64_t> result
-        = kvx::render::writeAnimation(*plan, options, writer, {}, &cancelled);
+        = kvx::animation::writeAnimation(*plan, options, writer, {}, &cancelled);
     QVERIFY(!result.has_value());
     QVERIFY2(
         QString::fromStdString(result.error().message).contains(message), result.error().message.c_str());

@@ -1,7 +1,7 @@
 // The main window's commands through its menus, toolbar and buttons: file
 // naming, parameter files, help, About, and the batch tool reproducing what
 // the Overview button writes.
-#include "app/FileChooser.h"
+#include "commands/FileChooser.h"
 #include "form/FormModel.h"
 #include "ui/AboutWindow.h"
 #include "ui/AppFont.h"

@@ -1,15 +1,15 @@
 // The Explorer's axes on its pictures: tick labels and legends written as
 // text into a saved SVG, no two texts overlapping and none leaving the
 // picture, and the status line saying why a field cannot be used.
-#include "app/ExplorerAxes.h"
-#include "app/ExplorerData.h"
-#include "app/ExplorerPicture.h"
-#include "app/ExplorerZoom.h"
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
+#include "commands/FormCommands.h"
+#include "explorer/AxisEdges.h"
+#include "explorer/ExplorerData.h"
+#include "explorer/ExplorerPicture.h"
+#include "figures/FigureZoom.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
-#include "render/ExplorerAxes.h"
+#include "overview/FormRequest.h"
+#include "render/AxisLayout.h"
 #include "render/ExplorerRenderer.h"
 #include "render/FigureImageFile.h"
 #include "support/ScriptedFileChooser.h"

@@ -1,7 +1,7 @@
 // The batch tool's Explorer picture is the one the Explorer saves: the same
 // settings at the same size give the same pixels and the same drawing.
-#include "app/ExplorerColour.h"
-#include "app/ExplorerPicture.h"
+#include "explorer/ExplorerColour.h"
+#include "explorer/ExplorerPicture.h"
 #include "form/FormModel.h"
 #include "support/ScriptedFileChooser.h"
 #include "ui/EM.h"

@@ -1,10 +1,10 @@
 // Colour in the Explorer's picture: the map's colour image shows each value
 // where the projection puts its point, vector files embed it as an image
 // beside their lines, and the context menu switches the map's modes.
-#include "app/ExplorerColour.h"
-#include "app/ExplorerData.h"
-#include "app/ExplorerPicture.h"
-#include "app/ExplorerProbe.h"
+#include "explorer/ExplorerColour.h"
+#include "explorer/ExplorerData.h"
+#include "explorer/ExplorerPicture.h"
+#include "explorer/ExplorerProbe.h"
 #include "form/FormModel.h"
 #include "grid/PrepareGrid.h"
 #include "render/ExplorerRenderer.h"

@@ -2,11 +2,11 @@
 // the keys step through them, Space plays and pauses, each frame is the
 // picture of its own input text on the series scale, and the probe reads
 // the frame on screen.
-#include "app/ExplorerData.h"
-#include "app/ExplorerPicture.h"
-#include "app/ExplorerProbe.h"
-#include "app/FormRequest.h"
+#include "explorer/ExplorerData.h"
+#include "explorer/ExplorerPicture.h"
+#include "explorer/ExplorerProbe.h"
 #include "form/FormModel.h"
+#include "overview/FormRequest.h"
 #include "support/Hdf5Files.h"
 #include "support/ScriptedFileChooser.h"
 #include "ui/EM.h"

@@ -2,10 +2,10 @@
 // drag on the map draws a profile's line and shows its plot, Save Profile…
 // writes its CSV or plot, a region keeps it, Ctrl+Shift+C copies its values
 // or the pinned readout, and Esc clears both.
-#include "app/ExplorerProfile.h"
-#include "app/ExplorerData.h"
-#include "app/ExplorerPicture.h"
-#include "app/ExplorerProbe.h"
+#include "explorer/ExplorerProfile.h"
+#include "explorer/ExplorerData.h"
+#include "explorer/ExplorerPicture.h"
+#include "explorer/ExplorerProbe.h"
 #include "form/FormModel.h"
 #include "support/ScriptedFileChooser.h"
 #include "ui/EM.h"

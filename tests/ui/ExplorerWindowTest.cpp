@@ -6,9 +6,9 @@
 
 #include "ExplorerTesting.h"
 #include "UserInput.h"
-#include "app/ExplorerData.h"
-#include "app/ExplorerPicture.h"
-#include "app/ExplorerProbe.h"
+#include "explorer/ExplorerData.h"
+#include "explorer/ExplorerPicture.h"
+#include "explorer/ExplorerProbe.h"
 #include "form/FormModel.h"
 #include "support/ScriptedFileChooser.h"
 #include "ui/EM.h"

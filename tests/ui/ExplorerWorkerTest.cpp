@@ -1,7 +1,7 @@
 // The Explorer's drawing thread: a refusal belongs to the data it refused,
 // and a load that failed half-way (out of memory) is tried again.
 #include "ui/ExplorerWorker.h"
-#include "app/FormCommands.h"
+#include "commands/FormCommands.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
 

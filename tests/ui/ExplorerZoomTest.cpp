@@ -3,9 +3,9 @@
 // left pan, a double-click shows the whole figure, a right-button box on
 // the map shows that region alone, Backspace goes back, and "Use Region in
 // Main Window" hands it to the main window's input.
-#include "app/ExplorerData.h"
-#include "app/ExplorerPicture.h"
-#include "app/ExplorerProbe.h"
+#include "explorer/ExplorerData.h"
+#include "explorer/ExplorerPicture.h"
+#include "explorer/ExplorerProbe.h"
 #include "form/FormModel.h"
 #include "render/ExplorerRenderer.h"
 #include "support/ScriptedFileChooser.h"

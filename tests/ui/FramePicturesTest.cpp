@@ -2,12 +2,12 @@
 // it, without the tool: the pass, each frame's Overview, each frame's
 // picture, then the animation, told to the front end in that order; the
 // first failure stops the run before the animation.
-#include "render/FramePictures.h"
-#include "app/FormCommands.h"
-#include "app/FormRequest.h"
+#include "animation/FramePictures.h"
+#include "commands/FormCommands.h"
 #include "figures/ListedFigureWindows.h"
 #include "form/FormModel.h"
 #include "model/StatusReporter.h"
+#include "overview/FormRequest.h"
 #include "support/ArrayFiles.h"
 #include "support/TempFolder.h"
 
@@ -45,7 +45,7 @@ public:
 };
 
 // What the run told the front end, one word or two each.
-class RecordingSteps : public kvx::render::FramePictureSteps {
+class RecordingSteps : public kvx::animation::FramePictureSteps {
 public:
     void written(const std::string& path) override
     {
@@ -86,13 +86,13 @@ private slots:
 
 private:
     // Frames 0 and 1 of a series of two NumPy files, drawn small.
-    std::unique_ptr<kvx::FramePlan> plan(kvx::render::FramePictures& ask);
+    std::unique_ptr<kvx::FramePlan> plan(kvx::animation::FramePictures& ask);
 
     TempFolder m_folder;
     RecordingWriter m_writer;
 };
 
-std::unique_ptr<kvx::FramePlan> FramePicturesTest::plan(kvx::render::FramePictures& ask)
+std::unique_ptr<kvx::FramePlan> FramePicturesTest::plan(kvx::animation::FramePictures& ask)
 {
     for (int k = 0; k < 2; ++k) {
         std::string data;
@@ -121,8 +121,8 @@ std::unique_ptr<kvx::FramePlan> FramePicturesTest::plan(kvx::render::FramePictur
     if (!planned) {
         return nullptr;
     }
-    ask.images = kvx::render::FrameImages{QSize(160, 96), oneFrame->view, {}, 1};
-    kvx::render::AnimationOptions animation;
+    ask.images = kvx::animation::FrameImages{QSize(160, 96), oneFrame->view, {}, 1};
+    kvx::animation::AnimationOptions animation;
     animation.path = m_folder.file("a.gif");
     animation.size = QSize(160, 96);
     animation.view = oneFrame->view;
@@ -134,13 +134,13 @@ std::unique_ptr<kvx::FramePlan> FramePicturesTest::plan(kvx::render::FramePictur
 
 void FramePicturesTest::theStepsComeInTheRunsOrder()
 {
-    kvx::render::FramePictures ask;
+    kvx::animation::FramePictures ask;
     const std::unique_ptr<kvx::FramePlan> frames = plan(ask);
     QVERIFY(frames != nullptr);
     ask.overviews.overview = true;
     RecordingSteps steps;
     steps.folder = m_folder.path().string();
-    const Result<void> run = kvx::render::runFramePictures(*frames, ask, steps);
+    const Result<void> run = kvx::animation::runFramePictures(*frames, ask, steps);
     QVERIFY2(run.has_value(), run ? "" : run.error().c_str());
     const std::vector<std::string> expected = {"scan 1", "scan 2", "start", "drawn 0", "1/2", "drawn 1",
         "2/2", "start", "e-0.png", "1/2", "e-1.png", "2/2", "start", "1/2", "2/2", "a.gif"};
@@ -151,13 +151,13 @@ void FramePicturesTest::theStepsComeInTheRunsOrder()
 
 void FramePicturesTest::aPictureThatCannotBeSavedStopsTheRunBeforeTheAnimation()
 {
-    kvx::render::FramePictures ask;
+    kvx::animation::FramePictures ask;
     const std::unique_ptr<kvx::FramePlan> frames = plan(ask);
     QVERIFY(frames != nullptr);
     ask.overviews.overview = false;
     RecordingSteps steps;
     steps.folder = m_folder.file("missing");
-    const Result<void> run = kvx::render::runFramePictures(*frames, ask, steps);
+    const Result<void> run = kvx::animation::runFramePictures(*frames, ask, steps);
     QVERIFY(!run.has_value());
     QVERIFY2(
         run.error().starts_with("Cannot write " + m_folder.file("missing/e-0.png")), run.error().c_str());

@@ -1,6 +1,6 @@
 // Save Animation on a screen of device pixel ratio 2: the dialog offers the
 // Explorer's picture in device pixels, as sharp as the screen shows it.
-#include "app/FileChooser.h"
+#include "commands/FileChooser.h"
 #include "model/StatusReporter.h"
 #include "ui/AppFont.h"
 #include "ui/SaveAnimation.h"
