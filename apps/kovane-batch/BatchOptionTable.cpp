@@ -22,6 +22,9 @@ constexpr int kMostPixels = 8192;
 constexpr int kMostFramesPerSecond = 240;
 
 // A whole number from `low` to `high` filling the text, or none.
+// More sampled points along an axis than any grid the program reads.
+constexpr int kMostRegionPoint = 1'000'000'000;
+
 std::optional<int> wholeNumber(std::string_view text, int low, int high)
 {
     int value = 0;
@@ -156,6 +159,33 @@ Result<void> takeSize(const GivenValues& given, BatchOptions& options)
     }
     options.animationWidth = *width;
     options.animationHeight = *height;
+    return {};
+}
+
+// --region I0:I1,J0:J1: sampled points, at least two along each axis.
+Result<void> takeRegion(const GivenValues& given, BatchOptions& options)
+{
+    const std::string_view value = given.values.front();
+    const auto range = [](std::string_view text) -> std::optional<std::pair<int, int>> {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::optional<int> first = wholeNumber(text.substr(0, colon), 1, kMostRegionPoint);
+        const std::optional<int> last = wholeNumber(text.substr(colon + 1), 1, kMostRegionPoint);
+        if (!first || !last || *last <= *first) {
+            return std::nullopt;
+        }
+        return std::pair{*first, *last};
+    };
+    const std::size_t comma = value.find(',');
+    const auto i = range(value.substr(0, comma));
+    const auto j = comma == std::string_view::npos ? std::nullopt : range(value.substr(comma + 1));
+    if (!i || !j) {
+        return failure("--region takes I0:I1,J0:J1, sampled points from 1 with I0 < I1 and J0 < J1, not "
+            + quoted(value));
+    }
+    options.region = GridRegion{i->first, i->second, j->first, j->second};
     return {};
 }
 
@@ -354,6 +384,14 @@ const OptionRow kRows[] = {
         .help = "the animation's and the Explorer picture's size in\n"
                 "pixels (default 1280x640)",
         .take = takeSize},
+    {.name = "--region",
+        .argument = "I0:I1,J0:J1",
+        .takes = OneValue,
+        .help = "the Explorer's pictures and the animation show only\n"
+                "the sampled points i I0 to I1 and j J0 to J1 (both\n"
+                "included, numbered from 1 as the Explorer's probe\n"
+                "reads them), as a region boxed on its map",
+        .take = takeRegion},
     {.name = "--map",
         .argument = "M",
         .takes = OneValue,

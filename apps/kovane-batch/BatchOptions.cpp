@@ -106,6 +106,9 @@ Result<void> checkTogether(const BatchOptions& options, const GivenNames& given)
     if (given.contains("--size") && !pictures) {
         return failure("--size needs --animation or --explorer-image");
     }
+    if (given.contains("--region") && !pictures) {
+        return failure("--region needs --explorer-image or --animation");
+    }
     if ((given.contains("--map") || given.contains("--colormap") || given.contains("--colour-wireframe"))
         && !pictures) {
         return failure("--map, --colormap and --colour-wireframe need --explorer-image or --animation");

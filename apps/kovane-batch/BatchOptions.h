@@ -2,6 +2,7 @@
 #pragma once
 
 #include "explorer/ExplorerColour.h"
+#include "explorer/ExplorerRegion.h"
 #include "text/Result.h"
 
 #include <array>
@@ -38,6 +39,9 @@ struct BatchOptions {
     // the animation's size; its colour is the animation's too.
     std::optional<std::string> explorerImage;
     ColourChoice colour;
+    // The region of the grid the Explorer's pictures show, in sampled points
+    // as the probe numbers them; none: all of it.
+    std::optional<GridRegion> region;
     // A split run: this task's block of the frames ("K/N" or "slurm"), the
     // series' scale from files instead of a pass (one of all frames, or the
     // parts of a split scan), or only that pass, its scale written to a file.

@@ -2,43 +2,41 @@
 #include "ExplorerImage.h"
 
 #include "explorer/ExplorerStill.h"
-#include "render/ExplorerRenderer.h"
+#include "render/PictureDrawing.h"
 
-#include <QSize>
-
+#include <memory>
 #include <string>
 
 namespace kvx::batch {
-namespace {
-
-QSize pictureSize(const BatchOptions& options)
-{
-    return {options.animationWidth, options.animationHeight};
-}
-
-// Writes the scene; a message in one line when it cannot.
-Result<void> saveScene(
-    const render::ExplorerScene& scene, const BatchOptions& options, const std::string& path)
-{
-    const render::ExplorerDrawing drawing(scene, pictureSize(options));
-    return render::saveDrawing(drawing, {path, explorerImageFormat(path), options.imageScale});
-}
-
-} // namespace
 
 render::ImageFormat explorerImageFormat(const std::string& path)
 {
     return render::imageFormatOf(path).value_or(render::ImageFormat::Png);
 }
 
+PictureRequest explorerPictureRequest(const BatchOptions& options, const FormModel& form)
+{
+    PictureRequest request;
+    request.fields = std::make_shared<ExplorerFields>(form);
+    request.colour = options.colour;
+    if (options.region) {
+        request.regions.push_back(*options.region);
+    }
+    request.size = {options.animationWidth, options.animationHeight};
+    return request;
+}
+
 Result<void> writeExplorerImage(const BatchOptions& options, const FormModel& form)
 {
-    const Result<ExplorerStill> still = drawExplorerStill(form, options.colour);
+    const PictureRequest request = explorerPictureRequest(options, form);
+    const Result<ExplorerStill> still = drawPicture(request);
     if (!still) {
         return failure(still.error());
     }
-    return saveScene(
-        render::explorerScene(*still->drawn.picture, still->labels), options, *options.explorerImage);
+    const render::ExplorerDrawing drawing(
+        render::pictureScene(*still, request), render::pictureSize(request));
+    const std::string& path = *options.explorerImage;
+    return render::saveDrawing(drawing, {path, explorerImageFormat(path), options.imageScale});
 }
 
 } // namespace kvx::batch

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BatchOptions.h"
+#include "explorer/PictureRequest.h"
 #include "render/FigureImageFile.h"
 #include "text/Result.h"
 
@@ -16,7 +17,10 @@ namespace kvx::batch {
 // The format the name asks for; a name without an extension is a PNG image.
 [[nodiscard]] render::ImageFormat explorerImageFormat(const std::string& path);
 
-// The picture the Explorer saves of the form at the options' size and colour.
+// The Explorer's picture the options ask of the form: its size, colour and region.
+[[nodiscard]] PictureRequest explorerPictureRequest(const BatchOptions& options, const FormModel& form);
+
+// The picture the Explorer saves of that request.
 [[nodiscard]] Result<void> writeExplorerImage(const BatchOptions& options, const FormModel& form);
 
 } // namespace kvx::batch

@@ -229,7 +229,8 @@ animation::FramePictures framePictures(const batch::BatchOptions& options, const
     ask.overviews.profile = profile;
     const QSize size(options.animationWidth, options.animationHeight);
     if (options.explorerImage) {
-        ask.images = animation::FrameImages{size, oneFrame.view, options.colour, options.imageScale};
+        ask.images
+            = animation::FrameImages{size, oneFrame.view, options.colour, options.imageScale, options.region};
     }
     if (options.animation) {
         animation::AnimationOptions animation;
@@ -238,6 +239,7 @@ animation::FramePictures framePictures(const batch::BatchOptions& options, const
         animation.framesPerSecond = options.framesPerSecond;
         animation.view = oneFrame.view;
         animation.colour = options.colour;
+        animation.region = options.region;
         ask.animation = animation;
     }
     return ask;

@@ -15,6 +15,7 @@ Result<void> saveFramePictures(
     drawing.size = images.size;
     drawing.view = images.view;
     drawing.colour = images.colour;
+    drawing.region = images.region;
     std::optional<UserCoordinates> coordinates;
     steps.framesStart();
     for (std::uint64_t k = 0; k < plan.size(); ++k) {

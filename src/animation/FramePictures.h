@@ -29,6 +29,7 @@ struct FrameImages {
     FigureSettings view; // the run's
     ColourChoice colour;
     int scale = 1; // images of pixels this many times the picture's size
+    std::optional<GridRegion> region; // of each frame's grid; none: all of it
 };
 
 struct FramePictures {

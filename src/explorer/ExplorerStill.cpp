@@ -6,6 +6,7 @@
 #include "frames/FramePlan.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace kvx {
@@ -31,15 +32,34 @@ ExplorerLabels explorerLabels(const ExplorerData& data, const ExplorerPicture& p
     return {explorerDrawingCaption(data, picture, frames), explorerAxes(data, picture, regionOffset(data))};
 }
 
-Result<ExplorerStill> drawExplorerStill(const FormModel& form, const ColourChoice& colour)
+Result<ExplorerStill> drawPicture(const PictureRequest& request)
 {
     ExplorerDrawer drawer;
     ExplorerJob job;
-    job.fields = std::make_shared<ExplorerFields>(form);
-    job.colour = colour;
+    job.fields = request.fields;
+    job.view = request.view;
+    job.frame = request.frame;
+    job.colour = request.colour;
     ExplorerDrawn drawn = drawer.serve(job);
+    if (drawn && !request.regions.empty()) {
+        // A region holds for the data of the picture before it.
+        const GridRegion& region = request.regions.back();
+        ExplorerJob cut;
+        cut.region = ExplorerRegionAsk{region, drawn->generation};
+        drawn = drawer.serve(cut);
+        if (drawn && drawn->region != region) {
+            const ValueGrid& grid = drawn->data->grid;
+            return failure("The region i " + std::to_string(region.firstI) + ":"
+                + std::to_string(region.lastI) + ", j " + std::to_string(region.firstJ) + ":"
+                + std::to_string(region.lastJ) + " is not within the grid's " + std::to_string(grid.CountX)
+                + " x " + std::to_string(grid.CountY) + " points");
+        }
+    }
     if (!drawn) {
         return failure(std::move(drawn.error()));
+    }
+    if (request.frame && drawn->frames && drawn->frames->selection.index != request.frame->index) {
+        return failure("The input has no frame " + std::to_string(request.frame->index));
     }
     ExplorerStill still;
     still.labels = explorerLabels(*drawn->data, *drawn->picture, drawn->frames);

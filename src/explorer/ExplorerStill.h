@@ -1,11 +1,12 @@
-// The Explorer's picture of a form drawn without a window: what the
-// Explorer shows when it opens on the form, whole, with the colour chosen.
+// The Explorer's picture of a request drawn without a window, whole, and
+// the labels round any picture the drawer serves.
 #pragma once
 
 #include "explorer/AxisEdges.h"
 #include "explorer/ExplorerColour.h"
 #include "explorer/ExplorerDrawer.h"
 #include "explorer/ExplorerLabels.h"
+#include "explorer/PictureRequest.h"
 #include "text/Result.h"
 
 #include <optional>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace kvx {
-
-class FormModel;
 
 // The lines under a picture the drawer served: explorerCaption, a frame's
 // first line as every picture of a frame has it (frameCaptionLine).
@@ -31,9 +30,10 @@ struct ExplorerStill {
     ExplorerLabels labels;
 };
 
-// The picture of the form's fields, or the Overview's refusal of them: the
-// data and their frames read as the Explorer reads them (a frame of a
-// series in the series' square and scale), in the view of the fields.
-[[nodiscard]] Result<ExplorerStill> drawExplorerStill(const FormModel& form, const ColourChoice& colour);
+// The picture of the request, or why there is none (the Overview's refusal
+// of the fields, a frame or region the data do not have): the data and
+// their frames read as the Explorer reads them (a frame of a series in the
+// series' square and scale).
+[[nodiscard]] Result<ExplorerStill> drawPicture(const PictureRequest& request);
 
 } // namespace kvx

@@ -61,6 +61,8 @@ public:
     // Both figures whole.
     void showWhole();
 
+    // The labels of the picture on screen.
+    [[nodiscard]] ExplorerLabels labels() const { return m_labels.value_or(ExplorerLabels{}); }
     // What a file of the picture shows: its lists, the marks and the zooms on screen.
     [[nodiscard]] render::ExplorerScene scene(const ExplorerPicture& picture) const
     {

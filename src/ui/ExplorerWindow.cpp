@@ -8,6 +8,7 @@
 #include "form/FormModel.h"
 #include "overview/StepOptions.h"
 #include "render/ExplorerRenderer.h"
+#include "render/PictureDrawing.h"
 #include "text/NumberText.h"
 #include "ui/ElidedLabel.h"
 #include "ui/ExplorerColourMenu.h"
@@ -126,7 +127,7 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(m_zoomTimer, &QTimer::timeout, this, &ExplorerWindow::requestRender);
     connect(m_canvas, &ExplorerCanvas::zoomChanged, this, &ExplorerWindow::zoomMoved);
     connect(m_canvas, &ExplorerCanvas::regionDragged, this, &ExplorerWindow::dragRegion);
-    connect(m_canvas, &ExplorerCanvas::regionChosen, this, &ExplorerWindow::chooseRegion);
+    connect(m_canvas, &ExplorerCanvas::regionChosen, this, &ExplorerWindow::chooseMapRegion);
     connect(m_canvas, &ExplorerCanvas::lineDragged, this, &ExplorerWindow::dragLine);
     connect(m_canvas, &ExplorerCanvas::lineChosen, this, &ExplorerWindow::chooseLine);
     connect(m_canvas, &ExplorerCanvas::contextMenuAsked, this, &ExplorerWindow::showContextMenu);
@@ -350,17 +351,23 @@ void ExplorerWindow::dragRegion(PlotPoint from, PlotPoint to)
         region ? std::optional(regionOutline(*m_data, *m_picture, *region)) : std::nullopt);
 }
 
-void ExplorerWindow::chooseRegion(PlotPoint from, PlotPoint to)
+void ExplorerWindow::chooseMapRegion(PlotPoint from, PlotPoint to)
 {
     m_canvas->setRegionBox(std::nullopt);
     if (!m_data || !m_picture || m_refused) {
         return;
     }
-    const std::optional<GridRegion> region = mapRegion(*m_data, *m_picture, from, to);
-    if (!region || (!m_regions.empty() && m_regions.back() == *region)) {
+    if (const std::optional<GridRegion> region = mapRegion(*m_data, *m_picture, from, to)) {
+        chooseRegion(*region);
+    }
+}
+
+void ExplorerWindow::chooseRegion(const GridRegion& region)
+{
+    if (!m_regions.empty() && m_regions.back() == region) {
         return;
     }
-    m_regions.push_back(*region);
+    m_regions.push_back(region);
     showRegion();
 }
 
@@ -782,6 +789,25 @@ void ExplorerWindow::showStatus(const std::string& message)
     m_status->setFullText(QString::fromStdString(message));
 }
 
+PictureRequest ExplorerWindow::pictureRequest() const
+{
+    PictureRequest request;
+    request.fields = std::make_shared<ExplorerFields>(m_form.model());
+    request.view = m_view;
+    if (m_frames) {
+        const FrameSelection& selection = m_frames->selection;
+        request.frame = FrameAsk{m_frames->inputText, m_frames->sources[selection.source].kind,
+            selection.index, selection.ownScale};
+    }
+    request.colour = m_colour;
+    request.regions = m_regions;
+    request.pin = m_pin;
+    request.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
+    request.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
+    request.size = {m_canvas->width(), m_canvas->height()};
+    return request;
+}
+
 void ExplorerWindow::exportPicture(const std::function<void(const render::Drawing&, StatusReporter&)>& use)
 {
     if (!m_picture) {
@@ -792,8 +818,13 @@ void ExplorerWindow::exportPicture(const std::function<void(const render::Drawin
         m_message = message;
         showStatus(message);
     });
-    const render::ExplorerScene scene = m_canvas->scene(*m_picture);
-    use(render::ExplorerDrawing(scene, m_canvas->size()), status);
+    ExplorerStill shown;
+    shown.drawn.data = m_data;
+    shown.drawn.picture = m_picture;
+    shown.drawn.frames = m_frames;
+    shown.labels = m_canvas->labels();
+    const PictureRequest request = pictureRequest();
+    use(render::ExplorerDrawing(render::pictureScene(shown, request), render::pictureSize(request)), status);
 }
 
 void ExplorerWindow::saveImage()

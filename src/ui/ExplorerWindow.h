@@ -13,6 +13,7 @@
 #include "explorer/ExplorerDrawer.h"
 #include "explorer/ExplorerProbe.h"
 #include "explorer/ExplorerProfile.h"
+#include "explorer/PictureRequest.h"
 #include "form/FormFields.h"
 #include "ui/ExplorerCanvas.h"
 #include "ui/ExplorerWorker.h"
@@ -87,10 +88,17 @@ public:
     // Puts the profile's values as CSV text on the clipboard, or without a
     // profile the pinned point's readout.
     void copyValues();
+    // Shows `region` (numbered as the whole grid) within the one shown, as a
+    // box drawn on the map does.
+    void chooseRegion(const GridRegion& region);
     // Shows the region before the last (the whole grid after the first).
     void previousRegion();
     // Writes the region on screen into Input File Name, Data X and Data Y.
     void useRegionInMainWindow();
+    // The picture on screen as a value: the fields, the view, the frame, the
+    // colour, the regions, the pin, the zooms and the size. Save Image and
+    // Copy Image draw it through render::pictureScene.
+    [[nodiscard]] PictureRequest pictureRequest() const;
     // Pictures shown since the window was made, refusals included.
     [[nodiscard]] int picturesShown() const { return m_picturesShown; }
     // Nothing asked for that has not been shown.
@@ -143,7 +151,7 @@ private:
     // The figures' zoom changed: the exact picture follows when the mouse rests.
     void zoomMoved();
     void dragRegion(PlotPoint from, PlotPoint to);
-    void chooseRegion(PlotPoint from, PlotPoint to);
+    void chooseMapRegion(PlotPoint from, PlotPoint to);
     void showRegion();
     void dragLine(PlotPoint from, PlotPoint to);
     void chooseLine(PlotPoint from, PlotPoint to);

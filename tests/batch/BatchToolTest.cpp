@@ -150,6 +150,8 @@ TEST_F(BatchToolTest, FailuresSayWhyAndExitWithTheirCodes)
             "kovane-batch: --image-scale takes a whole number from 1 to 8, not \"x\""},
         {"--image out/x.png gaussian-2fig.kvx --image-scale", 2, "kovane-batch: --image-scale needs a value"},
         {"--image out gaussian-2fig.kvx", 1, "Cannot write out: Is a directory"},
+        {"--draw-only --explorer-image out/e.png --region 10:400,5:25 gaussian-2fig.kvx", 1,
+            "The region i 10:400, j 5:25 is not within the grid's 61 x 61 points"},
     };
     for (const auto& c : cases) {
         const BatchRun result = run(c.arguments);
