@@ -189,8 +189,8 @@ std::string batchUsage()
     return R"(Usage: kovane-batch [--draw-only] [--image FILE]... [--image-scale N] [--set NAME=TEXT]...
                     [--frames A:B[:S] | --frames all | --phases N]
                      [--frame-scale series|own] [--animation FILE [--fps N]]
-                     [--explorer-image FILE] [--size WxH] [--map lines|colour|both]
-                     [--colormap NAME] [--colour-wireframe]
+                     [--explorer-image FILE] [--size WxH] [--region I0:I1,J0:J1]
+                     [--map lines|colour|both] [--colormap NAME] [--colour-wireframe]
                      [--profile X0,Y0,X1,Y1 --profile-csv FILE]
                      [--scan-scale FILE | --scale FILE...] [--shard K/N|slurm]
                      PARAMETER_FILE
