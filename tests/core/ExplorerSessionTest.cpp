@@ -81,6 +81,7 @@ enum class Do {
     Settle, // the mouse rests while dragging
     DragEnd,
     Colour, // the map filled
+    Progress, // the thread's line on a pass over the frames
 };
 
 struct Event {
@@ -101,6 +102,8 @@ struct Expect {
     std::optional<bool> refused = std::nullopt;
     std::optional<int> picturesShown = std::nullopt;
     std::optional<int> shownNotches = std::nullopt; // the wheel's, in the picture shown
+    std::optional<std::string> status = std::nullopt; // the status line last shown
+    std::optional<std::string> statusStart = std::nullopt;
 };
 
 // A session opened on frame 1 of the time series, its first picture shown;
@@ -131,6 +134,9 @@ public:
     // Hands the change's jobs to the thread, each replacing one still waiting.
     void take(const ExplorerChange& change)
     {
+        if (change.status) {
+            statusLine = *change.status;
+        }
         for (const ExplorerAsk& ask : change.asks) {
             waiting = waiting ? ExplorerAsk{ask.number, supersede(waiting->job, ask.job)} : ask;
             lastAsked = ask.job;
@@ -246,6 +252,9 @@ public:
         case Do::Colour:
             take(session.chooseColour(ColourChoice{MapMode::Colour, std::nullopt, false}));
             break;
+        case Do::Progress:
+            take(session.progress("Reading frames for their scale: 2 of 4"));
+            break;
         }
     }
 
@@ -296,6 +305,12 @@ public:
             }
             EXPECT_EQ(session.picture()->settings.viewing.heightFactor, factor);
         }
+        if (e.status) {
+            EXPECT_EQ(statusLine, *e.status);
+        }
+        if (e.statusStart) {
+            EXPECT_EQ(statusLine.substr(0, e.statusStart->size()), *e.statusStart) << statusLine;
+        }
     }
 
     TempFolder folder;
@@ -308,6 +323,7 @@ public:
     ExplorerJob lastAsked;
     ExplorerArrival held;
     double firstHeightFactor = 0;
+    std::string statusLine; // as the last change left it
 };
 
 struct Row {
@@ -424,6 +440,24 @@ TEST(ExplorerSession, FramesStepWithinTheSourceAndPlayRoundIt)
         {"a step pauses", {{Do::Play}, {Do::Step, 1}}, {.frame = 2, .playing = false}},
         {"data without frames do not play", {{Do::SameSizeFile}, {Do::DrawAll}, {Do::Play}},
             {.waiting = false, .playing = false}},
+    });
+}
+
+TEST(ExplorerSession, TheStatusLineSaysWhatTheLastEventMeant)
+{
+    runEach({
+        {"a refusal says why", {{Do::MissingFile}, {Do::DrawAll}}, {.statusStart = "Cannot"}},
+        {"and the next picture takes it back",
+            {{Do::MissingFile}, {Do::DrawAll}, {Do::SeriesFile}, {Do::DrawAll}}, {.status = ""}},
+        {"a pin reads its point", {{Do::Pin}}, {.statusStart = "i 2  j 2  "}},
+        {"and again on the next frame", {{Do::Pin}, {Do::Line}, {Do::Frame, 2}, {Do::DrawAll}},
+            {.statusStart = "i 2  j 2  "}},
+        {"a line counts its values", {{Do::Line}}, {.statusStart = "Profile of 9 values"}},
+        {"a progress line goes with the picture it was for",
+            {{Do::Line}, {Do::Redraw, 1}, {Do::Progress}, {Do::Draw}},
+            {.statusStart = "Profile of 9 values"}},
+        {"the mouse turning the view shows the last message", {{Do::Line}, {Do::Pin}, {Do::DragStart}},
+            {.statusStart = "Profile of 9 values"}},
     });
 }
 
