@@ -62,6 +62,7 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     : QWidget(parent, Qt::Window)
     , m_form(form)
     , m_chooser(std::move(chooser))
+    , m_session(form.model())
 {
     setObjectName("Explorer");
     setWindowTitle(" Kovane Win Explorer");
@@ -92,16 +93,12 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(0);
-    connect(m_refreshTimer, &QTimer::timeout, this, &ExplorerWindow::refresh);
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { apply(m_session.takeFieldChanges()); });
     m_settleTimer = new QTimer(this);
     m_settleTimer->setSingleShot(true);
     m_settleTimer->setInterval(kSettleMilliseconds);
     // The mouse rests: the full picture of where it rests.
-    connect(m_settleTimer, &QTimer::timeout, this, [this] {
-        if (m_dragging && m_worker) {
-            redraw(1);
-        }
-    });
+    connect(m_settleTimer, &QTimer::timeout, this, [this] { apply(m_session.settled()); });
 
     // Whatever changes in the main window, typed or set by a command.
     connect(&m_form, &FormAdapter::fieldTextChanged, this, [this](TextField field) {
@@ -112,19 +109,18 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(&m_form, &FormAdapter::checkStateChanged, this, &ExplorerWindow::scheduleRefresh);
     connect(&m_form, &FormAdapter::optionSelectionChanged, this, &ExplorerWindow::scheduleRefresh);
 
-    connect(m_canvas, &ExplorerCanvas::dragStarted, this, [this] {
-        takeFieldChanges();
-        m_dragging = true;
-        showStatus(m_message);
-        m_dragStart = {m_view.azimuthal, m_view.elevation};
-    });
+    connect(m_canvas, &ExplorerCanvas::dragStarted, this, [this] { apply(m_session.dragStarted()); });
     connect(m_canvas, &ExplorerCanvas::dragged, this, &ExplorerWindow::turn);
-    connect(m_canvas, &ExplorerCanvas::dragEnded, this, &ExplorerWindow::endDrag);
+    connect(m_canvas, &ExplorerCanvas::dragEnded, this, [this] {
+        m_settleTimer->stop();
+        apply(m_session.dragEnded());
+    });
     connect(m_canvas, &ExplorerCanvas::wheelTurned, this, &ExplorerWindow::scaleHeights);
     m_zoomTimer = new QTimer(this);
     m_zoomTimer->setSingleShot(true);
     m_zoomTimer->setInterval(kZoomSettleMilliseconds);
-    connect(m_zoomTimer, &QTimer::timeout, this, &ExplorerWindow::requestRender);
+    const auto rerender = [this] { apply(m_session.rerender()); };
+    connect(m_zoomTimer, &QTimer::timeout, this, rerender);
     connect(m_canvas, &ExplorerCanvas::zoomChanged, this, &ExplorerWindow::zoomMoved);
     connect(m_canvas, &ExplorerCanvas::regionDragged, this, &ExplorerWindow::dragRegion);
     connect(m_canvas, &ExplorerCanvas::regionChosen, this, &ExplorerWindow::chooseMapRegion);
@@ -133,20 +129,20 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(m_canvas, &ExplorerCanvas::contextMenuAsked, this, &ExplorerWindow::showContextMenu);
     connect(m_canvas, &ExplorerCanvas::hovered, this, &ExplorerWindow::probe);
     connect(m_canvas, &ExplorerCanvas::clicked, this, &ExplorerWindow::pinAt);
-    connect(m_canvas, &ExplorerCanvas::resized, this, &ExplorerWindow::requestRender);
+    connect(m_canvas, &ExplorerCanvas::resized, this, rerender);
 
     m_playTimer = new QTimer(this);
     m_playTimer->setTimerType(Qt::PreciseTimer);
-    m_playTimer->setInterval(1000 / m_playSampling.rate());
-    connect(m_playTimer, &QTimer::timeout, this, &ExplorerWindow::playNext);
-    connect(m_frameBar, &ExplorerFrameBar::frameChosen, this, [this](std::uint64_t k) {
-        pause();
-        showFrame(k);
-    });
+    m_playTimer->setInterval(1000 / m_session.playSampling().rate());
+    connect(m_playTimer, &QTimer::timeout, this, [this] { apply(m_session.playNext()); });
+    connect(m_frameBar, &ExplorerFrameBar::frameChosen, this,
+        [this](std::uint64_t k) { apply(m_session.chooseFrame(k)); });
     connect(m_frameBar, &ExplorerFrameBar::stepped, this, &ExplorerWindow::stepFrame);
-    connect(m_frameBar, &ExplorerFrameBar::playClicked, this, [this] { m_playing ? pause() : play(); });
-    connect(m_frameBar, &ExplorerFrameBar::sourceChosen, this, &ExplorerWindow::chooseSource);
-    connect(m_frameBar, &ExplorerFrameBar::oneScaleChanged, this, &ExplorerWindow::setOneScale);
+    connect(m_frameBar, &ExplorerFrameBar::playClicked, this, [this] { playing() ? pause() : play(); });
+    connect(m_frameBar, &ExplorerFrameBar::sourceChosen, this,
+        [this](int index) { apply(m_session.chooseSource(index)); });
+    connect(m_frameBar, &ExplorerFrameBar::oneScaleChanged, this,
+        [this](bool oneScale) { apply(m_session.setOneScale(oneScale)); });
     connect(m_frameBar, &ExplorerFrameBar::rateChanged, this, &ExplorerWindow::setRate);
     addImageActions(
         *this, [this] { saveImage(); }, [this] { copyImage(); });
@@ -182,7 +178,7 @@ void ExplorerWindow::open()
     if (!m_worker) {
         m_worker = std::make_unique<ExplorerWorker>(
             this, [this](const ExplorerResult& r) { receive(r); }, loadExplorerData,
-            [this](const std::string& line) { showProgress(line); });
+            [this](const std::string& line) { apply(m_session.progress(line)); });
     }
     if (!m_placed) {
         placeOnScreen();
@@ -191,7 +187,8 @@ void ExplorerWindow::open()
     show();
     raise();
     activateWindow();
-    refresh();
+    m_refreshTimer->stop();
+    apply(m_session.open());
 }
 
 void ExplorerWindow::placeOnScreen()
@@ -225,54 +222,37 @@ QString ExplorerWindow::statusText() const
 
 bool ExplorerWindow::idle() const
 {
-    return !m_refreshTimer->isActive() && !m_zoomTimer->isActive()
-        && (!m_worker || (m_worker->idle() && m_shown == m_requested));
+    return !m_session.fieldsPending() && !m_zoomTimer->isActive()
+        && (!m_worker || (m_worker->idle() && m_session.answered()));
 }
 
 void ExplorerWindow::closeEvent(QCloseEvent* event)
 {
-    // Closing frees the grid and the pictures; opening again loads anew.
     m_refreshTimer->stop();
     m_settleTimer->stop();
     m_zoomTimer->stop();
-    pause();
+    apply(m_session.close());
     m_worker.reset();
-    m_regions.clear();
-    m_canvas->setRegionBox(std::nullopt);
-    m_canvas->showWhole();
-    m_frames.reset();
-    m_frameAsk.reset();
-    m_frameBar->hide();
-    m_picture.reset();
-    m_data.reset();
-    m_pin.reset();
-    m_profileLine.reset();
-    showProfile();
-    showPin();
-    m_dragging = false;
-    m_shown = m_requested;
     m_canvas->showFigures({}, {}, {-1, -1, 1, 1});
     m_canvas->setMarks({}, {});
     m_canvas->clearLabels();
     m_canvas->setColourBar(std::nullopt);
-    showStatus({});
     QWidget::closeEvent(event);
 }
 
 void ExplorerWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && (m_pin || m_profileLine)) {
-        m_pin.reset();
-        showMarks();
-        clearProfile();
+    if (event->key() == Qt::Key_Escape && (m_session.pinned() || m_session.profileLine())) {
+        apply(m_session.clearPinAndLine());
         return;
     }
-    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier && !m_regions.empty()) {
+    if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier
+        && !m_session.regions().empty()) {
         previousRegion();
         return;
     }
-    if (m_frames && m_frames->sources[m_frames->selection.source].count > 1
-        && event->modifiers() == Qt::NoModifier) {
+    const std::uint64_t count = m_session.frameCount();
+    if (count > 1 && event->modifiers() == Qt::NoModifier) {
         switch (event->key()) {
         case Qt::Key_Left:
             stepFrame(-1);
@@ -281,15 +261,13 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event)
             stepFrame(1);
             return;
         case Qt::Key_Home:
-            pause();
-            showFrame(0);
+            apply(m_session.chooseFrame(0));
             return;
         case Qt::Key_End:
-            pause();
-            showFrame(m_frames->sources[m_frames->selection.source].count - 1);
+            apply(m_session.chooseFrame(count - 1));
             return;
         case Qt::Key_Space:
-            m_playing ? pause() : play();
+            playing() ? pause() : play();
             return;
         default:
             break;
@@ -301,37 +279,86 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event)
 void ExplorerWindow::scheduleRefresh()
 {
     if (m_worker) {
+        m_session.fieldsChanged();
         m_refreshTimer->start();
     }
 }
 
-void ExplorerWindow::refresh()
+void ExplorerWindow::apply(const ExplorerChange& change, const ExplorerResult* result)
 {
-    m_refreshTimer->stop();
-    if (!m_worker) {
+    if (change.playing) {
+        if (m_session.playing()) {
+            m_frameBar->showPlaying(true);
+            m_playTimer->start();
+        } else {
+            m_playTimer->stop();
+            m_frameBar->showPlaying(false);
+        }
+    }
+    if (change.regionsCleared) {
+        m_canvas->setRegionBox(std::nullopt);
+        m_canvas->showWhole();
+    }
+    if (change.regionAsked) {
+        m_zoomTimer->stop();
+        m_canvas->showWhole();
+    }
+    const bool pictureArrived = result != nullptr && change.picture;
+    if (pictureArrived && result->frames) {
+        m_frameBar->showLabel(result->frames->info);
+    }
+    if (change.frameBar) {
+        showFrameBar();
+    }
+    if (pictureArrived) {
+        showPicture(*result);
+    }
+    if (change.marks) {
+        showMarks();
+    }
+    if (change.profile) {
+        showProfile();
+    }
+    if (change.lineErased) {
+        m_canvas->setProfileLine(std::nullopt);
+    }
+    if (change.status) {
+        showStatus(*change.status);
+    }
+    if (pictureArrived) {
+        emit pictureShown(m_session.picture()->coarseness);
+    }
+    for (const ExplorerAsk& ask : change.asks) {
+        submit(ask);
+    }
+}
+
+void ExplorerWindow::showPicture(const ExplorerResult& result)
+{
+    const ExplorerPicture& picture = *m_session.picture();
+    m_canvas->setColourBar(
+        picture.colour ? std::optional(render::colourBarOf(*picture.colour)) : std::nullopt);
+    m_canvas->showFigures(result.wireframeImage, result.contourMapImage,
+        picture.wireframe->list().coordinates(), result.wireframeZoom, result.contourMapZoom);
+    // Zoomed since it was asked for, or shown whole again for new data: exact soon.
+    if ((result.wireframeZoom != m_canvas->zoom(ExplorerFigure::Wireframe)
+            || result.contourMapZoom != m_canvas->zoom(ExplorerFigure::ContourMap))
+        && !m_zoomTimer->isActive()) {
+        m_zoomTimer->start();
+    }
+    m_canvas->setLabels(explorerLabels(*m_session.data(), picture, result.frames));
+}
+
+void ExplorerWindow::showFrameBar()
+{
+    const std::optional<ExplorerFramesShown>& frames = m_session.frames();
+    const std::optional<FrameAsk>& ask = m_session.frameAsk();
+    if (!frames || !ask) {
+        m_frameBar->hide();
         return;
     }
-    // The mouse moves the view from where the fields put it.
-    m_view = projectionOptions(m_form.model().parameters());
-    ExplorerJob job;
-    job.fields = std::make_shared<ExplorerFields>(m_form.model());
-    job.coarseness = m_dragging ? m_dragSampling.every() : 1;
-    submit(std::move(job));
-}
-
-void ExplorerWindow::takeFieldChanges()
-{
-    if (m_refreshTimer->isActive()) {
-        refresh();
-    }
-}
-
-void ExplorerWindow::redraw(int coarseness)
-{
-    ExplorerJob job;
-    job.view = m_view;
-    job.coarseness = coarseness;
-    submit(std::move(job));
+    m_frameBar->showFrames(frames->sources, frames->selection.source, ask->index);
+    m_frameBar->show();
 }
 
 void ExplorerWindow::zoomMoved()
@@ -343,77 +370,50 @@ void ExplorerWindow::zoomMoved()
 
 void ExplorerWindow::dragRegion(PlotPoint from, PlotPoint to)
 {
-    if (!m_data || !m_picture || m_refused) {
+    if (!m_session.canPick()) {
         return;
     }
-    const std::optional<GridRegion> region = mapRegion(*m_data, *m_picture, from, to);
-    m_canvas->setRegionBox(
-        region ? std::optional(regionOutline(*m_data, *m_picture, *region)) : std::nullopt);
+    const ExplorerData& data = *m_session.data();
+    const ExplorerPicture& picture = *m_session.picture();
+    const std::optional<GridRegion> region = mapRegion(data, picture, from, to);
+    m_canvas->setRegionBox(region ? std::optional(regionOutline(data, picture, *region)) : std::nullopt);
 }
 
 void ExplorerWindow::chooseMapRegion(PlotPoint from, PlotPoint to)
 {
     m_canvas->setRegionBox(std::nullopt);
-    if (!m_data || !m_picture || m_refused) {
-        return;
-    }
-    if (const std::optional<GridRegion> region = mapRegion(*m_data, *m_picture, from, to)) {
-        chooseRegion(*region);
-    }
+    apply(m_session.chooseRegion(from, to));
 }
 
 void ExplorerWindow::chooseRegion(const GridRegion& region)
 {
-    if (!m_regions.empty() && m_regions.back() == region) {
-        return;
-    }
-    m_regions.push_back(region);
-    showRegion();
+    apply(m_session.chooseRegion(region));
 }
 
 void ExplorerWindow::previousRegion()
 {
-    if (m_regions.empty()) {
-        return;
-    }
-    m_regions.pop_back();
-    showRegion();
-}
-
-void ExplorerWindow::showRegion()
-{
-    if (!m_worker) {
-        return;
-    }
-    takeFieldChanges();
-    // A region fills the figures.
-    m_zoomTimer->stop();
-    m_canvas->showWhole();
-    ExplorerJob job;
-    job.view = m_view;
-    job.region
-        = ExplorerRegionAsk{m_regions.empty() ? std::nullopt : std::optional(m_regions.back()), m_generation};
-    submit(std::move(job));
+    apply(m_session.previousRegion());
 }
 
 void ExplorerWindow::useRegionInMainWindow()
 {
-    if (!m_data || m_regions.empty() || !m_data->whole) {
-        showStatus(m_message = "Draw a box on the map with the right button to choose a region first");
+    const ExplorerData* data = m_session.data().get();
+    if (data == nullptr || m_session.regions().empty() || !data->whole) {
+        say("Draw a box on the map with the right button to choose a region first");
         return;
     }
     // The input as the main window gave it, frames and all.
-    const std::string& input = m_frames ? m_frames->inputText : m_data->whole->inputText;
-    const Result<RegionInput> region = regionInputText(input, m_data->whole->grid, m_regions.back());
+    const std::string& input = m_session.frames() ? m_session.frames()->inputText : data->whole->inputText;
+    const Result<RegionInput> region = regionInputText(input, data->whole->grid, m_session.regions().back());
     if (!region) {
-        showStatus(m_message = region.error());
+        say(region.error());
         return;
     }
     FormModel& form = m_form.model();
     form.setText(TextField::InputFileName, region->inputText);
     form.setText(TextField::DataX, signSlotText(static_cast<double>(region->dataX)));
     form.setText(TextField::DataY, signSlotText(static_cast<double>(region->dataY)));
-    showStatus(m_message = "Input File Name is now the region: " + region->inputText);
+    say("Input File Name is now the region: " + region->inputText);
 }
 
 void ExplorerWindow::showContextMenu(QPoint globalPosition)
@@ -421,27 +421,17 @@ void ExplorerWindow::showContextMenu(QPoint globalPosition)
     QMenu::exec(actions(), globalPosition, nullptr, this);
 }
 
-void ExplorerWindow::requestRender()
+void ExplorerWindow::submit(const ExplorerAsk& ask)
 {
-    if (m_worker && m_picture) {
-        submit({});
+    if (!m_worker) {
+        return;
     }
-}
-
-void ExplorerWindow::submit(ExplorerJob job)
-{
     // The map's place as the picture asked for will have it.
-    const render::ExplorerLayout layout = render::explorerLayout(
-        m_canvas->size(), m_colour.any() ? render::ColourBarPlace::BesideMap : render::ColourBarPlace::None);
+    const render::ExplorerLayout layout = render::explorerLayout(m_canvas->size(),
+        m_session.colour().any() ? render::ColourBarPlace::BesideMap : render::ColourBarPlace::None);
     ExplorerRequest request;
-    request.number = ++m_requested;
-    if (job.draws() && !job.frame && m_frameAsk) {
-        job.frame = m_frameAsk;
-    }
-    if (job.draws()) {
-        job.colour = m_colour;
-    }
-    request.job = std::move(job);
+    request.number = ask.number;
+    request.job = ask.job;
     request.wireframeSize = layout.wireframe.size();
     request.contourMapSize = layout.contourMap.size();
     request.devicePixelRatio = m_canvas->devicePixelRatioF();
@@ -452,264 +442,86 @@ void ExplorerWindow::submit(ExplorerJob job)
 
 void ExplorerWindow::receive(const ExplorerResult& result)
 {
-    // A picture older than the one on screen would turn the view back.
-    if (!m_worker || result.number <= m_shown) {
-        return;
-    }
-    m_shown = result.number;
-    if (!result.ok) {
-        if (result.message.empty()) {
-            return;
-        }
-        // A frame that cannot be read stops the playing on the last one read.
-        pause();
-        ++m_picturesShown;
-        m_refused = true;
-        m_message = result.message;
-        showStatus(m_message);
-        return;
-    }
-    ++m_picturesShown;
-    const bool newData = result.data != m_data;
-    // A pin stays on its point from frame to frame of the same frames.
-    const bool anotherFrame = newData && m_data && result.frames && m_frames
-        && result.frames->inputText == m_frames->inputText && result.data->grid.CountX == m_data->grid.CountX
-        && result.data->grid.CountY == m_data->grid.CountY;
-    // Data of another shape: the whole grid, whole figures.
-    if (result.generation != m_generation) {
-        m_generation = result.generation;
-        m_regions.clear();
-        m_canvas->setRegionBox(std::nullopt);
-        m_canvas->showWhole();
-    }
-    // A region of the same grid keeps the pin (numbered as the whole grid).
-    const auto wholeOf = [](const std::shared_ptr<const ExplorerData>& data) {
-        return data && data->whole ? data->whole : data;
-    };
-    if (newData && !anotherFrame && wholeOf(result.data) != wholeOf(m_data)) {
-        m_pin.reset();
-        m_profileLine.reset();
-    }
-    if (m_refused) {
-        m_refused = false;
-        m_message.clear();
-        showStatus({});
-    } else if (m_progressShown) {
-        // A progress line goes with the picture it was for.
-        showStatus(m_message);
-    }
-    m_progressShown = false;
-    m_data = result.data;
-    m_picture = result.picture;
-    m_dragSampling.learn(m_picture->coarseness, result.drawMilliseconds, result.renderMilliseconds, newData);
-    if (m_playing && result.frames && result.frames->selection.playing) {
-        m_playSampling.learn(m_picture->coarseness, result.loadMilliseconds, result.drawMilliseconds,
-            result.renderMilliseconds);
-    }
-    takeFrames(result);
-    m_canvas->setColourBar(
-        m_picture->colour ? std::optional(render::colourBarOf(*m_picture->colour)) : std::nullopt);
-    m_canvas->showFigures(result.wireframeImage, result.contourMapImage,
-        m_picture->wireframe->list().coordinates(), result.wireframeZoom, result.contourMapZoom);
-    // Zoomed since it was asked for, or shown whole again for new data: exact soon.
-    if ((result.wireframeZoom != m_canvas->zoom(ExplorerFigure::Wireframe)
-            || result.contourMapZoom != m_canvas->zoom(ExplorerFigure::ContourMap))
-        && !m_zoomTimer->isActive()) {
-        m_zoomTimer->start();
-    }
-    m_canvas->setLabels(explorerLabels(*m_data, *m_picture, result.frames));
-    showAxisProblem(m_picture->settings.axes.problem);
-    showMarks();
-    // The profile follows frames, regions and the view.
-    showProfile();
-    if (anotherFrame && m_pin) {
-        if (const std::optional<GridPoint> shown = shownGridPoint(*m_data, *m_pin)) {
-            showStatus(probeText(*m_data, *shown, m_picture->settings.axes));
-        }
-    }
-    emit pictureShown(m_picture->coarseness);
-    // Never leave a coarse picture once the mouse has let go and playing stopped.
-    if (m_picture->coarseness > 1 && !m_dragging && !m_playing && m_shown == m_requested) {
-        redraw(1);
-    }
-}
-
-void ExplorerWindow::takeFrames(const ExplorerResult& result)
-{
-    if (!result.frames) {
-        // Plain data: the Explorer as it always was.
-        pause();
-        m_frames.reset();
-        m_frameAsk.reset();
-        m_frameBar->hide();
-        return;
-    }
-    m_frameBar->showLabel(result.frames->info);
-    if (result.number != m_requested) {
-        // Frames asked for since are on their way.
-        return;
-    }
-    m_frames = result.frames;
-    const FrameSelection& selection = m_frames->selection;
-    m_frameAsk = FrameAsk{m_frames->inputText, m_frames->sources[selection.source].kind, selection.index,
-        selection.ownScale, m_playing};
-    m_frameBar->showFrames(m_frames->sources, selection.source, selection.index);
-    m_frameBar->show();
-}
-
-void ExplorerWindow::askFrame(std::uint64_t k, bool playing, int coarseness)
-{
-    if (!m_frames || !m_frameAsk || !m_worker) {
-        return;
-    }
-    takeFieldChanges();
-    m_frameAsk->index = steppedFrame(k, m_frames->sources[m_frames->selection.source].count, 0);
-    m_frameAsk->playing = playing;
-    m_frameBar->showFrames(m_frames->sources, m_frames->selection.source, m_frameAsk->index);
-    ExplorerJob job;
-    // The view moves with the mouse from frame to frame.
-    job.view = m_view;
-    job.coarseness = coarseness;
-    job.frame = m_frameAsk;
-    submit(std::move(job));
+    ExplorerArrival arrival;
+    arrival.number = result.number;
+    arrival.ok = result.ok;
+    arrival.message = result.message;
+    arrival.data = result.data;
+    arrival.picture = result.picture;
+    arrival.drawMilliseconds = result.drawMilliseconds;
+    arrival.renderMilliseconds = result.renderMilliseconds;
+    arrival.loadMilliseconds = result.loadMilliseconds;
+    arrival.frames = result.frames;
+    arrival.generation = result.generation;
+    apply(m_session.receive(arrival), &result);
 }
 
 void ExplorerWindow::showFrame(std::uint64_t k)
 {
-    askFrame(k, m_playing, m_dragging ? m_dragSampling.every() : 1);
+    apply(m_session.showFrame(k));
 }
 
 void ExplorerWindow::stepFrame(std::int64_t delta)
 {
-    if (!m_frameAsk || !m_frames) {
-        return;
-    }
-    pause();
-    showFrame(steppedFrame(m_frameAsk->index, m_frames->sources[m_frames->selection.source].count, delta));
+    apply(m_session.stepFrame(delta));
 }
 
 void ExplorerWindow::play()
 {
-    if (!m_frames || m_playing || m_frames->sources[m_frames->selection.source].count < 2) {
-        return;
-    }
-    m_playing = true;
-    m_frameBar->showPlaying(true);
-    m_playTimer->start();
+    apply(m_session.play());
 }
 
 void ExplorerWindow::pause()
 {
-    if (!m_playing) {
-        return;
-    }
-    m_playing = false;
-    m_playTimer->stop();
-    m_frameBar->showPlaying(false);
-    // A paused frame is exact.
-    if (m_frameAsk && m_worker) {
-        askFrame(m_frameAsk->index, false, m_dragging ? m_dragSampling.every() : 1);
-    }
-}
-
-void ExplorerWindow::playNext()
-{
-    // A frame still on its way is not overtaken: the rate drops instead,
-    // and the pictures get coarser until they keep it.
-    if (!m_frameAsk || !m_frames || m_shown != m_requested) {
-        return;
-    }
-    const std::uint64_t count = m_frames->sources[m_frames->selection.source].count;
-    const int coarseness = std::max(m_playSampling.every(), m_dragging ? m_dragSampling.every() : 1);
-    askFrame(playedFrame(m_frameAsk->index, count), true, coarseness);
-}
-
-void ExplorerWindow::chooseSource(int index)
-{
-    if (!m_frames || !m_frameAsk || index < 0
-        || static_cast<std::size_t>(index) >= m_frames->sources.size()) {
-        return;
-    }
-    pause();
-    const ExplorerFrameSource& source = m_frames->sources[static_cast<std::size_t>(index)];
-    m_frameAsk->source = source.kind;
-    m_frames->selection.source = static_cast<std::size_t>(index);
-    m_playSampling.reset();
-    showFrame(source.start);
-}
-
-void ExplorerWindow::setOneScale(bool oneScale)
-{
-    if (!m_frameAsk) {
-        return;
-    }
-    m_frameAsk->ownScale = !oneScale;
-    showFrame(m_frameAsk->index);
+    apply(m_session.pause());
 }
 
 void ExplorerWindow::setRate(int framesPerSecond)
 {
-    m_playSampling.setRate(framesPerSecond);
-    m_playSampling.reset();
-    m_playTimer->setInterval(static_cast<int>(std::lround(m_playSampling.frameMilliseconds())));
-}
-
-void ExplorerWindow::showProgress(const std::string& line)
-{
-    // Until the picture it is for arrives.
-    m_progressShown = true;
-    showStatus(line);
+    m_session.setRate(framesPerSecond);
+    m_playTimer->setInterval(static_cast<int>(std::lround(m_session.playSampling().frameMilliseconds())));
 }
 
 std::optional<ExplorerPlayback> ExplorerWindow::playback() const
 {
-    if (!m_frames || !m_frameAsk) {
+    const std::optional<ExplorerFramesShown>& frames = m_session.frames();
+    const std::optional<FrameAsk>& ask = m_session.frameAsk();
+    if (!frames || !ask) {
         return std::nullopt;
     }
-    const ExplorerFrameSource& source = m_frames->sources[m_frames->selection.source];
+    const ExplorerFrameSource& source = frames->sources[frames->selection.source];
     if (source.kind == FrameSourceKind::Still) {
         return std::nullopt;
     }
     ExplorerPlayback playback;
-    playback.inputText = m_frames->inputText;
-    playback.choice = explorerFrameChoice(source, m_frameAsk->ownScale);
+    playback.inputText = frames->inputText;
+    playback.choice = explorerFrameChoice(source, ask->ownScale);
     playback.first = 0;
     playback.last = source.count - 1;
-    playback.frame = m_frameAsk->index;
-    playback.framesPerSecond = m_playSampling.rate();
-    playback.view = m_view;
+    playback.frame = ask->index;
+    playback.framesPerSecond = m_session.playSampling().rate();
+    playback.view = m_session.view();
     return playback;
 }
 
 void ExplorerWindow::turn(QPoint offset)
 {
-    const ViewAngles view = draggedView(m_dragStart, offset.x(), offset.y());
-    m_view.azimuthal = view.azimuthal;
-    m_view.elevation = view.elevation;
+    const ViewAngles view = m_session.turn(offset.x(), offset.y());
     // Both fields show the view before the picture of it is asked for.
     const bool azimuthalShown = showInField(TextField::Azimuthal, view.azimuthal);
     const bool elevationShown = showInField(TextField::Elevation, view.elevation);
     if (azimuthalShown || elevationShown) {
-        redraw(m_dragSampling.every());
+        apply(m_session.redraw(m_session.dragCoarseness()));
     }
     m_settleTimer->start();
 }
 
-void ExplorerWindow::endDrag()
-{
-    m_dragging = false;
-    m_settleTimer->stop();
-    redraw(1);
-}
-
 void ExplorerWindow::scaleHeights(int notches)
 {
-    takeFieldChanges();
-    const double factor = wheeledHeightFactor(m_view.heightFactor, notches);
-    // Beyond a double's range the field shows "INF", which it reads as 0.
-    m_view.heightFactor = std::isfinite(factor) ? factor : 0.0;
+    apply(m_session.takeFieldChanges());
+    const double factor = m_session.scaleHeights(notches);
     if (showInField(TextField::HeightFactor, factor)) {
-        redraw(m_dragging ? m_dragSampling.every() : 1);
+        apply(m_session.redraw(m_session.coarseness()));
     }
 }
 
@@ -730,14 +542,16 @@ bool ExplorerWindow::showInField(TextField field, double value)
 std::optional<GridPoint> ExplorerWindow::pointAt(ExplorerFigure figure, PlotPoint at) const
 {
     // Only the full picture answers: a coarse one is about to go.
-    if (!m_data || !m_picture || m_picture->coarseness > 1 || m_refused) {
+    if (!m_session.canProbe()) {
         return std::nullopt;
     }
+    const ExplorerData& data = *m_session.data();
+    const ExplorerPicture& picture = *m_session.picture();
     switch (figure) {
     case ExplorerFigure::Wireframe:
-        return probeWireframe(*m_data, *m_picture, at);
+        return probeWireframe(data, picture, at);
     case ExplorerFigure::ContourMap:
-        return probeContourMap(*m_data, *m_picture, at);
+        return probeContourMap(data, picture, at);
     case ExplorerFigure::None:
         break;
     }
@@ -747,41 +561,30 @@ std::optional<GridPoint> ExplorerWindow::pointAt(ExplorerFigure figure, PlotPoin
 void ExplorerWindow::probe(ExplorerFigure figure, PlotPoint at)
 {
     const std::optional<GridPoint> point = pointAt(figure, at);
-    showStatus(point ? probeText(*m_data, *point, m_picture->settings.axes) : m_message);
+    showStatus(point ? probeText(*m_session.data(), *point, m_session.picture()->settings.axes)
+                     : m_session.message());
 }
 
 void ExplorerWindow::pinAt(ExplorerFigure figure, PlotPoint at)
 {
     if (const std::optional<GridPoint> point = pointAt(figure, at)) {
-        m_pin = wholeGridPoint(*m_data, *point);
-        showMarks();
-        showStatus(probeText(*m_data, *point, m_picture->settings.axes));
+        apply(m_session.pin(*point));
     }
 }
 
 void ExplorerWindow::showMarks()
 {
     showPin();
-    const std::optional<GridPoint> shown = m_pin && m_data ? shownGridPoint(*m_data, *m_pin) : std::nullopt;
-    if (!shown || !m_picture) {
+    const ExplorerData* data = m_session.data().get();
+    const std::optional<GridPoint> pin = m_session.pinned();
+    const std::optional<GridPoint> shown
+        = pin && data != nullptr ? shownGridPoint(*data, *pin) : std::nullopt;
+    if (!shown || !m_session.picture()) {
         m_canvas->setMarks({}, {});
         return;
     }
-    m_canvas->setMarks(
-        wireframePlace(*m_data, *m_picture, *shown), contourMapPlace(*m_data, *m_picture, *shown));
-}
-
-void ExplorerWindow::showAxisProblem(const std::string& problem)
-{
-    // Said once, and taken back when the fields are put right.
-    if (problem == m_axisProblem) {
-        return;
-    }
-    if (!problem.empty() || m_message == m_axisProblem) {
-        m_message = problem;
-        showStatus(m_message);
-    }
-    m_axisProblem = problem;
+    const ExplorerPicture& picture = *m_session.picture();
+    m_canvas->setMarks(wireframePlace(*data, picture, *shown), contourMapPlace(*data, picture, *shown));
 }
 
 void ExplorerWindow::showStatus(const std::string& message)
@@ -789,19 +592,25 @@ void ExplorerWindow::showStatus(const std::string& message)
     m_status->setFullText(QString::fromStdString(message));
 }
 
+void ExplorerWindow::say(const std::string& message)
+{
+    m_session.setMessage(message);
+    showStatus(message);
+}
+
 PictureRequest ExplorerWindow::pictureRequest() const
 {
     PictureRequest request;
     request.fields = std::make_shared<ExplorerFields>(m_form.model());
-    request.view = m_view;
-    if (m_frames) {
-        const FrameSelection& selection = m_frames->selection;
-        request.frame = FrameAsk{m_frames->inputText, m_frames->sources[selection.source].kind,
-            selection.index, selection.ownScale};
+    request.view = m_session.view();
+    if (const std::optional<ExplorerFramesShown>& frames = m_session.frames()) {
+        const FrameSelection& selection = frames->selection;
+        request.frame = FrameAsk{
+            frames->inputText, frames->sources[selection.source].kind, selection.index, selection.ownScale};
     }
-    request.colour = m_colour;
-    request.regions = m_regions;
-    request.pin = m_pin;
+    request.colour = m_session.colour();
+    request.regions = m_session.regions();
+    request.pin = m_session.pinned();
     request.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
     request.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
     request.size = {m_canvas->width(), m_canvas->height()};
@@ -810,18 +619,15 @@ PictureRequest ExplorerWindow::pictureRequest() const
 
 void ExplorerWindow::exportPicture(const std::function<void(const render::Drawing&, StatusReporter&)>& use)
 {
-    if (!m_picture) {
+    if (!m_session.picture()) {
         return;
     }
     // What the command says stays when the mouse moves off the figures.
-    LineReporter status([this](const std::string& message) {
-        m_message = message;
-        showStatus(message);
-    });
+    LineReporter status([this](const std::string& message) { say(message); });
     ExplorerStill shown;
-    shown.drawn.data = m_data;
-    shown.drawn.picture = m_picture;
-    shown.drawn.frames = m_frames;
+    shown.drawn.data = m_session.data();
+    shown.drawn.picture = m_session.picture();
+    shown.drawn.frames = m_session.frames();
     shown.labels = m_canvas->labels();
     const PictureRequest request = pictureRequest();
     use(render::ExplorerDrawing(render::pictureScene(shown, request), render::pictureSize(request)), status);
@@ -837,10 +643,7 @@ void ExplorerWindow::saveImage()
 void ExplorerWindow::saveAnimation()
 {
     pause();
-    LineReporter status([this](const std::string& message) {
-        m_message = message;
-        showStatus(message);
-    });
+    LineReporter status([this](const std::string& message) { say(message); });
     const std::optional<ExplorerPlayback> frames = playback();
     if (!frames) {
         status.showStatus("Save Animation needs frames: a slice that fixes an axis by index, a file series "
@@ -862,10 +665,10 @@ void ExplorerWindow::saveAnimation()
     ask.last = frames->last;
     ask.framesPerSecond = frames->framesPerSecond;
     ask.size = m_canvas->size();
-    ask.colour = m_colour;
+    ask.colour = m_session.colour();
     // What the window shows: its region and zoom.
-    if (!m_regions.empty() && m_data && m_data->whole) {
-        ask.region = m_regions.back();
+    if (!m_session.regions().empty() && m_session.data() && m_session.data()->whole) {
+        ask.region = m_session.regions().back();
     }
     ask.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
     ask.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
@@ -875,20 +678,7 @@ void ExplorerWindow::saveAnimation()
 void ExplorerWindow::setColourChoice(const ColourChoice& choice)
 {
     m_colourMenu->setChoice(choice);
-    if (choice == m_colour) {
-        return;
-    }
-    m_colour = choice;
-    if (m_worker && !m_picture) {
-        // The first picture is still to come: asked for again, with the colour.
-        refresh();
-    } else if (m_worker) {
-        takeFieldChanges();
-        ExplorerJob job;
-        job.colour = m_colour;
-        job.coarseness = m_dragging ? m_dragSampling.every() : 1;
-        submit(std::move(job));
-    }
+    apply(m_session.chooseColour(choice));
 }
 
 void ExplorerWindow::copyImage()
@@ -900,7 +690,7 @@ void ExplorerWindow::copyImage()
 
 void ExplorerWindow::dragLine(PlotPoint from, PlotPoint to)
 {
-    if (!m_data || !m_picture || m_refused) {
+    if (!m_session.canPick()) {
         return;
     }
     m_canvas->setProfileLine(std::array<PlotPoint, 2>{from, to});
@@ -908,47 +698,28 @@ void ExplorerWindow::dragLine(PlotPoint from, PlotPoint to)
 
 void ExplorerWindow::chooseLine(PlotPoint from, PlotPoint to)
 {
-    if (!m_data || !m_picture || m_refused) {
-        m_canvas->setProfileLine(std::nullopt);
-        return;
-    }
-    const std::optional<GridPlace> a = gridPlaceOnMap(*m_data, *m_picture, from);
-    const std::optional<GridPlace> b = gridPlaceOnMap(*m_data, *m_picture, to);
-    if (!a || !b) {
-        m_canvas->setProfileLine(std::nullopt);
-        return;
-    }
-    m_profileLine = ProfileLine{*a, *b};
-    showProfile();
-    if (const std::optional<LineProfile>& profile = m_profileView->profile()) {
-        showStatus(m_message = "Profile of " + std::to_string(profile->samples.size())
-                + " values; Save Profile… in the context menu, Ctrl+Shift+C copies them, Esc clears");
-    }
+    apply(m_session.chooseLine(from, to));
 }
 
 void ExplorerWindow::showProfile()
 {
-    if (!m_profileLine || !m_data || !m_picture) {
+    const std::optional<ProfileLine>& line = m_session.profileLine();
+    const ExplorerData* data = m_session.data().get();
+    const ExplorerPicture* picture = m_session.picture().get();
+    if (!line || data == nullptr || picture == nullptr) {
         m_canvas->setProfileLine(std::nullopt);
         m_profileView->setProfile(std::nullopt);
         return;
     }
-    m_canvas->setProfileLine(std::array<PlotPoint, 2>{mapPlaceOf(*m_data, *m_picture, m_profileLine->from),
-        mapPlaceOf(*m_data, *m_picture, m_profileLine->to)});
-    Result<LineProfile> profile = lineProfile(*m_data, *m_profileLine, m_picture->settings.axes);
-    if (!profile) {
-        // A region the line misses: the line stays for the grid round it.
-        m_profileView->setProfile(std::nullopt);
-        showStatus(m_message = profile.error());
-        return;
-    }
-    m_profileView->setProfile(std::move(*profile));
+    m_canvas->setProfileLine(std::array<PlotPoint, 2>{
+        mapPlaceOf(*data, *picture, line->from), mapPlaceOf(*data, *picture, line->to)});
+    // None when the line misses a region shown: the line stays for the grid round it.
+    m_profileView->setProfile(m_session.profile());
 }
 
 void ExplorerWindow::clearProfile()
 {
-    m_profileLine.reset();
-    showProfile();
+    apply(m_session.clearProfile());
 }
 
 QString ExplorerWindow::pinText() const
@@ -958,24 +729,23 @@ QString ExplorerWindow::pinText() const
 
 void ExplorerWindow::showPin()
 {
-    if (!m_pin || !m_data || !m_picture) {
+    const ExplorerData* data = m_session.data().get();
+    const std::optional<GridPoint> pin = m_session.pinned();
+    if (!pin || data == nullptr || !m_session.picture()) {
         m_pinPanel->setFullText({});
         m_pinPanel->hide();
         return;
     }
     // Read from the whole grid: a pin outside the region shown keeps its readout.
-    const ExplorerData& whole = m_data->whole ? *m_data->whole : *m_data;
+    const ExplorerData& whole = data->whole ? *data->whole : *data;
     m_pinPanel->setFullText(
-        QString::fromStdString("Pinned: " + probeText(whole, *m_pin, m_picture->settings.axes)));
+        QString::fromStdString("Pinned: " + probeText(whole, *pin, m_session.picture()->settings.axes)));
     m_pinPanel->show();
 }
 
 void ExplorerWindow::saveProfile()
 {
-    LineReporter status([this](const std::string& message) {
-        m_message = message;
-        showStatus(message);
-    });
+    LineReporter status([this](const std::string& message) { say(message); });
     const std::optional<LineProfile>& profile = m_profileView->profile();
     if (!profile) {
         status.showStatus("Draw a line on the map with Shift + left drag for a profile first");
@@ -987,21 +757,24 @@ void ExplorerWindow::saveProfile()
 void ExplorerWindow::copyValues()
 {
     std::string text;
+    std::string message;
+    const ExplorerData* data = m_session.data().get();
+    const std::optional<GridPoint> pin = m_session.pinned();
     if (const std::optional<LineProfile>& profile = m_profileView->profile()) {
         text = profileCsv(profile->samples);
-        m_message = "Copied the profile's " + std::to_string(profile->samples.size())
+        message = "Copied the profile's " + std::to_string(profile->samples.size())
             + " values to the clipboard as CSV text";
-    } else if (m_pin && m_data && m_picture) {
-        text = probeText(m_data->whole ? *m_data->whole : *m_data, *m_pin, m_picture->settings.axes);
-        m_message = "Copied the pinned point's readout to the clipboard";
+    } else if (pin && data != nullptr && m_session.picture()) {
+        text = probeText(data->whole ? *data->whole : *data, *pin, m_session.picture()->settings.axes);
+        message = "Copied the pinned point's readout to the clipboard";
     } else {
-        m_message = "Nothing to copy: click the figures to pin a point, or draw a profile with Shift + left "
-                    "drag on the map";
+        message = "Nothing to copy: click the figures to pin a point, or draw a profile with Shift + left "
+                  "drag on the map";
     }
     if (!text.empty()) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
     }
-    showStatus(m_message);
+    say(message);
 }
 
 } // namespace kvx::ui

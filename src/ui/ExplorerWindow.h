@@ -8,11 +8,11 @@
 // values show in a plot below the figures. It never writes a plot file.
 #pragma once
 
-#include "explorer/DragSampling.h"
 #include "explorer/ExplorerControls.h"
 #include "explorer/ExplorerDrawer.h"
 #include "explorer/ExplorerProbe.h"
 #include "explorer/ExplorerProfile.h"
+#include "explorer/ExplorerSession.h"
 #include "explorer/PictureRequest.h"
 #include "form/FormFields.h"
 #include "ui/ExplorerCanvas.h"
@@ -71,14 +71,14 @@ public:
     [[nodiscard]] ExplorerCanvas& canvas() { return *m_canvas; }
     [[nodiscard]] QString statusText() const;
     // The picture on screen and the grid it shows, if any.
-    [[nodiscard]] const ExplorerPicture* picture() const { return m_picture.get(); }
-    [[nodiscard]] const ExplorerData* data() const { return m_data.get(); }
+    [[nodiscard]] const ExplorerPicture* picture() const { return m_session.picture().get(); }
+    [[nodiscard]] const ExplorerData* data() const { return m_session.data().get(); }
     // Numbered as the whole grid, in a region too.
-    [[nodiscard]] std::optional<GridPoint> pin() const { return m_pin; }
+    [[nodiscard]] std::optional<GridPoint> pin() const { return m_session.pinned(); }
     // The regions shown, each within the one before; the last is on screen.
-    [[nodiscard]] const std::vector<GridRegion>& regions() const { return m_regions; }
+    [[nodiscard]] const std::vector<GridRegion>& regions() const { return m_session.regions(); }
     // The profile's line, in the whole grid's coordinates, and its plot.
-    [[nodiscard]] const std::optional<ProfileLine>& profileLine() const { return m_profileLine; }
+    [[nodiscard]] const std::optional<ProfileLine>& profileLine() const { return m_session.profileLine(); }
     [[nodiscard]] ExplorerProfileView& profileView() { return *m_profileView; }
     // The pinned point's readout, kept under the figures while the pin is.
     [[nodiscard]] QString pinText() const;
@@ -100,18 +100,18 @@ public:
     // Copy Image draw it through render::pictureScene.
     [[nodiscard]] PictureRequest pictureRequest() const;
     // Pictures shown since the window was made, refusals included.
-    [[nodiscard]] int picturesShown() const { return m_picturesShown; }
+    [[nodiscard]] int picturesShown() const { return m_session.picturesShown(); }
     // Nothing asked for that has not been shown.
     [[nodiscard]] bool idle() const;
     // The time a picture drawn while dragging may take, drawing and
     // rendering; a grid that costs more is drawn from fewer points then.
-    void setDragFrameBudget(double milliseconds) { m_dragSampling.setFrameBudget(milliseconds); }
+    void setDragFrameBudget(double milliseconds) { m_session.setDragFrameBudget(milliseconds); }
 
     // The frame bar, shown while the data have frames.
     [[nodiscard]] ExplorerFrameBar& frameBar() { return *m_frameBar; }
-    [[nodiscard]] bool playing() const { return m_playing; }
+    [[nodiscard]] bool playing() const { return m_session.playing(); }
     // The frames of the picture on screen; none for data without frames.
-    [[nodiscard]] const std::optional<ExplorerFramesShown>& frames() const { return m_frames; }
+    [[nodiscard]] const std::optional<ExplorerFramesShown>& frames() const { return m_session.frames(); }
     // What is being played, while the data have frames.
     [[nodiscard]] std::optional<ExplorerPlayback> playback() const;
     // Shows frame k of the source selected (kept within its frames).
@@ -121,7 +121,7 @@ public:
     // Asks where and how, then writes the frames as a video or an animated GIF.
     void saveAnimation();
     // The map's colour, the colour map and the coloured wireframe.
-    [[nodiscard]] const ColourChoice& colourChoice() const { return m_colour; }
+    [[nodiscard]] const ColourChoice& colourChoice() const { return m_session.colour(); }
     void setColourChoice(const ColourChoice& choice);
 
 signals:
@@ -137,14 +137,12 @@ private:
     // room for, and on it, beside the main window where there is room.
     void placeOnScreen();
     void scheduleRefresh();
-    // Reads the main window's fields and draws them.
-    void refresh();
-    // A change in the main window not yet read is read now.
-    void takeFieldChanges();
-    // Draws the Explorer's own view.
-    void redraw(int coarseness);
-    void requestRender();
-    void submit(ExplorerJob job);
+    // Shows what an event changed, then hands its jobs to the drawing
+    // thread; `result` is the thread's, for a picture that arrived.
+    void apply(const ExplorerChange& change, const ExplorerResult* result = nullptr);
+    void showPicture(const ExplorerResult& result);
+    void showFrameBar();
+    void submit(const ExplorerAsk& ask);
     void receive(const ExplorerResult& result);
     void turn(QPoint offset);
     void scaleHeights(int notches);
@@ -152,14 +150,12 @@ private:
     void zoomMoved();
     void dragRegion(PlotPoint from, PlotPoint to);
     void chooseMapRegion(PlotPoint from, PlotPoint to);
-    void showRegion();
     void dragLine(PlotPoint from, PlotPoint to);
     void chooseLine(PlotPoint from, PlotPoint to);
-    // The profile of the line for the data and picture shown, or none.
+    // The profile's line and plot, as the session has them.
     void showProfile();
     void showPin();
     void showContextMenu(QPoint globalPosition);
-    void endDrag();
     // Shows a value of the view in its field, through the field's rule;
     // true when the text changed.
     bool showInField(TextField field, double value);
@@ -168,21 +164,14 @@ private:
     [[nodiscard]] std::optional<GridPoint> pointAt(ExplorerFigure figure, PlotPoint at) const;
     void showMarks();
     void showStatus(const std::string& message);
-    // Why the axes count grid points, as the status line's message.
-    void showAxisProblem(const std::string& problem);
+    // A message that stays when the mouse moves off the figures.
+    void say(const std::string& message);
     // Hands the picture on screen, lists and marks, to a file command.
     void exportPicture(const std::function<void(const render::Drawing&, StatusReporter&)>& use);
     void saveImage();
     void copyImage();
-    // The frame bar and playback.
-    void takeFrames(const ExplorerResult& result);
-    void askFrame(std::uint64_t k, bool playing, int coarseness);
     void stepFrame(std::int64_t delta);
-    void playNext();
-    void chooseSource(int index);
-    void setOneScale(bool oneScale);
     void setRate(int framesPerSecond);
-    void showProgress(const std::string& line);
 
     FormAdapter& m_form;
     std::function<FileChooser&()> m_chooser;
@@ -193,37 +182,13 @@ private:
     QTimer* m_refreshTimer = nullptr;
     QTimer* m_settleTimer = nullptr;
     QTimer* m_zoomTimer = nullptr;
+    ExplorerSession m_session;
     std::unique_ptr<ExplorerWorker> m_worker;
-    std::uint64_t m_requested = 0; // the number of the last request
-    std::uint64_t m_shown = 0; // the number of the picture on screen
-    std::shared_ptr<const ExplorerData> m_data;
-    std::shared_ptr<const ExplorerPicture> m_picture;
-    std::string m_message; // the line shown when the probe says nothing
-    std::string m_axisProblem; // of the fields the picture shown was drawn with
-    bool m_refused = false; // the last request was refused; the old picture stays
-    int m_picturesShown = 0;
-    DragSampling m_dragSampling;
-    bool m_dragging = false;
     bool m_placed = false;
-    // The view drawn: read from the fields as they change, moved by the mouse.
-    ProjectionOptions m_view;
-    ViewAngles m_dragStart;
     std::optional<TextField> m_showing; // the field being written from the view
-    std::optional<GridPoint> m_pin;
-    std::optional<ProfileLine> m_profileLine;
-    // Regions shown, for the data of generation m_generation.
-    std::vector<GridRegion> m_regions;
-    std::uint64_t m_generation = 0;
-    // Frames: the bar, those of the newest picture, the frame asked for.
     ExplorerFrameBar* m_frameBar = nullptr;
     ExplorerColourMenu* m_colourMenu = nullptr;
-    ColourChoice m_colour;
     QTimer* m_playTimer = nullptr;
-    std::optional<ExplorerFramesShown> m_frames;
-    std::optional<FrameAsk> m_frameAsk;
-    bool m_playing = false;
-    bool m_progressShown = false; // the status says how a pass over the frames goes
-    PlaybackSampling m_playSampling;
 };
 
 } // namespace kvx::ui

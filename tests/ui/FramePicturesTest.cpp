@@ -121,7 +121,7 @@ std::unique_ptr<kvx::FramePlan> FramePicturesTest::plan(kvx::animation::FramePic
     if (!planned) {
         return nullptr;
     }
-    ask.images = kvx::animation::FrameImages{QSize(160, 96), oneFrame->view, {}, 1};
+    ask.images = kvx::animation::FrameImages{QSize(160, 96), oneFrame->view, {}, 1, std::nullopt};
     kvx::animation::AnimationOptions animation;
     animation.path = m_folder.file("a.gif");
     animation.size = QSize(160, 96);
