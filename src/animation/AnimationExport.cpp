@@ -51,19 +51,20 @@ bool isCancelled(const std::atomic<bool>* cancelled)
     return cancelled != nullptr && cancelled->load();
 }
 
-// The colour of frame k's picture, in the series' scale; none for lines only.
-std::optional<PictureColour> frameColour(const AnimationOptions& options, const OverviewRequest& request,
-    const SampledRange& range, std::shared_ptr<const ValueGrid> grid)
+// The colour of frame k's picture, its grid still to be given: in the
+// series' scale, unless each frame is on its own (that of `frame`, the
+// whole frame before any region); none for lines only.
+std::optional<PictureColour> frameColour(const AnimationOptions& options, const FramePlan& plan,
+    std::uint64_t k, const ValueGrid& frame, const SampledRange& range)
 {
     if (!options.colour.any()) {
         return std::nullopt;
     }
     PictureColour colour;
     colour.choice = options.colour;
-    const GridOptions& prepared = request.data.options;
-    colour.map = chosenColourMap(options.colour, request.data.source.quantity, prepared);
-    colour.scale = seriesColourScale(range, prepared, colour.map);
-    colour.grid = std::move(grid);
+    const OverviewRequest request = plan.request(k);
+    colour.map = chosenColourMap(options.colour, request.data.source.quantity, request.data.options);
+    colour.scale = frameColourScale(plan, k, frame, range, colour.map);
     return colour;
 }
 
@@ -80,6 +81,7 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     if (!loaded) {
         return failure(std::move(loaded.error()));
     }
+    std::optional<PictureColour> colour = frameColour(options, plan, k, *loaded, range);
     IndexOffset offset;
     if (options.region) {
         const GridRegion& region = *options.region;
@@ -91,13 +93,15 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
         *loaded = cropGrid(*loaded, region, request.data.options);
     }
     const auto grid = std::make_shared<const ValueGrid>(std::move(*loaded));
+    if (colour) {
+        colour->grid = grid;
+    }
     if (!coordinates) {
         coordinates
             = seriesCoordinates(*grid, options.view.viewing.heightFactor, range, request.data.options);
     }
     auto frame = std::make_unique<DrawnFrame>();
-    frame->picture
-        = drawExplorerPicture(*grid, options.view, *coordinates, frameColour(options, request, range, grid));
+    frame->picture = drawExplorerPicture(*grid, options.view, *coordinates, std::move(colour));
     // What the caption and the axes tell of the data, without the parts
     // kept for the probe: the grid's extent and its extremes.
     ExplorerData data;
@@ -107,11 +111,8 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     data.grid.MinValue = grid->MinValue;
     data.grid.XLast = grid->XLast;
     data.grid.YLast = grid->YLast;
+    describeRequest(data, request);
     data.inputText = frameCaption(plan, k, request.inputText);
-    data.quantity = request.data.source.quantity;
-    data.normalized = request.data.options.normalization != 0;
-    data.decibel = request.data.options.dbTransformation != 0;
-    data.shownPerHeight = shownPerHeight(request.data.options);
     if (options.region) {
         data.firstI = options.region->firstI;
         data.firstJ = options.region->firstJ;

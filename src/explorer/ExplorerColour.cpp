@@ -1,6 +1,7 @@
 // Colour in the Explorer.
 #include "explorer/ExplorerColour.h"
 
+#include "frames/FramePlan.h"
 #include "grid/ValueGrid.h"
 #include "view3d/GridProjection.h"
 
@@ -159,6 +160,13 @@ GroundPlace groundPlace(const ValueGrid& grid, const GridProjection& view)
     place.alongI = {nextI.u - origin.u, nextI.v - origin.v};
     place.alongJ = {nextJ.u - origin.u, nextJ.v - origin.v};
     return place;
+}
+
+ColourScale frameColourScale(const FramePlan& plan, std::uint64_t k, const ValueGrid& frame,
+    const SampledRange& range, ColourMapName map)
+{
+    const GridOptions& options = plan.request(k).data.options;
+    return plan.eachOnOwnScale() ? colourScale(frame, options, map) : seriesColourScale(range, options, map);
 }
 
 } // namespace kvx

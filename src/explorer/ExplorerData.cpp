@@ -48,6 +48,17 @@ std::string fileStamp(const std::string& inputText)
 
 } // namespace
 
+void describeRequest(ExplorerData& data, const OverviewRequest& request)
+{
+    data.inputText = request.inputText;
+    data.quantity = request.data.source.quantity;
+    // The check boxes, which their rules keep in the options.
+    data.normalized = request.data.options.normalization != 0;
+    data.decibel = request.data.options.dbTransformation != 0;
+    data.shownPerHeight = shownPerHeight(request.data.options);
+    data.complex = numbersPerRecord(data.quantity) == 2;
+}
+
 ExplorerLoad loadExplorerData(const OverviewRequest& request)
 {
     Result<ValueGrid> prepared = loadGrid(request.data);
@@ -56,14 +67,7 @@ ExplorerLoad loadExplorerData(const OverviewRequest& request)
     }
     auto data = std::make_shared<ExplorerData>();
     data->grid = std::move(*prepared);
-    const Quantity quantity = request.data.source.quantity;
-    data->inputText = request.inputText;
-    data->quantity = quantity;
-    // The check boxes, which their rules keep in the options.
-    data->normalized = request.data.options.normalization != 0;
-    data->decibel = request.data.options.dbTransformation != 0;
-    data->shownPerHeight = shownPerHeight(request.data.options);
-    data->complex = numbersPerRecord(quantity) == 2;
+    describeRequest(*data, request);
     if (data->complex) {
         // The file has just been read whole; reading it for each part keeps
         // the loader as it is.

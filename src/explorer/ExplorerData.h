@@ -43,6 +43,10 @@ struct ExplorerData {
 // The loaded data, or the Overview's own message when refused.
 using ExplorerLoad = Result<std::shared_ptr<const ExplorerData>>;
 
+// What the data say of the request they were read for: its input text,
+// quantity and transformation, and the heights they are drawn at.
+void describeRequest(ExplorerData& data, const OverviewRequest& request);
+
 // The Overview's data step of the request.
 [[nodiscard]] ExplorerLoad loadExplorerData(const OverviewRequest& request);
 

@@ -365,13 +365,10 @@ std::optional<PictureColour> ExplorerDrawer::pictureColour(std::shared_ptr<const
     const GridOptions& options = m_asked->data.options;
     // What the frame shows: phases of an amplitude are signed fields.
     colour.map = chosenColourMap(m_colour, m_data->quantity, options);
-    // Frames share the series' scale, as they share its square, unless each
-    // is transformed on its own scale.
-    const bool ownScale
-        = m_selection.ownScale && (options.normalization == 1 || options.dbTransformation == 1);
-    if (m_plan && m_range && !ownScale) {
-        colour.scale
-            = seriesColourScale(*m_range, m_plan->request(m_selection.index).data.options, colour.map);
+    if (m_plan && m_range) {
+        // Frames share the series' scale, as they share its square, unless
+        // each is transformed on its own scale.
+        colour.scale = frameColourScale(*m_plan, m_selection.index, m_data->grid, *m_range, colour.map);
     } else {
         colour.scale = colourScale(m_data->grid, options, colour.map);
     }

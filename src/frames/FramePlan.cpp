@@ -39,6 +39,12 @@ bool FramePlan::needsScale() const
     return !m_ownScale && (options.normalization == 1 || options.dbTransformation == 1);
 }
 
+bool FramePlan::eachOnOwnScale() const
+{
+    const GridOptions& options = m_oneFrame.data.options;
+    return m_ownScale && (options.normalization == 1 || options.dbTransformation == 1);
+}
+
 Result<void> FramePlan::findScale(const FrameProgress& progress, const std::atomic<bool>* cancelled)
 {
     if (!needsScale() || m_scale) {

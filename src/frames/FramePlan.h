@@ -77,6 +77,9 @@ public:
     // Whether the frames need one scale: normalization or the decibel
     // transformation on, and the series' scale asked for.
     [[nodiscard]] bool needsScale() const;
+    // Each frame normalized or transformed to decibels on its own scale:
+    // its picture's colours are its own, not the series'.
+    [[nodiscard]] bool eachOnOwnScale() const;
     // Finds the series scale once (a pass over the frames, none for phases)
     // and keeps it; later calls return at once. Does nothing when no scale
     // is needed. `cancelled`, when given, stops the pass between frames.

@@ -13,6 +13,7 @@
 #include "ui/ExplorerWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -119,41 +120,49 @@ void ExplorerBatchImageTest::theBatchToolWritesWhatTheExplorerSaves_data()
     QTest::addColumn<int>("phase"); // the phase frame of 36 shown; -1: the still picture
     QTest::addColumn<QString>("box"); // a region boxed on the map, as --region takes it; empty: none
     QTest::addColumn<int>("seriesFrame"); // the frame of series-?.ex shown; -1: gaussian.ex
+    QTest::addColumn<bool>("ownScale"); // each frame normalized on its own
     const QString region = "[5:45, 10:40]";
     const int amplitude = static_cast<int>(kvx::OptionButton::Amplitude);
     QTest::newRow("lines") << "lines"
-                           << "" << false << amplitude << true << "" << region << -1 << "" << -1;
+                           << "" << false << amplitude << true << "" << region << -1 << "" << -1 << false;
     QTest::newRow("colour and lines, grey, coloured wireframe")
         << "both"
-        << "grey" << true << amplitude << true << "" << region << -1 << "" << -1;
+        << "grey" << true << amplitude << true << "" << region << -1 << "" << -1 << false;
     QTest::newRow("colour") << "colour"
-                            << "" << false << amplitude << true << "" << region << -1 << "" << -1;
+                            << "" << false << amplitude << true << "" << region << -1 << "" << -1 << false;
     QTest::newRow("amplitude, normalized decibels")
         << "both"
-        << "" << false << amplitude << true << "-30" << region << -1 << "" << -1;
+        << "" << false << amplitude << true << "-30" << region << -1 << "" << -1 << false;
     QTest::newRow("intensity, decibels alone, whole")
         << "colour"
         << "" << true << static_cast<int>(kvx::OptionButton::Intensity) << false << "-40"
-        << "" << -1 << "" << -1;
+        << "" << -1 << "" << -1 << false;
     QTest::newRow("real part, as read") << "both"
                                         << "" << false << static_cast<int>(kvx::OptionButton::RealPart)
-                                        << false << "" << region << -1 << "" << -1;
+                                        << false << "" << region << -1 << "" << -1 << false;
     QTest::newRow("imaginary part, normalized, whole")
         << "lines"
         << "" << true << static_cast<int>(kvx::OptionButton::ImaginaryPart) << true << ""
-        << "" << -1 << "" << -1;
+        << "" << -1 << "" << -1 << false;
     QTest::newRow("field at phase 40\u00b0")
         << "both"
-        << "" << false << amplitude << true << "" << region << 4 << "" << -1;
+        << "" << false << amplitude << true << "" << region << 4 << "" << -1 << false;
     QTest::newRow("a region of a crop, colour and lines")
         << "both"
-        << "" << false << amplitude << true << "" << region << -1 << "4:31,6:22" << -1;
+        << "" << false << amplitude << true << "" << region << -1 << "4:31,6:22" << -1 << false;
     QTest::newRow("a region, decibels alone") << "colour"
                                               << "" << true << amplitude << false << "-30"
-                                              << "" << -1 << "20:50,11:40" << -1;
+                                              << "" << -1 << "20:50,11:40" << -1 << false;
     QTest::newRow("frame 2 of a series, colour") << "both"
                                                  << "" << false << amplitude << true << ""
-                                                 << "" << -1 << "" << 1;
+                                                 << "" << -1 << "" << 1 << false;
+    QTest::newRow("frame 3 of a series, each on its own scale") << "colour"
+                                                                << "" << false << amplitude << true << ""
+                                                                << "" << -1 << "" << 2 << true;
+    QTest::newRow("frame 3 of a series, own scale, decibels alone")
+        << "both"
+        << "" << false << amplitude << false << "-20"
+        << "" << -1 << "" << 2 << true;
 }
 
 void ExplorerBatchImageTest::theBatchToolWritesWhatTheExplorerSaves()
@@ -168,6 +177,7 @@ void ExplorerBatchImageTest::theBatchToolWritesWhatTheExplorerSaves()
     QFETCH(int, phase);
     QFETCH(QString, box);
     QFETCH(int, seriesFrame);
+    QFETCH(bool, ownScale);
     // An example, perhaps cropped, with axes in units, saved as a parameter file.
     const QDir examples(QString(KVX_SOURCE_DIR) + "/examples");
     m_chooser->answer(examples.filePath("gaussian-2fig.kvx").toStdString());
@@ -210,6 +220,14 @@ void ExplorerBatchImageTest::theBatchToolWritesWhatTheExplorerSaves()
         explorer->showFrame(static_cast<std::uint64_t>(phase));
         QTRY_VERIFY_WITH_TIMEOUT(explorer->idle() && explorer->frames().has_value()
                 && explorer->frames()->selection.index == static_cast<std::uint64_t>(phase),
+            10000);
+    }
+    if (ownScale) {
+        auto* oneScale = explorer->frameBar().findChild<QCheckBox*>("oneScale");
+        QVERIFY(oneScale != nullptr);
+        oneScale->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            explorer->idle() && explorer->frames().has_value() && explorer->frames()->selection.ownScale,
             10000);
     }
     if (seriesFrame >= 0) {
@@ -274,6 +292,10 @@ void ExplorerBatchImageTest::theBatchToolWritesWhatTheExplorerSaves()
     }
     if (!box.isEmpty()) {
         arguments << "--region" << box;
+    }
+    if (ownScale) {
+        arguments << "--frame-scale"
+                  << "own";
     }
     const bool frames = phase >= 0 || seriesFrame >= 0;
     QStringList written;
