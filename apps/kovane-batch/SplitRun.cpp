@@ -3,6 +3,7 @@
 
 #include "frames/FrameShard.h"
 #include "frames/ScaleFile.h"
+#include "frames/SplitRun.h"
 
 #include <cstdint>
 #include <fstream>
@@ -62,101 +63,46 @@ Result<FrameShard> taskShard(const BatchOptions& options)
 Result<void> writeScaleFile(
     const BatchOptions& options, std::unique_ptr<FramePlan> whole, const FrameProgress& progress)
 {
-    ScaleRecord record;
-    record.identity = scaleIdentity(*whole);
-    std::unique_ptr<FramePlan> plan = std::move(whole);
+    std::optional<FrameShard> shard;
     if (options.shard) {
-        Result<FrameShard> shard = taskShard(options);
-        if (!shard) {
-            return failure(std::move(shard.error()));
+        Result<FrameShard> given = taskShard(options);
+        if (!given) {
+            return failure(std::move(given.error()));
         }
-        Result<std::unique_ptr<FramePlan>> part = shardPlan(std::move(plan), *shard);
-        if (!part) {
-            return failure(std::move(part.error()));
-        }
-        plan = std::move(*part);
+        shard = *given;
     }
-    Result<SeriesScan> scan = plan->scanFrames(0, plan->size(), progress);
-    if (!scan) {
-        return failure(std::move(scan.error()));
+    Result<ScaleRecord> record = scanRecord(std::move(whole), shard, progress);
+    if (!record) {
+        return failure(std::move(record.error()));
     }
-    record.scanned = {plan->runPosition(0), plan->size()};
-    record.scan = *scan;
-    if (scan->peakI > 0) {
-        record.peakLabel = plan->info(scan->peakFrame).label;
-    }
-    return saveScaleFile(record, *options.scanScale);
+    return saveScaleFile(*record, *options.scanScale);
 }
-
-namespace {
-
-// The scale of the --scale files, each made for this run, together
-// covering every frame once.
-Result<std::optional<SeriesScan>> givenScale(const BatchOptions& options, const ScaleIdentity& identity)
-{
-    if (options.scaleFiles.empty()) {
-        return std::optional<SeriesScan>();
-    }
-    std::vector<ScaleRecord> parts;
-    for (const std::string& path : options.scaleFiles) {
-        Result<ScaleRecord> record = loadScaleFile(path);
-        if (!record) {
-            return failure(std::move(record.error()));
-        }
-        if (Result<void> fits = checkScaleIdentity(record->identity, identity, path); !fits) {
-            return failure(std::move(fits.error()));
-        }
-        parts.push_back(std::move(*record));
-    }
-    Result<ScaleRecord> combined = combinedScale(parts, options.scaleFiles);
-    if (!combined) {
-        return failure(std::move(combined.error()));
-    }
-    return std::optional<SeriesScan>(combined->scan);
-}
-
-} // namespace
 
 Result<TaskFrames> taskFrames(
     const BatchOptions& options, std::unique_ptr<FramePlan> whole, bool explorerPictures)
 {
     const ScaleIdentity identity = scaleIdentity(*whole);
-    Result<std::optional<SeriesScan>> given = givenScale(options, identity);
-    if (!given) {
-        return failure(std::move(given.error()));
+    Result<std::optional<SeriesScan>> scale = givenScale(options.scaleFiles, identity);
+    if (!scale) {
+        return failure(std::move(scale.error()));
     }
-    const std::optional<SeriesScan>& scale = *given;
-    TaskFrames task;
+    std::optional<FrameShard> shard;
     if (options.shard) {
-        Result<FrameShard> shard = taskShard(options);
-        if (!shard) {
-            return failure(std::move(shard.error()));
+        Result<FrameShard> given = taskShard(options);
+        if (!given) {
+            return failure(std::move(given.error()));
         }
-        // Phases find their scale from the one file each task reads anyway.
-        if (!scale && !options.phases && (whole->needsScale() || explorerPictures)) {
-            const std::string why = whole->needsScale()
-                ? "with Normalization or the decibel transformation on, every shard must take the whole "
-                  "series' scale"
-                : "the Explorer's pictures of every shard must share the whole series' square";
-            return failure("--shard needs --scale FILE, written once by --scan-scale FILE: " + why);
+        shard = *given;
+        if (Result<void> alone = checkShardAlone(*whole, options.phases.has_value(), explorerPictures);
+            !*scale && !alone) {
+            return failure("--shard needs --scale FILE, written once by --scan-scale FILE: " + alone.error());
         }
-        const FrameBlock block = shardBlock(*shard, whole->size());
-        if (options.animation) {
-            task.segment
-                = SegmentTag{block.first, block.count, whole->size(), runIdentity(options, identity)};
-        }
-        Result<std::unique_ptr<FramePlan>> part = shardPlan(std::move(whole), *shard);
-        if (!part) {
-            return failure(std::move(part.error()));
-        }
-        task.plan = std::move(*part);
-    } else {
-        task.plan = std::move(whole);
     }
-    if (scale) {
-        task.plan->useScan(*scale);
+    std::optional<std::string> run;
+    if (options.animation) {
+        run = runIdentity(options, identity);
     }
-    return task;
+    return kvx::taskFrames(std::move(whole), shard, *scale, run);
 }
 
 } // namespace kvx::batch

@@ -1,13 +1,13 @@
-// A run over frames split among tasks (a job array, GNU parallel): the
-// series' scale found once and kept in a file, each task's block of the
-// frames, and the tag that lets its animation be joined with the others'.
+// The batch tool's side of a run split among tasks: the shard --shard and
+// the environment name, the scale files of --scale and --scan-scale, and
+// the run's identity from its options; frames/SplitRun holds the rules.
 #pragma once
 
 #include "BatchOptions.h"
 
 #include "frames/FramePlan.h"
+#include "frames/SplitRun.h"
 #include "text/Result.h"
-#include "video/SegmentTag.h"
 
 #include <memory>
 #include <optional>
@@ -19,13 +19,6 @@ namespace kvx::batch {
 // writes it to --scan-scale's file.
 [[nodiscard]] Result<void> writeScaleFile(
     const BatchOptions& options, std::unique_ptr<FramePlan> whole, const FrameProgress& progress);
-
-// The frames this task renders and, when it writes an animation of a
-// shard, the segment that animation is.
-struct TaskFrames {
-    std::unique_ptr<FramePlan> plan;
-    std::optional<SegmentTag> segment;
-};
 
 // The whole run's frames, or the shard's, with the scale of --scale when
 // given (refused when made for other data or settings, or when the parts

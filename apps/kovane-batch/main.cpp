@@ -269,8 +269,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         return 0;
     }
     animation::FramePictures ask = framePictures(options, oneFrame, profile);
-    Result<batch::TaskFrames> task
-        = batch::taskFrames(options, std::move(*frames), ask.images || ask.animation);
+    Result<TaskFrames> task = batch::taskFrames(options, std::move(*frames), ask.images || ask.animation);
     if (!task) {
         std::cerr << task.error() << '\n';
         return kFailure;

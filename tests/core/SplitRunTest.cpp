@@ -1,5 +1,6 @@
 // A run split among tasks: each task's block of frames, the series' scale
 // kept in a file, and where the largest value lies.
+#include "frames/SplitRun.h"
 #include "frames/FrameShard.h"
 #include "frames/ScaleFile.h"
 #include "grid/SeriesScale.h"
@@ -192,6 +193,56 @@ TEST_F(ShardPlanTest, AShardsFramesAreTheWholeRunsWithTheirNumbersAndTheWholeSca
     }
     EXPECT_EQ(failureOf(shardPlan(plan("1:3"), {1, 3})),
         "Shard 1 of 3 has no frames: the run has 2 frames; use at most 2 shards");
+}
+
+// One task's part of the run: refused without the series' scale where its
+// pictures need it, its block of frames with the scale the files give, and
+// its animation tagged as that block of the run.
+TEST_F(ShardPlanTest, ATaskTakesItsBlockTheGivenScaleAndItsSegmentsTag)
+{
+    const struct {
+        bool normalized;
+        bool phases;
+        bool pictures;
+        const char* refusal; // empty: a shard may run alone
+    } alone[] = {
+        {true, false, false,
+            "with Normalization or the decibel transformation on, every shard must take the whole series' "
+            "scale"},
+        {false, false, true, "the Explorer's pictures of every shard must share the whole series' square"},
+        {true, true, true, ""},
+        {false, false, false, ""},
+    };
+    for (const auto& c : alone) {
+        const Result<void> checked = checkShardAlone(*plan("all", 1, c.normalized), c.phases, c.pictures);
+        EXPECT_EQ(failureOf(checked), c.refusal) << c.normalized << c.phases << c.pictures;
+    }
+
+    Result<TaskFrames> tagged = taskFrames(plan(), FrameShard{2, 2}, std::nullopt, "run-1");
+    ASSERT_TRUE(tagged.has_value()) << failureOf(tagged);
+    EXPECT_EQ(tagged->plan->size(), 3u);
+    EXPECT_EQ(tagged->segment, (SegmentTag{2, 3, 5, "run-1"}));
+    EXPECT_FALSE(taskFrames(plan(), FrameShard{2, 2}, std::nullopt, std::nullopt)->segment);
+    EXPECT_FALSE(taskFrames(plan(), std::nullopt, std::nullopt, "run-1")->segment)
+        << "the whole run is no segment";
+
+    // The scale of a scan made before, taken without a pass of this task's own.
+    const Result<ScaleRecord> scanned = scanRecord(plan(), std::nullopt, {});
+    ASSERT_TRUE(scanned.has_value()) << failureOf(scanned);
+    const std::string path = folder.file("scale.json");
+    ASSERT_TRUE(saveScaleFile(*scanned, path).has_value());
+    EXPECT_FALSE(givenScale({}, scaleIdentity(*plan())).value());
+    const Result<std::optional<SeriesScan>> given = givenScale({path}, scaleIdentity(*plan()));
+    ASSERT_TRUE(given.has_value() && given->has_value()) << failureOf(given);
+    EXPECT_NE(failureOf(givenScale({path}, scaleIdentity(*plan("1:3")))).find(path), std::string::npos);
+    // A scale unlike the frames' own shows that no pass was made.
+    SeriesScan doubled = **given;
+    doubled.range.maximum *= 2;
+    Result<TaskFrames> scaled = taskFrames(plan(), FrameShard{1, 2}, doubled, std::nullopt);
+    ASSERT_TRUE(scaled.has_value()) << failureOf(scaled);
+    ASSERT_TRUE(scaled->plan->findScale().has_value());
+    EXPECT_EQ(scaled->plan->scale(), doubled.range.maximum);
+    EXPECT_EQ(scanned->scan.range.maximum, (**given).range.maximum);
 }
 
 TEST_F(ShardPlanTest, TheScanFindsTheLargestValueItsFrameAndPlace)
