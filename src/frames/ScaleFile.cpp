@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -24,6 +25,38 @@ constexpr const char* kFormat = "kovane-batch series scale";
 constexpr int kVersion = 1;
 // A scale file is a few hundred bytes; anything much larger is not one.
 constexpr std::uintmax_t kLargestFile = 1 << 20;
+// A scale file's values nest two deep; the parser and the copies of its
+// values recurse once a level, so a deeper text is refused before either.
+constexpr int kDeepestNesting = 16;
+
+// Whether the brackets of a JSON text, outside its strings, nest deeper
+// than `deepest`.
+bool nestsDeeperThan(std::string_view text, int deepest)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -80,6 +113,9 @@ std::string scaleFileText(const ScaleRecord& record)
 Result<ScaleRecord> scaleRecordOf(const std::string& text, const std::string& path)
 {
     const std::string refused = "Cannot use " + path + " as a scale file: ";
+    if (nestsDeeperThan(text, kDeepestNesting)) {
+        return failure(refused + "its values nest more than " + std::to_string(kDeepestNesting) + " deep");
+    }
     const Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         return failure(refused + "it is not JSON");

@@ -347,9 +347,16 @@ TEST(ScaleFileTest, WhatIsNotAScaleFileIsRefusedInOneLine)
             "Cannot use s.json as a scale file: its scanned frames lie outside the run's"},
         {edited("\"count\": 2", "\"count\": 0"),
             "Cannot use s.json as a scale file: its scanned frames lie outside the run's"},
+        // Deep enough to overflow the stack of a recursive copy or parse.
+        {edited("\"version\": 1", "\"version\": " + std::string(100000, '[') + std::string(100000, ']')),
+            "Cannot use s.json as a scale file: its values nest more than 16 deep"},
+        {edited("\"input\": \"run.h5\"", "\"input\": " + std::string(300000, '[') + std::string(300000, ']')),
+            "Cannot use s.json as a scale file: its values nest more than 16 deep"},
+        // Brackets inside a string are no nesting.
+        {edited("\"input\": \"run.h5\"", "\"input\": \"\\\"" + std::string(100, '[') + "\""), ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failureOf(scaleRecordOf(c.text, "s.json")), c.refusal) << c.text;
+        EXPECT_EQ(failureOf(scaleRecordOf(c.text, "s.json")), c.refusal) << c.text.substr(0, 200);
     }
     EXPECT_EQ(failureOf(loadScaleFile(folder.file("none.json"))),
         "Cannot read " + folder.file("none.json") + ": No such file or directory");
