@@ -352,6 +352,24 @@ TEST(ScaleFileTest, WhatIsNotAScaleFileIsRefusedInOneLine)
             "Cannot use s.json as a scale file: its values nest more than 16 deep"},
         {edited("\"input\": \"run.h5\"", "\"input\": " + std::string(300000, '[') + std::string(300000, ']')),
             "Cannot use s.json as a scale file: its values nest more than 16 deep"},
+        // Numbers are checked before they are converted, and refused by name.
+        {edited("\"data_bytes\": null", "\"data_bytes\": 1e30"),
+            "Cannot use s.json as a scale file: data_bytes is not a whole number of bytes"},
+        {edited("\"data_bytes\": null", "\"data_bytes\": -4"),
+            "Cannot use s.json as a scale file: data_bytes is not a whole number of bytes"},
+        {edited("\"minimum\": -1",
+             "\"minimum\": -1, \"maximum_frame\": \"b\", \"maximum_at\": {\"i\": 1e30, \"j\": 2}"),
+            "Cannot use s.json as a scale file: maximum_at.i is not a whole number from 1 to 2147483647"},
+        {edited("\"minimum\": -1",
+             "\"minimum\": -1, \"maximum_frame\": \"b\", \"maximum_at\": {\"i\": 3, \"j\": 2.5}"),
+            "Cannot use s.json as a scale file: maximum_at.j is not a whole number from 1 to 2147483647"},
+        {edited("\"minimum\": -1",
+             "\"minimum\": -1, \"maximum_frame\": \"b\", \"maximum_at\": {\"i\": 0, \"j\": 2}"),
+            "Cannot use s.json as a scale file: maximum_at.i is not a whole number from 1 to 2147483647"},
+        // A long value is echoed as a short prefix.
+        {edited("\"version\": 1", "\"version\": \"" + std::string(900000, '9') + "\""),
+            "Cannot use s.json as a scale file: it is of another version "
+            "(\"999999999999999999999999999999999999999…)"},
         // Brackets inside a string are no nesting.
         {edited("\"input\": \"run.h5\"", "\"input\": \"\\\"" + std::string(100, '[') + "\""), ""},
     };
