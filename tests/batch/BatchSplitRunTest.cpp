@@ -157,6 +157,20 @@ TEST_F(BatchSplitRunTest, TheShardsFilesAreTheWholeRunsByteForByte)
         EXPECT_TRUE(expected.at(name) == bytes) << name;
         EXPECT_NE(name.find("000"), std::string::npos);
     }
+
+    // A task id that would wrap the shard's number is refused by name.
+    setenv("SLURM_ARRAY_TASK_ID", "18446744073709551615", 1);
+    setenv("SLURM_ARRAY_TASK_MIN", "0", 1);
+    setenv("SLURM_ARRAY_TASK_COUNT", "4", 1);
+    const BatchRun wrapped = run(frames(std::string(kImages) + "--scale scale.json --shard slurm"));
+    for (const char* name : {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_MIN", "SLURM_ARRAY_TASK_COUNT"}) {
+        unsetenv(name);
+    }
+    EXPECT_EQ(wrapped.status, 1);
+    EXPECT_EQ(wrapped.err,
+        "--shard slurm: SLURM_ARRAY_TASK_ID=18446744073709551615 is not a whole number from 0 to "
+        "4294967295\n");
+    EXPECT_TRUE(takeOut().empty());
 }
 
 // Each decoded frame's time, duration and MD5, as ffmpeg prints them;

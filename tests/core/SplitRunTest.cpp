@@ -60,7 +60,7 @@ TEST(FrameShardTest, TheShardIsReadFromItsTextOrTheJobArraysTask)
     };
     const Variables none;
     const struct {
-        const char* text;
+        std::string text;
         Variables variables;
         std::uint64_t index; // 0: refused
         std::uint64_t count;
@@ -99,10 +99,37 @@ TEST(FrameShardTest, TheShardIsReadFromItsTextOrTheJobArraysTask)
             "as "
             "A-B or A-B:S"},
         {"slurm",
-            {{"SLURM_ARRAY_TASK_ID", "x"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, 0,
+            {{"SLURM_ARRAY_TASK_ID", "3"}, {"SLURM_ARRAY_TASK_MIN", "4"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, 0,
             0,
-            "--shard slurm cannot read the job array's task: SLURM_ARRAY_TASK_ID=x, SLURM_ARRAY_TASK_MIN=1, "
+            "--shard slurm cannot read the job array's task: SLURM_ARRAY_TASK_ID=3, SLURM_ARRAY_TASK_MIN=4, "
             "SLURM_ARRAY_TASK_STEP=1"},
+        // Each value from the environment is range-checked and named: none
+        // may wrap the task's number.
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "x"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, 0,
+            0, "--shard slurm: SLURM_ARRAY_TASK_ID=x is not a whole number from 0 to 4294967295"},
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "18446744073709551615"}, {"SLURM_ARRAY_TASK_MIN", "0"},
+                {"SLURM_ARRAY_TASK_COUNT", "4"}},
+            0, 0,
+            "--shard slurm: SLURM_ARRAY_TASK_ID=18446744073709551615 is not a whole number from 0 to "
+            "4294967295"},
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_MIN", "-1"}, {"SLURM_ARRAY_TASK_COUNT", "4"}},
+            0, 0, "--shard slurm: SLURM_ARRAY_TASK_MIN=-1 is not a whole number from 0 to 4294967295"},
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_COUNT", "0"}}, 0,
+            0, "--shard slurm: SLURM_ARRAY_TASK_COUNT=0 is not a whole number from 1 to 1000000"},
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_COUNT", "4\nx"}},
+            0, 0, "--shard slurm: SLURM_ARRAY_TASK_COUNT=4\\nx is not a whole number from 1 to 1000000"},
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_COUNT", "4"},
+                {"SLURM_ARRAY_TASK_STEP", "0"}},
+            0, 0, "--shard slurm: SLURM_ARRAY_TASK_STEP=0 is not a whole number from 1 to 4294967295"},
+        {std::string(1000, '1') + "/2", none, 0, 0,
+            "--shard takes K/N with 1 <= K <= N <= 1000000, or slurm, not "
+            "\"1111111111111111111111111111111111111111…\""},
     };
     for (const auto& c : cases) {
         const Result<FrameShard> shard = frameShardOf(c.text, environment(c.variables));
