@@ -42,4 +42,9 @@ std::string messageExcerpt(std::string_view text, std::size_t most)
     return shown;
 }
 
+std::string oneLine(std::string_view text)
+{
+    return messageExcerpt(text, text.size());
+}
+
 } // namespace kvx

@@ -17,4 +17,7 @@ inline constexpr std::size_t kMostEchoedBytes = 40;
 // short line.
 [[nodiscard]] std::string messageExcerpt(std::string_view text, std::size_t most = kMostEchoedBytes);
 
+// `text` escaped as above, whole: a name or an argument in a refusal.
+[[nodiscard]] std::string oneLine(std::string_view text);
+
 } // namespace kvx

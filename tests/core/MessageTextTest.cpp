@@ -29,6 +29,9 @@ TEST(MessageTextTest, ForeignTextIsEscapedToOneLineAndCutAtAWholeCharacter)
     for (const auto& c : cases) {
         EXPECT_EQ(messageExcerpt(c.text, c.most), c.shown) << c.text;
     }
+    // A name in a refusal is escaped whole.
+    EXPECT_EQ(oneLine("a name of forty-five bytes, none of them cut\n"),
+        "a name of forty-five bytes, none of them cut\\n");
 }
 
 } // namespace
