@@ -135,7 +135,7 @@ std::unique_ptr<QGuiApplication> startImageDrawing(const batch::BatchOptions& op
     // the environment (no runtime folder, no session bus).
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type == QtFatalMsg) {
-            std::cerr << "Internal error: " << message.toStdString() << '\n';
+            std::cerr << "Internal error: " << oneLine(message.toStdString()) << '\n';
         }
     });
     static int argc = 1;
@@ -372,7 +372,7 @@ int run(const batch::BatchOptions& options)
     const FileCommandOutcome opened = OpenParameterFile(form, chooser);
     if (opened.status != FileCommandStatus::Done) {
         if (const auto hint = batch::dataFileInsteadOfParameters(options.parameterFile)) {
-            std::cerr << "kovane-batch: " << *hint << '\n';
+            std::cerr << "kovane-batch: " << oneLine(*hint) << '\n';
             return kUsageError;
         }
         std::cerr << oneLine(opened.message) << '\n';
@@ -444,7 +444,7 @@ int main(int argc, char* argv[])
     } catch (const std::bad_alloc&) {
         std::cerr << "Not enough memory for this run; try a smaller grid or larger steps\n";
     } catch (const std::exception& error) {
-        std::cerr << "Internal error: " << error.what() << '\n';
+        std::cerr << "Internal error: " << oneLine(error.what()) << '\n';
     }
     return kFailure;
 }
