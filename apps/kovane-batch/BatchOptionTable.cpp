@@ -1,9 +1,11 @@
 // The batch tool's options, one row each.
 #include "BatchOptionTable.h"
 
+#include "data/FrameRange.h"
 #include "explorer/ExplorerColour.h"
 #include "figures/ColourMap.h"
 #include "frames/FrameShard.h"
+#include "text/MessageText.h"
 
 #include <charconv>
 #include <cmath>
@@ -38,7 +40,7 @@ std::optional<int> wholeNumber(std::string_view text, int low, int high)
 
 std::string quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + oneLine(text) + "\"";
 }
 
 // The four numbers of --profile X0,Y0,X1,Y1.
@@ -107,6 +109,11 @@ Result<void> takeFrames(const GivenValues& given, BatchOptions& options)
 {
     if (given.values.front().empty()) {
         return failure("--frames takes A:B, A:B:S or all, not an empty text");
+    }
+    // A range that is no range is a usage error, as an empty one is; only
+    // its fit to the axis waits for the data.
+    if (Result<void> form = checkFrameRangeForm(given.values.front()); !form) {
+        return failure("--frames: " + form.error());
     }
     options.frames = given.values.front();
     return {};

@@ -6,6 +6,7 @@
 #include "FramePattern.h"
 
 #include "form/FormFields.h"
+#include "text/MessageText.h"
 
 #include <set>
 #include <string_view>
@@ -241,7 +242,7 @@ micrometres, 1600 x 800 pixels:
 
 std::string usageErrorText(std::string_view message)
 {
-    return "kovane-batch: " + std::string(message) + "\nTry kovane-batch --help.\n";
+    return "kovane-batch: " + oneLine(message) + "\nTry kovane-batch --help.\n";
 }
 
 Result<BatchOptions> parseBatchOptions(const std::vector<std::string>& arguments)

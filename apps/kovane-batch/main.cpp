@@ -24,6 +24,7 @@
 #include "overview/FormRequest.h"
 #include "overview/RunOverview.h"
 #include "render/FigureImageFile.h"
+#include "text/MessageText.h"
 #include "video/AnimationJoin.h"
 #include "video/AnimationWriter.h"
 
@@ -115,7 +116,7 @@ Result<std::optional<ProfileAsk>> profileOf(const batch::BatchOptions& options, 
 bool told(const Result<void>& written, const std::string& path)
 {
     if (!written) {
-        std::cerr << written.error() << '\n';
+        std::cerr << oneLine(written.error()) << '\n';
         return false;
     }
     std::cout << path << '\n';
@@ -134,7 +135,7 @@ std::unique_ptr<QGuiApplication> startImageDrawing(const batch::BatchOptions& op
     // the environment (no runtime folder, no session bus).
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type == QtFatalMsg) {
-            std::cerr << "Internal error: " << message.toStdString() << '\n';
+            std::cerr << "Internal error: " << oneLine(message.toStdString()) << '\n';
         }
     });
     static int argc = 1;
@@ -253,7 +254,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
 {
     Result<std::unique_ptr<FramePlan>> frames = framesOf(options, oneFrame);
     if (!frames) {
-        std::cerr << frames.error() << '\n';
+        std::cerr << oneLine(frames.error()) << '\n';
         return kFailure;
     }
     batch::ProgressLine progress;
@@ -262,7 +263,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
             [&progress](std::size_t done, std::size_t count) { progress.scale(done, count); });
         progress.clear();
         if (!written) {
-            std::cerr << written.error() << '\n';
+            std::cerr << oneLine(written.error()) << '\n';
             return kFailure;
         }
         std::cout << *options.scanScale << '\n';
@@ -271,7 +272,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
     animation::FramePictures ask = framePictures(options, oneFrame, profile);
     Result<TaskFrames> task = batch::taskFrames(options, std::move(*frames), ask.images || ask.animation);
     if (!task) {
-        std::cerr << task.error() << '\n';
+        std::cerr << oneLine(task.error()) << '\n';
         return kFailure;
     }
 #ifdef __GLIBC__
@@ -294,7 +295,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         }
         Result<std::unique_ptr<AnimationWriter>> opened = openAnimation(ask.animation->path, settings);
         if (!opened) {
-            std::cerr << opened.error() << '\n';
+            std::cerr << oneLine(opened.error()) << '\n';
             return kFailure;
         }
         writer = std::move(*opened);
@@ -304,7 +305,7 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
     const Result<void> run = animation::runFramePictures(*task->plan, ask, steps);
     progress.clear();
     if (!run) {
-        std::cerr << run.error() << '\n';
+        std::cerr << oneLine(run.error()) << '\n';
         return kFailure;
     }
     return 0;
@@ -318,7 +319,7 @@ int runOnce(const batch::BatchOptions& options, const FormModel& form, const Ove
         ListedFigureWindows windows(options.images.empty() ? KeptLines::None : KeptLines::All);
         const OverviewOutcome outcome = RunOverview(asked, windows, nullptr);
         if (!outcome.ok) {
-            std::cerr << outcome.message << '\n';
+            std::cerr << oneLine(outcome.message) << '\n';
             return kFailure;
         }
         for (const std::string& written : outcome.writtenFiles) {
@@ -328,10 +329,10 @@ int runOnce(const batch::BatchOptions& options, const FormModel& form, const Ove
         // still shows them.
         const Result<void> images = writeImages(options.images, options.imageScale, windows);
         if (!images) {
-            std::cerr << images.error() << '\n';
+            std::cerr << oneLine(images.error()) << '\n';
         }
         if (outcome.writeFailed) {
-            std::cerr << outcome.message << '\n';
+            std::cerr << oneLine(outcome.message) << '\n';
             return kFailure;
         }
         if (!images) {
@@ -352,7 +353,7 @@ int runJoin(const batch::BatchOptions& options)
 {
     const Result<JoinedAnimation> joined = joinAnimations(*options.joinTarget, options.joinParts);
     if (!joined) {
-        std::cerr << joined.error() << '\n';
+        std::cerr << oneLine(joined.error()) << '\n';
         return kFailure;
     }
     std::cout << *options.joinTarget << '\n';
@@ -370,10 +371,10 @@ int run(const batch::BatchOptions& options)
     const FileCommandOutcome opened = OpenParameterFile(form, chooser);
     if (opened.status != FileCommandStatus::Done) {
         if (const auto hint = batch::dataFileInsteadOfParameters(options.parameterFile)) {
-            std::cerr << "kovane-batch: " << *hint << '\n';
+            std::cerr << "kovane-batch: " << oneLine(*hint) << '\n';
             return kUsageError;
         }
-        std::cerr << opened.message << '\n';
+        std::cerr << oneLine(opened.message) << '\n';
         return kFailure;
     }
     for (const auto& [name, text] : options.settings) {
@@ -387,12 +388,12 @@ int run(const batch::BatchOptions& options)
         = options.drawOnly ? OverviewMode::OverviewDrawOnly : OverviewMode::OverviewWithOutput;
     const RequestOutcome asked = overviewRequest(form, mode);
     if (!asked) {
-        std::cerr << asked.error() << '\n';
+        std::cerr << oneLine(asked.error()) << '\n';
         return kFailure;
     }
     const Result<std::optional<ProfileAsk>> profile = profileOf(options, form);
     if (!profile) {
-        std::cerr << profile.error() << '\n';
+        std::cerr << oneLine(profile.error()) << '\n';
         return kFailure;
     }
     const std::unique_ptr<QGuiApplication> drawing = startImageDrawing(options);
@@ -442,7 +443,7 @@ int main(int argc, char* argv[])
     } catch (const std::bad_alloc&) {
         std::cerr << "Not enough memory for this run; try a smaller grid or larger steps\n";
     } catch (const std::exception& error) {
-        std::cerr << "Internal error: " << error.what() << '\n';
+        std::cerr << "Internal error: " << oneLine(error.what()) << '\n';
     }
     return kFailure;
 }

@@ -2,9 +2,12 @@
 #include "data/FrameRange.h"
 
 #include "text/Blanks.h"
+#include "text/MessageText.h"
 
 #include <charconv>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kvx {
@@ -54,12 +57,15 @@ std::optional<std::uint64_t> position(std::int64_t index, std::uint64_t length, 
                                                                : std::optional<std::uint64_t>(magnitude);
 }
 
+// A length no axis has, which parseFrameRange takes as "check the form only".
+constexpr std::uint64_t kFormOnly = std::numeric_limits<std::uint64_t>::max();
+
 } // namespace
 
 Result<FrameRange> parseFrameRange(std::string_view text, std::uint64_t length, const std::string& holder)
 {
     text = trimmed(text);
-    const std::string shown = "frames " + std::string(text);
+    const std::string shown = "frames " + oneLine(text);
     if (length == 0) {
         return failure(shown + ", but " + holder);
     }
@@ -75,8 +81,7 @@ Result<FrameRange> parseFrameRange(std::string_view text, std::uint64_t length, 
         }
         rest.remove_prefix(colon + 1);
     }
-    const std::string form
-        = "\"" + std::string(text) + "\" is not a range of frames: write A:B, A:B:S or all";
+    const std::string form = "\"" + oneLine(text) + "\" is not a range of frames: write A:B, A:B:S or all";
     if (parts.size() < 2 || parts.size() > 3) {
         return failure(form);
     }
@@ -92,6 +97,9 @@ Result<FrameRange> parseFrameRange(std::string_view text, std::uint64_t length, 
     if (step < 1) {
         return failure(shown + ": the step must be 1 or more");
     }
+    if (length == kFormOnly) {
+        return FrameRange{};
+    }
     const std::optional<std::uint64_t> start
         = values[0] ? position(*values[0], length, false) : std::optional<std::uint64_t>(0);
     const std::optional<std::uint64_t> stop
@@ -104,6 +112,14 @@ Result<FrameRange> parseFrameRange(std::string_view text, std::uint64_t length, 
     }
     const auto stride = static_cast<std::uint64_t>(step);
     return FrameRange{*start, stride, (*stop - *start - 1) / stride + 1};
+}
+
+Result<void> checkFrameRangeForm(std::string_view text)
+{
+    if (Result<FrameRange> range = parseFrameRange(text, kFormOnly, ""); !range) {
+        return failure(std::move(range.error()));
+    }
+    return {};
 }
 
 } // namespace kvx

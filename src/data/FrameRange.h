@@ -25,4 +25,8 @@ struct FrameRange {
 [[nodiscard]] Result<FrameRange> parseFrameRange(
     std::string_view text, std::uint64_t length, const std::string& holder);
 
+// The refusals of parseFrameRange that need no axis: a text that is no
+// range, or a step below 1.
+[[nodiscard]] Result<void> checkFrameRangeForm(std::string_view text);
+
 } // namespace kvx

@@ -6,6 +6,9 @@
 #include "text/NaturalOrder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -17,6 +20,18 @@ bool exists(const std::string& path)
 {
     struct stat status { };
     return !path.empty() && ::stat(path.c_str(), &status) == 0;
+}
+
+// A file that cannot be opened reads as no HDF5 or NumPy file: the system's
+// reason says more than that.
+Result<void> openable(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return failure("Cannot open data file " + path + ": " + std::strerror(errno));
+    }
+    std::fclose(file);
+    return {};
 }
 
 std::string_view fileNameOf(std::string_view path)
@@ -77,6 +92,9 @@ Result<std::optional<FramePlane>> framePlane(const std::string& inputText)
     const InputText input = splitInputText(inputText);
     const DataKind kind = dataKindOf(input.path);
     if (kind == DataKind::Text) {
+        if (Result<void> opened = openable(input.path); !opened) {
+            return failure(std::move(opened.error()));
+        }
         return std::optional<FramePlane>();
     }
     Result<OpenedArray> opened = openArraySource(input, kind);
@@ -118,6 +136,11 @@ Result<FrameSeries> arrayFrames(
 {
     const InputText input = splitInputText(inputText);
     const DataKind kind = dataKindOf(input.path);
+    if (kind == DataKind::Text) {
+        if (Result<void> opened = openable(input.path); !opened) {
+            return failure(std::move(opened.error()));
+        }
+    }
     if (kind == DataKind::Text || input.slice.empty()) {
         return failure(inputText
             + " has no axis of frames: they run along an axis of an HDF5 or NumPy array that the slice fixes "

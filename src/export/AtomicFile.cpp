@@ -34,7 +34,9 @@ struct FileBehind {
 
 // The file that a chain of symbolic links ends at (which need not exist
 // yet), or the path itself when it is no link: that file gets the new
-// content, so the user's link stays a link.
+// content, so the user's link stays a link. A link whose text names nothing
+// though the kernel follows it (/proc/self/fd/1 to a pipe, as /dev/stdout
+// is) is where the chain stops: only the kernel can follow it.
 FileBehind fileBehind(const std::string& path)
 {
     std::string current = path;
@@ -52,16 +54,33 @@ FileBehind fileBehind(const std::string& path)
             return {{}, ENAMETOOLONG};
         }
         const std::string next(target.data(), static_cast<std::size_t>(length));
-        current = next.starts_with('/') ? next : folderOf(current) + next;
+        std::string following = next.starts_with('/') ? next : folderOf(current) + next;
+        struct stat there { };
+        struct stat followed { };
+        if (::lstat(following.c_str(), &there) != 0 && ::stat(current.c_str(), &followed) == 0) {
+            return {current, 0};
+        }
+        current = std::move(following);
     }
     return {{}, ELOOP};
+}
+
+// No write bit at all: protected by its owner, though root could write it.
+bool readOnly(const struct stat& info)
+{
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 struct TargetCheck {
     std::string destination; // the file that gets the bytes; empty on failure
     bool exists = false;
+    // Written into rather than replaced: a FIFO, a character device (a
+    // terminal, the null device), or what a link only the kernel follows
+    // ends at; renaming over it would put a plain file in its place.
+    bool inPlace = false;
     struct stat info { };
     int error = 0;
+    const char* reason = nullptr; // in place of error's words
 };
 
 // What a write to `path` would meet: the file behind its links, whether it
@@ -75,24 +94,94 @@ TargetCheck checkDestination(const std::string& path)
         return check;
     }
     check.exists = ::stat(behind.path.c_str(), &check.info) == 0;
-    if (check.exists && S_ISDIR(check.info.st_mode)) {
-        check.error = EISDIR;
-        return check;
+    if (check.exists) {
+        struct stat own { };
+        const bool kernelLink = ::lstat(behind.path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+        const mode_t type = check.info.st_mode & S_IFMT;
+        if (type == S_IFDIR) {
+            check.error = EISDIR;
+            return check;
+        }
+        if (type != S_IFREG && type != S_IFIFO && type != S_IFCHR) {
+            check.reason = "it is not a regular file, a FIFO or a character device";
+            return check;
+        }
+        check.inPlace = type != S_IFREG || kernelLink;
+        // A file the user protected is refused as the folder would refuse a
+        // new one: by its write bits, which root would pass over, and by the
+        // system's answer.
+        if (readOnly(check.info)) {
+            check.error = EACCES;
+            return check;
+        }
+        if (::faccessat(AT_FDCWD, behind.path.c_str(), W_OK, AT_EACCESS) != 0) {
+            check.error = errno;
+            return check;
+        }
     }
-    // The rename would replace a file the user protected: refuse it as the
-    // folder would refuse a new one.
-    if (check.exists && ::faccessat(AT_FDCWD, behind.path.c_str(), W_OK, AT_EACCESS) != 0) {
-        check.error = errno;
-        return check;
-    }
-    // The temporary file and the rename need a folder that may be written.
-    const std::string folder = folderOf(behind.path);
-    if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        check.error = errno;
-        return check;
+    if (!check.inPlace) {
+        // The temporary file and the rename need a folder that may be written.
+        const std::string folder = folderOf(behind.path);
+        const char* const folderPath = folder.empty() ? "." : folder.c_str();
+        struct stat folderInfo { };
+        if (::stat(folderPath, &folderInfo) == 0 && readOnly(folderInfo)) {
+            check.error = EACCES;
+            return check;
+        }
+        if (::faccessat(AT_FDCWD, folderPath, W_OK | X_OK, AT_EACCESS) != 0) {
+            check.error = errno;
+            return check;
+        }
     }
     check.destination = behind.path;
     return check;
+}
+
+// Where a target written in place is first written whole: the system's
+// folder for temporary files.
+std::string stagingFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    std::string staging = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    if (!staging.ends_with('/')) {
+        staging += '/';
+    }
+    return staging;
+}
+
+// Copies the whole of `from` into the open `to`; 0, or errno.
+int copyInto(int to, const std::string& from)
+{
+    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        return errno;
+    }
+    std::vector<char> buffer(std::size_t{1} << 16);
+    int error = 0;
+    while (error == 0) {
+        const ssize_t got = ::read(source, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno != EINTR) {
+                error = errno;
+            }
+            continue;
+        }
+        if (got == 0) {
+            break;
+        }
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0) {
+                if (errno != EINTR) {
+                    error = errno;
+                }
+                continue;
+            }
+            done += put;
+        }
+    }
+    ::close(source);
+    return error;
 }
 
 } // namespace
@@ -107,6 +196,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     , m_target(std::move(other.m_target))
     , m_temporary(std::exchange(other.m_temporary, {}))
     , m_finished(std::exchange(other.m_finished, false))
+    , m_inPlace(std::exchange(other.m_inPlace, false))
     , m_destination(std::move(other.m_destination))
     , m_error(std::move(other.m_error))
     , m_written(other.m_written)
@@ -123,6 +213,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept
         m_target = std::move(other.m_target);
         m_temporary = std::exchange(other.m_temporary, {});
         m_finished = std::exchange(other.m_finished, false);
+        m_inPlace = std::exchange(other.m_inPlace, false);
         m_destination = std::move(other.m_destination);
         m_error = std::move(other.m_error);
         m_written = other.m_written;
@@ -139,11 +230,21 @@ void AtomicFile::fail(const char* what, int errorNumber)
     }
 }
 
+namespace {
+
+std::string refusal(const std::string& targetPath, const TargetCheck& check)
+{
+    return "Cannot write " + targetPath + ": "
+        + (check.reason != nullptr ? check.reason : std::strerror(check.error));
+}
+
+} // namespace
+
 Result<void> AtomicFile::checkTarget(const std::string& targetPath)
 {
     const TargetCheck check = checkDestination(targetPath);
-    if (check.error != 0) {
-        return failure(std::string("Cannot write ") + targetPath + ": " + std::strerror(check.error));
+    if (check.destination.empty()) {
+        return failure(refusal(targetPath, check));
     }
     return {};
 }
@@ -154,22 +255,25 @@ bool AtomicFile::open(const std::string& targetPath)
     m_target = targetPath;
     m_error.clear();
     const TargetCheck check = checkDestination(targetPath);
-    if (check.error != 0) {
-        fail("write", check.error);
+    if (check.destination.empty()) {
+        m_error = refusal(targetPath, check);
         return false;
     }
     // The temporary file sits beside the file it replaces so the rename
-    // stays on one file system and replaces it in one step.
-    TemporaryFile temporary = createTemporaryFile(folderOf(check.destination));
+    // stays on one file system and replaces it in one step. One written in
+    // place is only copied at the end, from wherever files may be made.
+    TemporaryFile temporary
+        = createTemporaryFile(check.inPlace ? stagingFolder() : folderOf(check.destination));
     if (temporary.descriptor < 0) {
         fail("write", temporary.error);
         return false;
     }
-    // A replaced file keeps its group, where the process may set it, and
-    // its permissions (set after the group, which may clear some of them);
-    // a new one has the mode the kernel gave it.
-    if (check.exists) {
-        if (::fchown(temporary.descriptor, static_cast<uid_t>(-1), check.info.st_gid) != 0) {
+    // A replaced file keeps its owner and group, where the process may set
+    // them, and its permissions (set after them, which may clear some of
+    // them); a new one has the mode the kernel gave it.
+    if (check.exists && !check.inPlace) {
+        if (::fchown(temporary.descriptor, check.info.st_uid, check.info.st_gid) != 0
+            && ::fchown(temporary.descriptor, static_cast<uid_t>(-1), check.info.st_gid) != 0) {
             // Not a member of that group: the file takes the process's group.
         }
         ::fchmod(temporary.descriptor, check.info.st_mode & 07777);
@@ -185,6 +289,7 @@ bool AtomicFile::open(const std::string& targetPath)
     }
     m_temporary = std::move(temporary);
     m_destination = check.destination;
+    m_inPlace = check.inPlace;
     m_finished = false;
     m_written = 0;
     m_position = 0;
@@ -280,6 +385,9 @@ bool AtomicFile::replace()
         return false;
     }
     m_finished = false;
+    if (m_inPlace) {
+        return copyInPlace();
+    }
     if (std::rename(m_temporary.path.c_str(), m_destination.c_str()) != 0) {
         fail("replace", errno);
         abandon();
@@ -287,6 +395,24 @@ bool AtomicFile::replace()
     }
     forgetTemporaryFile(m_temporary);
     m_temporary = {};
+    return true;
+}
+
+// Opening a FIFO waits for its reader, as any writer's would.
+bool AtomicFile::copyInPlace()
+{
+    struct stat info { };
+    const bool regular = ::stat(m_destination.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const int target = ::open(m_destination.c_str(), O_WRONLY | O_CLOEXEC | (regular ? O_TRUNC : 0));
+    int error = target < 0 ? errno : copyInto(target, m_temporary.path);
+    if (target >= 0 && ::close(target) != 0 && error == 0) {
+        error = errno;
+    }
+    abandon();
+    if (error != 0) {
+        fail("write", error);
+        return false;
+    }
     return true;
 }
 

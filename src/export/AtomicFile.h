@@ -1,7 +1,10 @@
 // An output file written under a temporary name in the target's folder and
 // renamed over the target only when complete, so a failed write never
 // destroys or half-writes the file of that name. A target that is a link
-// stays a link, and a replaced file keeps its permissions.
+// stays a link, and a replaced file keeps its owner, group and permissions.
+// A target that is a FIFO or a character device (a terminal, the null
+// device, standard output) is never replaced: the complete bytes are
+// written into it. A read-only file or folder is refused, even for root.
 #pragma once
 
 #include "export/TemporaryFiles.h"
@@ -63,12 +66,14 @@ private:
     static constexpr std::size_t kWritebackStep = std::size_t{8} << 20;
 
     void fail(const char* what, int errorNumber);
+    bool copyInPlace();
     void startWriteback();
 
     std::FILE* m_file = nullptr;
     std::string m_target;
     TemporaryFile m_temporary; // path empty when there is none
     bool m_finished = false;
+    bool m_inPlace = false; // copied into the destination rather than renamed
     std::string m_destination; // the target, or the file its links end at
     std::string m_error;
     std::size_t m_written = 0; // the end of the file

@@ -1,6 +1,8 @@
 // One task's part of a run over frames.
 #include "frames/FrameShard.h"
 
+#include "text/MessageText.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <utility>
@@ -23,6 +25,23 @@ std::optional<std::uint64_t> wholeNumber(std::string_view text)
     return value;
 }
 
+// Task ids beyond 32 bits are no job array's, and below this bound the
+// arithmetic on them cannot wrap.
+constexpr std::uint64_t kMostTaskId = 4294967295;
+
+// A job array's value from the environment, refused naming the variable
+// when it is no whole number from `least` to `most`.
+Result<std::uint64_t> arrayValue(
+    const char* name, const std::string& text, std::uint64_t least, std::uint64_t most)
+{
+    const std::optional<std::uint64_t> value = wholeNumber(text);
+    if (!value || *value < least || *value > most) {
+        return failure("--shard slurm: " + std::string(name) + "=" + messageExcerpt(text)
+            + " is not a whole number from " + std::to_string(least) + " to " + std::to_string(most));
+    }
+    return *value;
+}
+
 Result<FrameShard> slurmShard(const Environment& environment)
 {
     const std::optional<std::string> id = environment("SLURM_ARRAY_TASK_ID");
@@ -32,17 +51,22 @@ Result<FrameShard> slurmShard(const Environment& environment)
         return failure("--shard slurm needs SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN and "
                        "SLURM_ARRAY_TASK_COUNT: run it as a task of a job array (sbatch --array)");
     }
-    const std::optional<std::string> stepText = environment("SLURM_ARRAY_TASK_STEP");
-    const std::optional<std::uint64_t> task = wholeNumber(*id);
-    const std::optional<std::uint64_t> first = wholeNumber(*low);
-    const std::optional<std::uint64_t> count = wholeNumber(*tasks);
-    const std::optional<std::uint64_t> step = stepText ? wholeNumber(*stepText) : std::uint64_t{1};
-    if (!task || !first || !count || !step || *step == 0 || *task < *first || (*task - *first) % *step != 0) {
+    const std::string stepText = environment("SLURM_ARRAY_TASK_STEP").value_or("1");
+    const Result<std::uint64_t> task = arrayValue("SLURM_ARRAY_TASK_ID", *id, 0, kMostTaskId);
+    const Result<std::uint64_t> first = arrayValue("SLURM_ARRAY_TASK_MIN", *low, 0, kMostTaskId);
+    const Result<std::uint64_t> count = arrayValue("SLURM_ARRAY_TASK_COUNT", *tasks, 1, kMostShards);
+    const Result<std::uint64_t> step = arrayValue("SLURM_ARRAY_TASK_STEP", stepText, 1, kMostTaskId);
+    for (const Result<std::uint64_t>* value : {&task, &first, &count, &step}) {
+        if (!*value) {
+            return failure(value->error());
+        }
+    }
+    if (*task < *first || (*task - *first) % *step != 0) {
         return failure("--shard slurm cannot read the job array's task: SLURM_ARRAY_TASK_ID=" + *id
-            + ", SLURM_ARRAY_TASK_MIN=" + *low + ", SLURM_ARRAY_TASK_STEP=" + stepText.value_or("1"));
+            + ", SLURM_ARRAY_TASK_MIN=" + *low + ", SLURM_ARRAY_TASK_STEP=" + stepText);
     }
     const std::uint64_t index = (*task - *first) / *step + 1;
-    if (*count < 1 || *count > kMostShards || index > *count) {
+    if (index > *count) {
         return failure("--shard slurm: task " + *id + " is not one of the " + *tasks
             + " tasks of an evenly stepped job array; give the array as A-B or A-B:S");
     }
@@ -74,7 +98,7 @@ Result<FrameShard> frameShardOf(std::string_view text, const Environment& enviro
         = slash == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(slash + 1));
     if (!index || !count || *index < 1 || *index > *count || *count > kMostShards) {
         return failure("--shard takes K/N with 1 <= K <= N <= " + std::to_string(kMostShards)
-            + ", or slurm, not \"" + std::string(text) + "\"");
+            + ", or slurm, not \"" + messageExcerpt(text) + "\"");
     }
     return FrameShard{*index, *count};
 }

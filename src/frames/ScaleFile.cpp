@@ -3,6 +3,7 @@
 
 #include "data/InputText.h"
 #include "export/AtomicFile.h"
+#include "text/MessageText.h"
 #include "text/NumberText.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -24,6 +28,55 @@ constexpr const char* kFormat = "kovane-batch series scale";
 constexpr int kVersion = 1;
 // A scale file is a few hundred bytes; anything much larger is not one.
 constexpr std::uintmax_t kLargestFile = 1 << 20;
+// A scale file's values nest two deep; the parser and the copies of its
+// values recurse once a level, so a deeper text is refused before either.
+constexpr int kDeepestNesting = 16;
+
+// Whether the brackets of a JSON text, outside its strings, nest deeper
+// than `deepest`.
+bool nestsDeeperThan(std::string_view text, int deepest)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// A whole number from `least` to `most`, checked before it is converted:
+// a fraction, a sign or a value out of range gives none.
+std::optional<std::uint64_t> wholeWithin(const Json& value, std::uint64_t least, std::uint64_t most)
+{
+    if (!value.is_number_unsigned()) {
+        return std::nullopt;
+    }
+    const auto whole = value.get<std::uint64_t>();
+    if (whole < least || whole > most) {
+        return std::nullopt;
+    }
+    return whole;
+}
+
+// Grid points are counted from 1 in 32-bit indices.
+constexpr std::uint64_t kMostGridIndex = 2147483647;
 
 } // namespace
 
@@ -80,6 +133,9 @@ std::string scaleFileText(const ScaleRecord& record)
 Result<ScaleRecord> scaleRecordOf(const std::string& text, const std::string& path)
 {
     const std::string refused = "Cannot use " + path + " as a scale file: ";
+    if (nestsDeeperThan(text, kDeepestNesting)) {
+        return failure(refused + "its values nest more than " + std::to_string(kDeepestNesting) + " deep");
+    }
     const Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         return failure(refused + "it is not JSON");
@@ -88,7 +144,8 @@ Result<ScaleRecord> scaleRecordOf(const std::string& text, const std::string& pa
         return failure(refused + "it was not written by --scan-scale");
     }
     if (!json.contains("version") || json["version"] != kVersion) {
-        return failure(refused + "it is of another version (" + json.value("version", Json()).dump() + ")");
+        return failure(refused + "it is of another version ("
+            + messageExcerpt(json.value("version", Json()).dump()) + ")");
     }
     try {
         ScaleRecord record;
@@ -106,7 +163,10 @@ Result<ScaleRecord> scaleRecordOf(const std::string& text, const std::string& pa
         made.stepX = json.at("step_x").get<double>();
         made.stepY = json.at("step_y").get<double>();
         if (const Json& bytes = json.at("data_bytes"); !bytes.is_null()) {
-            made.dataBytes = bytes.get<std::uint64_t>();
+            made.dataBytes = wholeWithin(bytes, 0, std::numeric_limits<std::uint64_t>::max());
+            if (!made.dataBytes) {
+                return failure(refused + "data_bytes is not a whole number of bytes");
+            }
         }
         const Json& scanned = json.at("scanned_frames");
         if (!scanned.at("first").is_number_unsigned() || !scanned.at("count").is_number_unsigned()) {
@@ -121,8 +181,15 @@ Result<ScaleRecord> scaleRecordOf(const std::string& text, const std::string& pa
         record.scan.range.minimum = json.at("minimum").get<double>();
         if (json.contains("maximum_at")) {
             record.peakLabel = json.at("maximum_frame").get<std::string>();
-            record.scan.peakI = json.at("maximum_at").at("i").get<std::int64_t>();
-            record.scan.peakJ = json.at("maximum_at").at("j").get<std::int64_t>();
+            const Json& at = json.at("maximum_at");
+            const std::optional<std::uint64_t> i = wholeWithin(at.at("i"), 1, kMostGridIndex);
+            const std::optional<std::uint64_t> j = wholeWithin(at.at("j"), 1, kMostGridIndex);
+            if (!i || !j) {
+                return failure(refused + "maximum_at." + (i ? "j" : "i") + " is not a whole number from 1 to "
+                    + std::to_string(kMostGridIndex));
+            }
+            record.scan.peakI = static_cast<std::int64_t>(*i);
+            record.scan.peakJ = static_cast<std::int64_t>(*j);
         }
         if (!(record.scan.range.minimum <= record.scan.range.maximum)) {
             return failure(refused + "its minimum is above its maximum");
@@ -227,16 +294,17 @@ Result<void> checkScaleIdentity(const ScaleIdentity& made, const ScaleIdentity& 
     };
     const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
     if (made.input != run.input) {
-        return failure(differs("Input File Name", quoted(made.input), quoted(run.input)));
+        return failure(differs("Input File Name", quoted(messageExcerpt(made.input)), quoted(run.input)));
     }
     if (made.frameCount != run.frameCount || made.firstFrame != run.firstFrame
         || made.lastFrame != run.lastFrame) {
         return failure(differs("the frames",
-            made.firstFrame + " … " + made.lastFrame + " (" + std::to_string(made.frameCount) + ")",
+            messageExcerpt(made.firstFrame) + " … " + messageExcerpt(made.lastFrame) + " ("
+                + std::to_string(made.frameCount) + ")",
             run.firstFrame + " … " + run.lastFrame + " (" + std::to_string(run.frameCount) + ")"));
     }
     if (made.quantity != run.quantity) {
-        return failure(differs("the View option", made.quantity, run.quantity));
+        return failure(differs("the View option", messageExcerpt(made.quantity), run.quantity));
     }
     const std::pair<const char*, std::pair<double, double>> numbers[] = {
         {"Data X", {made.dataX, run.dataX}},

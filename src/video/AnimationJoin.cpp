@@ -6,6 +6,7 @@
 #include "video/JoinParts.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace kvx {
 namespace {
@@ -128,6 +129,11 @@ Result<std::vector<JoinPart>> checkParts(
         if (!partFormat || *partFormat != format) {
             return failure(path + " is not a " + std::filesystem::path(target).extension().string()
                 + " file like " + target);
+        }
+        // A FIFO's or a device's open would wait for a writer, and its bytes
+        // could not be read twice (for the checks, then the copy).
+        if (struct stat info{}; ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            return failure("Cannot read " + path + ": it is not a regular file");
         }
         Result<PartHeader> header
             = format == VideoFormat::Gif ? video::readGifHeader(path) : video::readVideoHeader(path);

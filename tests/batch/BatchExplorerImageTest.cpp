@@ -202,11 +202,9 @@ TEST_F(BatchExplorerImageTest, APictureThatCannotBeWrittenLeavesTheOldFileWhole)
         {"missing/e.png", "Cannot write missing/e.png: No such file or directory\n"},
         {"out", "Cannot write out: Is a directory\n"},
         {"out/e.png", "Cannot write out/e.png: File too large\n", true},
+        // Refused by its mode, by root too.
+        {"out/e.png", "Cannot write out/e.png: Permission denied\n", false, true},
     };
-    // The superuser writes read-only files regardless.
-    if (::geteuid() != 0) {
-        cases.push_back({"out/e.png", "Cannot write out/e.png: Permission denied\n", false, true});
-    }
     for (const Case& c : cases) {
         if (c.readOnly) {
             fs::permissions(folder.file("out/e.png"), fs::perms::owner_read);

@@ -8,14 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -157,6 +164,20 @@ TEST_F(BatchSplitRunTest, TheShardsFilesAreTheWholeRunsByteForByte)
         EXPECT_TRUE(expected.at(name) == bytes) << name;
         EXPECT_NE(name.find("000"), std::string::npos);
     }
+
+    // A task id that would wrap the shard's number is refused by name.
+    setenv("SLURM_ARRAY_TASK_ID", "18446744073709551615", 1);
+    setenv("SLURM_ARRAY_TASK_MIN", "0", 1);
+    setenv("SLURM_ARRAY_TASK_COUNT", "4", 1);
+    const BatchRun wrapped = run(frames(std::string(kImages) + "--scale scale.json --shard slurm"));
+    for (const char* name : {"SLURM_ARRAY_TASK_ID", "SLURM_ARRAY_TASK_MIN", "SLURM_ARRAY_TASK_COUNT"}) {
+        unsetenv(name);
+    }
+    EXPECT_EQ(wrapped.status, 1);
+    EXPECT_EQ(wrapped.err,
+        "--shard slurm: SLURM_ARRAY_TASK_ID=18446744073709551615 is not a whole number from 0 to "
+        "4294967295\n");
+    EXPECT_TRUE(takeOut().empty());
 }
 
 // Each decoded frame's time, duration and MD5, as ffmpeg prints them;
@@ -225,6 +246,129 @@ TEST_F(BatchSplitRunTest, TheShardsSegmentsJoinIntoTheWholeRunsAnimation)
         EXPECT_EQ(frameHashes(folder.file("out/joined" + suffix)), hashes)
             << "a refused join leaves the old file";
     }
+}
+
+// Drains a FIFO while a run writes into it, so that the writer never waits
+// for room; finish() gives what came.
+class FifoReader {
+public:
+    explicit FifoReader(const std::string& path)
+        : m_descriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+        , m_thread([this] {
+            while (!m_stop.load()) {
+                if (!drain()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            }
+        })
+    {
+    }
+    ~FifoReader() { finish(); }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+    std::string finish()
+    {
+        if (m_thread.joinable()) {
+            m_stop.store(true);
+            m_thread.join();
+            while (drain()) { }
+            ::close(m_descriptor);
+        }
+        return m_bytes;
+    }
+
+private:
+    bool drain()
+    {
+        char buffer[4096];
+        const ssize_t got = ::read(m_descriptor, buffer, sizeof buffer);
+        if (got > 0) {
+            m_bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        return got > 0;
+    }
+
+    int m_descriptor;
+    std::string m_bytes;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+bool isFifo(const std::string& path)
+{
+    struct stat info { };
+    return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// Outputs that are not plain files are written into, never replaced: a
+// FIFO gets the scale file or the joined animation, a link to a device
+// stays a link to the device. Read-only targets and folders are refused by
+// their mode, by root too, and keep their owner.
+TEST_F(BatchSplitRunTest, OutputsThatAreNoPlainFilesAreWrittenIntoAndReadOnlyOnesKept)
+{
+    ASSERT_EQ(::mkfifo(folder.file("scale.fifo").c_str(), 0644), 0);
+    FifoReader scaleReader(folder.file("scale.fifo"));
+    const BatchRun scan = run(frames("--scan-scale scale.fifo"));
+    ASSERT_EQ(scan.status, 0) << scan.err;
+    const std::string scale = scaleReader.finish();
+    EXPECT_NE(scale.find("kovane-batch series scale"), std::string::npos) << scale;
+    EXPECT_TRUE(isFifo(folder.file("scale.fifo")));
+    folder.write("scale.json", scale);
+
+    for (const char* k : {"1", "2"}) {
+        const BatchRun part = run(frames(std::string("--draw-only --size 160x96 --animation out/part-") + k
+            + ".gif --scale scale.json --shard " + k + "/2"));
+        ASSERT_EQ(part.status, 0) << part.err;
+    }
+    const std::string parts = " out/part-1.gif out/part-2.gif";
+    ASSERT_EQ(run("--join joined.gif" + parts).status, 0);
+    const std::string joined = TempFolder::read(folder.file("joined.gif"));
+
+    ASSERT_EQ(::mkfifo(folder.file("joined.fifo").c_str(), 0644), 0);
+    fs::create_symlink("joined.fifo", folder.path() / "to-fifo.gif");
+    FifoReader joinReader(folder.file("joined.fifo"));
+    const BatchRun intoFifo = run("--join to-fifo.gif" + parts);
+    EXPECT_EQ(intoFifo.status, 0) << intoFifo.err;
+    EXPECT_TRUE(joinReader.finish() == joined) << "the FIFO gets the joined animation";
+    EXPECT_TRUE(isFifo(folder.file("joined.fifo")));
+    EXPECT_TRUE(fs::is_symlink(folder.path() / "to-fifo.gif"));
+
+    // A private null device: only root may make one.
+    if (::mknod(folder.file("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        fs::create_symlink(folder.file("null"), folder.path() / "to-null.gif");
+        const BatchRun intoNull = run("--join to-null.gif" + parts);
+        EXPECT_EQ(intoNull.status, 0) << intoNull.err;
+        struct stat info { };
+        ASSERT_EQ(::lstat(folder.file("null").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+    }
+
+    // Read-only: the file, owned by another where root may give it one, and
+    // a folder for a new file.
+    const std::string kept = folder.write("kept.gif", "old");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(kept.c_str(), 65534, 65534), 0);
+    }
+    fs::create_directory(folder.path() / "shut");
+    fs::permissions(folder.path() / "shut",
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec
+            | fs::perms::others_read | fs::perms::others_exec);
+    for (const char* target : {"kept.gif", "shut/new.gif"}) {
+        const BatchRun refused = run(std::string("--join ") + target + parts);
+        EXPECT_EQ(refused.status, 1) << target;
+        EXPECT_EQ(refused.err, std::string("Cannot write ") + target + ": Permission denied\n");
+    }
+    EXPECT_EQ(TempFolder::read(kept), "old");
+    struct stat info { };
+    ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777U, 0444U);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 65534U);
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path() / "shut"));
+    fs::permissions(folder.path() / "shut", fs::perms::owner_all);
 }
 
 TEST_F(BatchSplitRunTest, ShardsWithoutTheWholeScaleAndScalesOfOtherRunsAreRefusedInOneLine)

@@ -152,6 +152,10 @@ TEST_F(BatchToolTest, FailuresSayWhyAndExitWithTheirCodes)
         {"--image out gaussian-2fig.kvx", 1, "Cannot write out: Is a directory"},
         {"--draw-only --explorer-image out/e.png --region 10:400,5:25 gaussian-2fig.kvx", 1,
             "The region i 10:400, j 5:25 is not within the grid's 61 x 61 points"},
+        // A line break in a name or an argument is escaped: the refusal stays one line.
+        {"'two\nlines.kvx'", 1, "Cannot open parameter file two\\nlines.kvx: No such file or directory\n"},
+        {"--image-scale 'x\ny' --image out/x.png gaussian-2fig.kvx", 2,
+            "kovane-batch: --image-scale takes a whole number from 1 to 8, not \"x\\ny\"\n"},
     };
     for (const auto& c : cases) {
         const BatchRun result = run(c.arguments);
@@ -679,7 +683,14 @@ TEST_F(BatchFramesTest, BadFramesAreRefusedInOneLineAndWriteNothing)
     const std::string complex = on("run.h5:ez[:,:,0]", "out/ez", "--set Option4=1 --set chkNormalization=0 ");
     const std::vector<Refusal> cases = {
         {"--frames 0:20 " + real, 1, "frames 0:20, but run.h5:ez has 3 along axis 2"},
-        {"--frames 5 " + real, 1, "\"5\" is not a range of frames: write A:B, A:B:S or all"},
+        // A range that is no range is a usage error, as an empty one is.
+        {"--frames 5 " + real, 2,
+            "kovane-batch: --frames: \"5\" is not a range of frames: write A:B, A:B:S or all"},
+        {"--frames 0:3:0 " + real, 2, "kovane-batch: --frames: frames 0:3:0: the step must be 1 or more"},
+        {"--frames '' " + real, 2, "kovane-batch: --frames takes A:B, A:B:S or all, not an empty text"},
+        // A data file that is not there is named, not taken for one without frames.
+        {"--frames all " + on("gone.h5:ez[:,:,0]", "out/ez", "--set Option10=1"), 1,
+            "Cannot open data file gone.h5: No such file or directory"},
         {"--frames all " + on("s-*.h5:ez", "out/ez", "--set Option10=1"), 1,
             "s-2.h5:ez is 9 × 6, but the series began with s-1.h5:ez, 9 × 7"},
         {"--phases 4 " + real, 1,

@@ -24,6 +24,7 @@ extern "C" {
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kvx {
@@ -315,6 +316,11 @@ TEST(AnimationJoinTest, PartsThatDoNotFitAreRefusedAndTheOldTargetStays)
     for (const char* old : {"out.mp4", "out.webm", "out.gif"}) {
         folder.write(old, "the old animation");
     }
+    // Parts that are no regular files: opening a FIFO would wait for ever.
+    for (const char* fifo : {"fifo.mp4", "fifo.gif"}) {
+        ASSERT_EQ(::mkfifo(folder.file(fifo).c_str(), 0644), 0);
+    }
+    std::filesystem::create_directory(folder.path() / "folder.webm");
     const std::string listing = folder.listing();
     const std::string tail = " (12 frames, run " + kRun + ")";
     const std::vector<RefusalCase> cases{
@@ -322,6 +328,9 @@ TEST(AnimationJoinTest, PartsThatDoNotFitAreRefusedAndTheOldTargetStays)
         {"out.mp4", {"a.mp4", "out.mp4"}, "Cannot write {}/out.mp4: it is also given as a part"},
         {"out.mp4", {"a.mp4", "a.webm"}, "{}/a.webm is not a .mp4 file like {}/out.mp4"},
         {"out.mp4", {"a.mp4", "gone.mp4"}, "Cannot read {}/gone.mp4: No such file or directory"},
+        {"out.mp4", {"a.mp4", "fifo.mp4"}, "Cannot read {}/fifo.mp4: it is not a regular file"},
+        {"out.gif", {"fifo.gif", "a.gif"}, "Cannot read {}/fifo.gif: it is not a regular file"},
+        {"out.webm", {"a.webm", "folder.webm"}, "Cannot read {}/folder.webm: it is not a regular file"},
         {"out.mp4", {"a.mp4", "untagged.mp4"}, "{}/untagged.mp4 is not a segment written with --shard"},
         {"out.mp4", {"a.mp4", "other-run.mp4"},
             "{}/other-run.mp4 is a segment of another run (12 frames, run 99) than {}/a.mp4" + tail},

@@ -9,10 +9,14 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <latch>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -72,18 +76,20 @@ TEST(AtomicFileTest, AReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualMode)
     EXPECT_TRUE(leftovers(folder).empty());
 }
 
-TEST(AtomicFileTest, AReplacedFileKeepsItsGroup)
+TEST(AtomicFileTest, AReplacedFileKeepsItsOwnerAndGroup)
 {
     if (::geteuid() != 0) {
-        GTEST_SKIP() << "only root may give a file a group it is not a member of";
+        GTEST_SKIP() << "only root may give a file an owner or a group of another";
     }
     TempFolder folder;
     const std::string path = folder.write("run1.kvx", "old\r\n");
+    constexpr uid_t kOtherOwner = 65534;
     constexpr gid_t kOtherGroup = 65534;
-    ASSERT_EQ(::chown(path.c_str(), static_cast<uid_t>(-1), kOtherGroup), 0);
+    ASSERT_EQ(::chown(path.c_str(), kOtherOwner, kOtherGroup), 0);
     ASSERT_EQ(writeAtomically(path, "new\r\n"), "");
     struct stat info { };
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOtherOwner);
     EXPECT_EQ(info.st_gid, kOtherGroup);
 }
 
@@ -144,12 +150,9 @@ TEST(AtomicFileTest, ALinkLoopIsRefused)
 }
 
 // A file the user made read-only stays as it was, directly or behind a
-// link, though its folder may be written.
+// link, though its folder may be written; root too is refused by its mode.
 TEST(AtomicFileTest, AReadOnlyTargetIsRefusedBeforeAnythingIsWritten)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which writes read-only files regardless";
-    }
     TempFolder folder;
     const std::string protectedFile = folder.write("keep.kvx", "old\r\n");
     fs::permissions(protectedFile, static_cast<fs::perms>(0444));
@@ -164,6 +167,86 @@ TEST(AtomicFileTest, AReadOnlyTargetIsRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE(fs::is_symlink(folder.path() / "link.kvx"));
         EXPECT_EQ(folder.listing(), "keep.kvx link.kvx ");
     }
+}
+
+std::string checkFailure(const std::string& path)
+{
+    const Result<void> checked = AtomicFile::checkTarget(path);
+    return checked ? std::string() : checked.error();
+}
+
+bool isFifo(const std::string& path)
+{
+    struct stat info { };
+    return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// Reads what is waiting in a pipe or FIFO opened without blocking.
+std::string drained(int descriptor)
+{
+    std::string bytes;
+    char buffer[256];
+    for (ssize_t got = 0; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+// A target that is not a regular file is never renamed over: a FIFO, a
+// pipe behind /proc/self/fd (as /dev/stdout is) and a character device get
+// the bytes written into them, and stay what they were; what else is there
+// is refused.
+TEST(AtomicFileTest, ATargetThatIsNoRegularFileIsWrittenIntoOrRefused)
+{
+    TempFolder folder;
+    const std::string fifo = folder.file("out.mp4");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("out.mp4", folder.path() / "link.mp4");
+    for (const char* name : {"out.mp4", "link.mp4"}) {
+        SCOPED_TRACE(name);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        EXPECT_EQ(checkFailure(folder.file(name)), "");
+        EXPECT_EQ(writeAtomically(folder.file(name), "new bytes"), "");
+        EXPECT_EQ(drained(reader), "new bytes");
+        ::close(reader);
+        EXPECT_TRUE(isFifo(fifo));
+    }
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC), 0);
+    EXPECT_EQ(writeAtomically("/proc/self/fd/" + std::to_string(pipeEnds[1]), "piped"), "");
+    EXPECT_EQ(drained(pipeEnds[0]), "piped");
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+
+    // A private null device: only root may make one.
+    const std::string null = folder.file("null");
+    if (::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        fs::create_symlink(null, folder.path() / "to-null.gif");
+        EXPECT_EQ(writeAtomically(folder.file("to-null.gif"), "gone"), "");
+        struct stat info { };
+        ASSERT_EQ(::lstat(null.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+        EXPECT_EQ(info.st_rdev, ::makedev(1, 3));
+        fs::remove(null);
+        fs::remove(folder.path() / "to-null.gif");
+    }
+
+    const std::string socketPath = folder.file("out.sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string notAFile
+        = "Cannot write " + socketPath + ": it is not a regular file, a FIFO or a character device";
+    EXPECT_EQ(checkFailure(socketPath), notAFile);
+    EXPECT_EQ(writeAtomically(socketPath, "new"), notAFile);
+    ::close(listener);
+    EXPECT_EQ(folder.listing(), "link.mp4 out.mp4 out.sock ");
+    EXPECT_TRUE(leftovers(folder).empty());
 }
 
 // Files that belong together: each is complete under its temporary name
@@ -262,12 +345,9 @@ TEST(AtomicFileTest, CheckTargetRefusesWhatOpenWouldAndCreatesNothing)
 }
 
 // A read-only file, and a read-only folder for a new one, are refused
-// before anything is written.
+// before anything is written, by root as well.
 TEST(AtomicFileTest, CheckTargetRefusesAReadOnlyFileOrFolder)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which writes read-only files regardless";
-    }
     TempFolder folder;
     const std::string kept = folder.write("keep.qvb", "old\r\n");
     fs::permissions(kept, fs::perms::owner_read);

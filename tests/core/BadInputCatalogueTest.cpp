@@ -184,14 +184,10 @@ public:
         }
         chooseParameterFile(parameterLine(items));
     }
-    // Makes the folder read-only; false for root, who writes there regardless.
-    bool makeFolderReadOnly()
+    // Makes the folder read-only, which root too is refused by.
+    void makeFolderReadOnly()
     {
-        if (::geteuid() == 0) {
-            return false;
-        }
         fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-        return true;
     }
 
     [[nodiscard]] FormState formState() const
@@ -250,15 +246,10 @@ public:
         }
         return entries;
     }
-    // Makes a file of the folder read-only; false for root, who writes it
-    // regardless.
-    bool makeFileReadOnly(const std::string& name)
+    // Makes a file of the folder read-only, which root too is refused by.
+    void makeFileReadOnly(const std::string& name)
     {
-        if (::geteuid() == 0) {
-            return false;
-        }
         fs::permissions(folder.file(name), fs::perms::owner_read | fs::perms::group_read);
-        return true;
     }
     // Moves a file of the folder into a subfolder and leaves a relative link
     // to it in its place.
@@ -432,9 +423,7 @@ std::function<void(Catalogue&)> parameterItem(std::size_t number, const std::str
 std::function<void(Catalogue&)> readOnlyFolder(std::function<void(Catalogue&)> then = nullptr)
 {
     return [then](Catalogue& c) {
-        if (!c.makeFolderReadOnly()) {
-            GTEST_SKIP() << "running as root, which writes into read-only folders regardless";
-        }
+        c.makeFolderReadOnly();
         if (then) {
             then(c);
         }
@@ -448,9 +437,7 @@ std::function<void(Catalogue&)> readOnlyFile(const std::string& name, bool behin
         if (behindALink) {
             c.moveBehindALink(name);
         }
-        if (!c.makeFileReadOnly(behindALink ? "kept/" + name : name)) {
-            GTEST_SKIP() << "running as root, which writes read-only files regardless";
-        }
+        c.makeFileReadOnly(behindALink ? "kept/" + name : name);
     };
 }
 
@@ -894,9 +881,6 @@ INSTANTIATE_TEST_SUITE_P(BadInput, BatchCatalogue, ::testing::ValuesIn(batchRows
 // one is refused and kept.
 TEST(BatchToolImage, ReadOnlyImageFileIsRefusedAndKept)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which writes read-only files regardless";
-    }
     TempFolder folder;
     TempFolder runner;
     folder.write("run1.dat", bumpFile());

@@ -301,6 +301,9 @@ TEST(ArrayFrames, NeedAnArrayWithAnAxisFixedByIndex)
         = " has no axis of frames: they run along an axis of an HDF5 or NumPy array that "
           "the slice fixes by index, as run.h5:ez[:,:,0]";
     EXPECT_EQ(failureOf(arrayFrames(text, "all")), text + noAxis);
+    // A file that is not there is named, with the system's reason.
+    EXPECT_EQ(failureOf(arrayFrames(folder.file("gone.h5") + ":ez[:,:,0]", "all")),
+        "Cannot open data file " + folder.file("gone.h5") + ": No such file or directory");
     EXPECT_EQ(failureOf(arrayFrames(flat + ":ez", "all")), flat + ":ez" + noAxis);
     EXPECT_EQ(failureOf(arrayFrames(flat + ":ez[:,:]", "all")),
         flat + ":ez[:,:] fixes no axis by index; frames run along one");
@@ -397,6 +400,10 @@ TEST(FileSeries, RefusesAFileOfAnotherSizeByName)
     const Result<FrameSeries> skipping = inputFrames(input, "0:3:2");
     ASSERT_TRUE(skipping.has_value()) << failureOf(skipping);
     EXPECT_TRUE(checkSeriesSizes(*skipping).has_value()) << failureOf(checkSeriesSizes(*skipping));
+    // A file gone since the series was listed: the system's reason, not its kind.
+    std::filesystem::remove(folder.file("ez-3.h5"));
+    EXPECT_EQ(failureOf(checkSeriesSizes(*skipping)),
+        "Cannot open data file " + folder.file("ez-3.h5") + ": No such file or directory");
 }
 
 TEST(FileSeries, TextDataFilesAndNamesThatMatchNothing)

@@ -370,9 +370,6 @@ TEST_F(PlotDataFileTest, TargetIsAFolder)
 
 TEST_F(PlotDataFileTest, ReadOnlyFolder)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which writes into read-only folders regardless";
-    }
     writeBytes(path, "old file\r\n");
     fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
     const Result<WrittenFile> opened = open("", "");

@@ -482,9 +482,6 @@ TEST_F(RunOverviewTest, AParameterFileThatIsReadOnlyOrAFolderKeepsItsPlotDataFil
     expectKept("Is a directory");
     std::filesystem::remove(qvb);
 
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which writes read-only files regardless";
-    }
     folder.write("out.qvb", "old .qvb\r\n");
     std::filesystem::permissions(qvb, std::filesystem::perms::owner_read);
     expectKept("Permission denied");

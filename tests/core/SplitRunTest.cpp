@@ -61,7 +61,7 @@ TEST(FrameShardTest, TheShardIsReadFromItsTextOrTheJobArraysTask)
     };
     const Variables none;
     const struct {
-        const char* text;
+        std::string text;
         Variables variables;
         std::uint64_t index; // 0: refused
         std::uint64_t count;
@@ -100,10 +100,37 @@ TEST(FrameShardTest, TheShardIsReadFromItsTextOrTheJobArraysTask)
             "as "
             "A-B or A-B:S"},
         {"slurm",
-            {{"SLURM_ARRAY_TASK_ID", "x"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, 0,
+            {{"SLURM_ARRAY_TASK_ID", "3"}, {"SLURM_ARRAY_TASK_MIN", "4"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, 0,
             0,
-            "--shard slurm cannot read the job array's task: SLURM_ARRAY_TASK_ID=x, SLURM_ARRAY_TASK_MIN=1, "
+            "--shard slurm cannot read the job array's task: SLURM_ARRAY_TASK_ID=3, SLURM_ARRAY_TASK_MIN=4, "
             "SLURM_ARRAY_TASK_STEP=1"},
+        // Each value from the environment is range-checked and named: none
+        // may wrap the task's number.
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "x"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_COUNT", "3"}}, 0,
+            0, "--shard slurm: SLURM_ARRAY_TASK_ID=x is not a whole number from 0 to 4294967295"},
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "18446744073709551615"}, {"SLURM_ARRAY_TASK_MIN", "0"},
+                {"SLURM_ARRAY_TASK_COUNT", "4"}},
+            0, 0,
+            "--shard slurm: SLURM_ARRAY_TASK_ID=18446744073709551615 is not a whole number from 0 to "
+            "4294967295"},
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_MIN", "-1"}, {"SLURM_ARRAY_TASK_COUNT", "4"}},
+            0, 0, "--shard slurm: SLURM_ARRAY_TASK_MIN=-1 is not a whole number from 0 to 4294967295"},
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_COUNT", "0"}}, 0,
+            0, "--shard slurm: SLURM_ARRAY_TASK_COUNT=0 is not a whole number from 1 to 1000000"},
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_COUNT", "4\nx"}},
+            0, 0, "--shard slurm: SLURM_ARRAY_TASK_COUNT=4\\nx is not a whole number from 1 to 1000000"},
+        {"slurm",
+            {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_MIN", "1"}, {"SLURM_ARRAY_TASK_COUNT", "4"},
+                {"SLURM_ARRAY_TASK_STEP", "0"}},
+            0, 0, "--shard slurm: SLURM_ARRAY_TASK_STEP=0 is not a whole number from 1 to 4294967295"},
+        {std::string(1000, '1') + "/2", none, 0, 0,
+            "--shard takes K/N with 1 <= K <= N <= 1000000, or slurm, not "
+            "\"1111111111111111111111111111111111111111…\""},
     };
     for (const auto& c : cases) {
         const Result<FrameShard> shard = frameShardOf(c.text, environment(c.variables));
@@ -398,9 +425,34 @@ TEST(ScaleFileTest, WhatIsNotAScaleFileIsRefusedInOneLine)
             "Cannot use s.json as a scale file: its scanned frames lie outside the run's"},
         {edited("\"count\": 2", "\"count\": 0"),
             "Cannot use s.json as a scale file: its scanned frames lie outside the run's"},
+        // Deep enough to overflow the stack of a recursive copy or parse.
+        {edited("\"version\": 1", "\"version\": " + std::string(100000, '[') + std::string(100000, ']')),
+            "Cannot use s.json as a scale file: its values nest more than 16 deep"},
+        {edited("\"input\": \"run.h5\"", "\"input\": " + std::string(300000, '[') + std::string(300000, ']')),
+            "Cannot use s.json as a scale file: its values nest more than 16 deep"},
+        // Numbers are checked before they are converted, and refused by name.
+        {edited("\"data_bytes\": null", "\"data_bytes\": 1e30"),
+            "Cannot use s.json as a scale file: data_bytes is not a whole number of bytes"},
+        {edited("\"data_bytes\": null", "\"data_bytes\": -4"),
+            "Cannot use s.json as a scale file: data_bytes is not a whole number of bytes"},
+        {edited("\"minimum\": -1",
+             "\"minimum\": -1, \"maximum_frame\": \"b\", \"maximum_at\": {\"i\": 1e30, \"j\": 2}"),
+            "Cannot use s.json as a scale file: maximum_at.i is not a whole number from 1 to 2147483647"},
+        {edited("\"minimum\": -1",
+             "\"minimum\": -1, \"maximum_frame\": \"b\", \"maximum_at\": {\"i\": 3, \"j\": 2.5}"),
+            "Cannot use s.json as a scale file: maximum_at.j is not a whole number from 1 to 2147483647"},
+        {edited("\"minimum\": -1",
+             "\"minimum\": -1, \"maximum_frame\": \"b\", \"maximum_at\": {\"i\": 0, \"j\": 2}"),
+            "Cannot use s.json as a scale file: maximum_at.i is not a whole number from 1 to 2147483647"},
+        // A long value is echoed as a short prefix.
+        {edited("\"version\": 1", "\"version\": \"" + std::string(900000, '9') + "\""),
+            "Cannot use s.json as a scale file: it is of another version "
+            "(\"999999999999999999999999999999999999999…)"},
+        // Brackets inside a string are no nesting.
+        {edited("\"input\": \"run.h5\"", "\"input\": \"\\\"" + std::string(100, '[') + "\""), ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failureOf(scaleRecordOf(c.text, "s.json")), c.refusal) << c.text;
+        EXPECT_EQ(failureOf(scaleRecordOf(c.text, "s.json")), c.refusal) << c.text.substr(0, 200);
     }
     EXPECT_EQ(failureOf(loadScaleFile(folder.file("none.json"))),
         "Cannot read " + folder.file("none.json") + ": No such file or directory");
