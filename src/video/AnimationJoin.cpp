@@ -2,6 +2,8 @@
 // the target, each part against the first, then the frames' order.
 #include "video/AnimationJoin.h"
 
+#include "video/AnimationWriter.h"
+
 #include "export/AtomicFile.h"
 #include "video/JoinParts.h"
 
@@ -63,6 +65,13 @@ std::string mismatch(
 Result<JoinPart> checkPart(const std::string& path, VideoFormat format, const PartHeader& header,
     const JoinPart* first, const PartHeader* firstHeader)
 {
+    // Before any of its frames is decoded: no part of ours is larger.
+    const auto sideFits = [](int side) { return side >= kSmallestVideoSide && side <= kLargestVideoSide; };
+    if (!sideFits(header.width) || !sideFits(header.height)) {
+        return failure(path + " is " + std::to_string(header.width) + "x" + std::to_string(header.height)
+            + "; an animation's sides are " + std::to_string(kSmallestVideoSide) + " to "
+            + std::to_string(kLargestVideoSide));
+    }
     const std::optional<SegmentTag> tag = segmentTagOf(header.comment);
     if (!tag) {
         return failure(path + " is not a segment written with --shard");

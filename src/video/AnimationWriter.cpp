@@ -12,8 +12,8 @@
 namespace kvx {
 namespace {
 
-constexpr int kSmallestSide = 16;
-constexpr int kLargestSide = 8192;
+constexpr int kSmallestSide = kSmallestVideoSide;
+constexpr int kLargestSide = kLargestVideoSide;
 constexpr int kFastestVideo = 120;
 // A GIF counts time in hundredths of a second, and players show a frame of
 // less than 2 of them for 10: 50 frames a second at most.

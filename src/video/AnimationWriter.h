@@ -20,6 +20,10 @@ enum class VideoFormat { Mp4, WebM, Gif };
 // case), or "unknown animation type .avi; use .mp4, .webm or .gif".
 [[nodiscard]] Result<VideoFormat> videoFormatOf(const std::string& path);
 
+// The sides of every animation written, in pixels.
+constexpr int kSmallestVideoSide = 16;
+constexpr int kLargestVideoSide = 8192;
+
 struct VideoSettings {
     int width = 1280; // pixels of every frame
     int height = 640;

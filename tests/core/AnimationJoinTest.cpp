@@ -321,6 +321,13 @@ TEST(AnimationJoinTest, PartsThatDoNotFitAreRefusedAndTheOldTargetStays)
         ASSERT_EQ(::mkfifo(folder.file(fifo).c_str(), 0644), 0);
     }
     std::filesystem::create_directory(folder.path() / "folder.webm");
+    // A GIF of one 16384 x 16384 frame in a few bytes: its frames are not
+    // decoded (it would take seconds), whatever its tag.
+    const std::string huge{"GIF89a\x00\x40\x00\x40\x00\x00\x00"
+                           "\x2c\x00\x00\x00\x00\x00\x40\x00\x40\x80\x00\x00\x00\xff\xff\xff"
+                           "\x02\x02\x4c\x01\x00\x3b",
+        35};
+    folder.write("huge.gif", huge);
     const std::string listing = folder.listing();
     const std::string tail = " (12 frames, run " + kRun + ")";
     const std::vector<RefusalCase> cases{
@@ -352,6 +359,7 @@ TEST(AnimationJoinTest, PartsThatDoNotFitAreRefusedAndTheOldTargetStays)
             "{}/short.webm holds 2 frames, not the 3 its tag names (frames 6-8): it was cut short or "
             "altered"},
         {"out.gif", {"a.gif", "untagged.gif"}, "{}/untagged.gif is not a segment written with --shard"},
+        {"out.gif", {"huge.gif", "a.gif"}, "{}/huge.gif is 16384x16384; an animation's sides are 16 to 8192"},
         {"missing/out.mp4", {"a.mp4", "b.mp4", "c.mp4"},
             "Cannot write {}/missing/out.mp4: No such file or directory"},
         {"out.avi", {"a.mp4"},
