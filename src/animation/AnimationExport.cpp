@@ -51,20 +51,19 @@ bool isCancelled(const std::atomic<bool>* cancelled)
     return cancelled != nullptr && cancelled->load();
 }
 
-// The colour of frame k's picture, its grid still to be given: in the
-// series' scale, unless each frame is on its own (that of `frame`, the
-// whole frame before any region); none for lines only.
+// The colour of the picture of a frame of `plan` asked by `request`, its grid
+// still to be given: in the series' scale, unless each frame is on its own
+// (that of `frame`, the whole frame before any region); none for lines only.
 std::optional<PictureColour> frameColour(const AnimationOptions& options, const FramePlan& plan,
-    std::uint64_t k, const ValueGrid& frame, const SampledRange& range)
+    const OverviewRequest& request, const ValueGrid& frame, const SampledRange& range)
 {
     if (!options.colour.any()) {
         return std::nullopt;
     }
     PictureColour colour;
     colour.choice = options.colour;
-    const OverviewRequest request = plan.request(k);
     colour.map = chosenColourMap(options.colour, request.data.source.quantity, request.data.options);
-    colour.scale = frameColourScale(plan, k, frame, range, colour.map);
+    colour.scale = frameColourScale(plan, request.data.options, frame, range, colour.map);
     return colour;
 }
 
@@ -81,7 +80,7 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     if (!loaded) {
         return failure(std::move(loaded.error()));
     }
-    std::optional<PictureColour> colour = frameColour(options, plan, k, *loaded, range);
+    std::optional<PictureColour> colour = frameColour(options, plan, request, *loaded, range);
     IndexOffset offset;
     if (options.region) {
         const GridRegion& region = *options.region;

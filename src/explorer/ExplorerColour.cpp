@@ -162,10 +162,9 @@ GroundPlace groundPlace(const ValueGrid& grid, const GridProjection& view)
     return place;
 }
 
-ColourScale frameColourScale(const FramePlan& plan, std::uint64_t k, const ValueGrid& frame,
+ColourScale frameColourScale(const FramePlan& plan, const GridOptions& options, const ValueGrid& frame,
     const SampledRange& range, ColourMapName map)
 {
-    const GridOptions& options = plan.request(k).data.options;
     return plan.eachOnOwnScale() ? colourScale(frame, options, map) : seriesColourScale(range, options, map);
 }
 

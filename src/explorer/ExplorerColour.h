@@ -71,11 +71,12 @@ struct ColourScale {
 [[nodiscard]] ColourScale seriesColourScale(
     const SampledRange& range, const GridOptions& options, ColourMapName map);
 
-// The scale of frame k of `plan`, whose grid (whole, before any region) is
-// `frame`: the series' (from its `range`), unless each frame is on its own
-// scale, when it is the frame's own, as a still picture of it has.
-[[nodiscard]] ColourScale frameColourScale(const FramePlan& plan, std::uint64_t k, const ValueGrid& frame,
-    const SampledRange& range, ColourMapName map);
+// The scale of a frame of `plan` prepared with `options` (its request's),
+// whose grid (whole, before any region) is `frame`: the series' (from its
+// `range`), unless each frame is on its own scale, when it is the frame's
+// own, as a still picture of it has.
+[[nodiscard]] ColourScale frameColourScale(const FramePlan& plan, const GridOptions& options,
+    const ValueGrid& frame, const SampledRange& range, ColourMapName map);
 
 // The colours of grid values under a scale.
 [[nodiscard]] ValueColours gridValueColours(ColourMapName map, const ColourScale& scale);

@@ -368,7 +368,8 @@ std::optional<PictureColour> ExplorerDrawer::pictureColour(std::shared_ptr<const
     if (m_plan && m_range) {
         // Frames share the series' scale, as they share its square, unless
         // each is transformed on its own scale.
-        colour.scale = frameColourScale(*m_plan, m_selection.index, m_data->grid, *m_range, colour.map);
+        colour.scale = frameColourScale(
+            *m_plan, m_plan->request(m_selection.index).data.options, m_data->grid, *m_range, colour.map);
     } else {
         colour.scale = colourScale(m_data->grid, options, colour.map);
     }
