@@ -142,7 +142,7 @@ void BM_AnimationStages(benchmark::State& state)
             return;
         }
         if (!square) {
-            square = seriesCoordinates(*grid, 10, {-2.5, 2.5}, options);
+            square = seriesCoordinates(*grid, ProjectionOptions{.heightFactor = 10}, {-2.5, 2.5}, options);
         }
         const ExplorerPicture picture = drawExplorerPicture(*grid, settings, *square);
         spent[2] += millisecondsSince(start);

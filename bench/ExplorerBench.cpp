@@ -61,7 +61,7 @@ void BM_ExplorerRedraw(benchmark::State& state)
         settings.viewing.elevation = 45 - (turn % 7) * 1.5;
         ++turn;
         const ExplorerPicture picture = drawExplorerPicture(
-            *grid, settings, explorerCoordinates(*grid, settings.viewing.heightFactor, 1.0), mapColour);
+            *grid, settings, explorerCoordinates(*grid, settings.viewing, 1.0), mapColour);
         lines = picture.wireframe->list().lineCount() + picture.contourMap->list().lineCount();
         benchmark::DoNotOptimize(lines);
         if (colour) {
@@ -99,8 +99,8 @@ void BM_ExplorerMapColour(benchmark::State& state)
     colour.choice.map = MapMode::Colour;
     colour.scale = colourScale(*grid, options, colour.map);
     colour.grid = grid;
-    const ExplorerPicture picture = drawExplorerPicture(
-        *grid, settings, explorerCoordinates(*grid, settings.viewing.heightFactor, 1.0), colour);
+    const ExplorerPicture picture
+        = drawExplorerPicture(*grid, settings, explorerCoordinates(*grid, settings.viewing, 1.0), colour);
     const QSize mapSize
         = render::explorerLayout(QSize(1280, 640), render::ColourBarPlace::BesideMap).contourMap.size();
     for (auto _ : state) {
@@ -125,8 +125,8 @@ void BM_ExplorerProbe(benchmark::State& state)
     settings.viewing = {225, 45, 10};
     settings.hiddenLine = true;
     settings.spacing = 0.1;
-    const ExplorerPicture picture = drawExplorerPicture(
-        data.grid, settings, explorerCoordinates(data.grid, settings.viewing.heightFactor, 1.0));
+    const ExplorerPicture picture
+        = drawExplorerPicture(data.grid, settings, explorerCoordinates(data.grid, settings.viewing, 1.0));
     std::int64_t k = 0;
     for (auto _ : state) {
         const std::int64_t i = 1 + (k * 37) % side;

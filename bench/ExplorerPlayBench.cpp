@@ -99,8 +99,8 @@ void BM_ExplorerPlayFrame(benchmark::State& state)
         load += millisecondsSince(start);
         start = std::chrono::steady_clock::now();
         const ValueGrid& grid = (*loaded)->grid;
-        const ExplorerPicture picture = drawExplorerPicture(grid, settings,
-            seriesCoordinates(grid, settings.viewing.heightFactor, range, request.data.options));
+        const ExplorerPicture picture = drawExplorerPicture(
+            grid, settings, seriesCoordinates(grid, settings.viewing, range, request.data.options));
         draw += millisecondsSince(start);
         start = std::chrono::steady_clock::now();
         // As the Explorer's thread renders them: one figure on each core.

@@ -37,7 +37,8 @@ ExplorerPicture scatteredPicture(std::int64_t side)
     settings.hiddenLine = true;
     settings.spacing = 0.1;
     settings.dimension = Dimension::View3D;
-    return drawExplorerPicture(*grid, settings, explorerCoordinates(*grid, 10, 1.0));
+    return drawExplorerPicture(
+        *grid, settings, explorerCoordinates(*grid, ProjectionOptions{.heightFactor = 10}, 1.0));
 }
 
 // The zoom of frame k of a wheel turned in and out over a point, then moved.

@@ -44,7 +44,8 @@ void BM_RenderExplorer(benchmark::State& state)
     settings.hiddenLine = true;
     settings.spacing = 0.1;
     settings.dimension = Dimension::View3D;
-    const ExplorerPicture picture = drawExplorerPicture(*grid, settings, explorerCoordinates(*grid, 10, 1.0));
+    const ExplorerPicture picture = drawExplorerPicture(
+        *grid, settings, explorerCoordinates(*grid, ProjectionOptions{.heightFactor = 10}, 1.0));
     const QSize square = render::explorerLayout({1280, 640}).wireframe.size();
     const int what = static_cast<int>(state.range(1));
     render::ExplorerScene scene;

@@ -224,6 +224,12 @@ Result<void> takeColourWireframe(const GivenValues&, BatchOptions& options)
     return {};
 }
 
+Result<void> takeSquareCells(const GivenValues&, BatchOptions& options)
+{
+    options.equalAspect = false;
+    return {};
+}
+
 Result<void> takeFramesPerSecond(const GivenValues& given, BatchOptions& options)
 {
     const std::optional<int> rate = wholeNumber(given.values.front(), 1, kMostFramesPerSecond);
@@ -416,6 +422,12 @@ const OptionRow kRows[] = {
         .help = "the wireframe's lines in the colour of their values",
         .take = takeColourWireframe,
         .alias = "--color-wireframe"},
+    {.name = "--square-cells",
+        .help = "draw the grid's cells square, as the Overview's figures\n"
+                "do; by default the Explorer's pictures and the\n"
+                "animation draw them in the proportions of Scale Y to\n"
+                "Scale X (/point)",
+        .take = takeSquareCells},
     {.name = "--fps",
         .argument = "N",
         .takes = OneValue,

@@ -110,6 +110,9 @@ Result<void> checkTogether(const BatchOptions& options, const GivenNames& given)
     if (given.contains("--region") && !pictures) {
         return failure("--region needs --explorer-image or --animation");
     }
+    if (given.contains("--square-cells") && !pictures) {
+        return failure("--square-cells needs --explorer-image or --animation");
+    }
     if ((given.contains("--map") || given.contains("--colormap") || given.contains("--colour-wireframe"))
         && !pictures) {
         return failure("--map, --colormap and --colour-wireframe need --explorer-image or --animation");
@@ -192,6 +195,7 @@ std::string batchUsage()
                      [--frame-scale series|own] [--animation FILE [--fps N]]
                      [--explorer-image FILE] [--size WxH] [--region I0:I1,J0:J1]
                      [--map lines|colour|both] [--colormap NAME] [--colour-wireframe]
+                     [--square-cells]
                      [--profile X0,Y0,X1,Y1 --profile-csv FILE]
                      [--scan-scale FILE | --scale FILE...] [--shard K/N|slurm]
                      PARAMETER_FILE

@@ -42,6 +42,8 @@ struct BatchOptions {
     // The region of the grid the Explorer's pictures show, in sampled points
     // as the probe numbers them; none: all of it.
     std::optional<GridRegion> region;
+    // The cells in the proportions of Scale X and Y, or square.
+    bool equalAspect = true;
     // A split run: this task's block of the frames ("K/N" or "slurm"), the
     // series' scale from files instead of a pass (one of all frames, or the
     // parts of a split scan), or only that pass, its scale written to a file.

@@ -19,6 +19,7 @@ PictureRequest explorerPictureRequest(const BatchOptions& options, const FormMod
     PictureRequest request;
     request.fields = std::make_shared<ExplorerFields>(form);
     request.colour = options.colour;
+    request.equalAspect = options.equalAspect;
     if (options.region) {
         request.regions.push_back(*options.region);
     }

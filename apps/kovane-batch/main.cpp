@@ -230,8 +230,8 @@ animation::FramePictures framePictures(const batch::BatchOptions& options, const
     ask.overviews.profile = profile;
     const QSize size(options.animationWidth, options.animationHeight);
     if (options.explorerImage) {
-        ask.images
-            = animation::FrameImages{size, oneFrame.view, options.colour, options.imageScale, options.region};
+        ask.images = animation::FrameImages{
+            size, oneFrame.view, options.colour, options.imageScale, options.region, options.equalAspect};
     }
     if (options.animation) {
         animation::AnimationOptions animation;
@@ -241,6 +241,7 @@ animation::FramePictures framePictures(const batch::BatchOptions& options, const
         animation.view = oneFrame.view;
         animation.colour = options.colour;
         animation.region = options.region;
+        animation.equalAspect = options.equalAspect;
         ask.animation = animation;
     }
     return ask;

@@ -95,12 +95,13 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     if (colour) {
         colour->grid = grid;
     }
+    FigureSettings settings = options.view;
+    settings.viewing = withAspect(settings.viewing, settings.axes, options.equalAspect);
     if (!coordinates) {
-        coordinates
-            = seriesCoordinates(*grid, options.view.viewing.heightFactor, range, request.data.options);
+        coordinates = seriesCoordinates(*grid, settings.viewing, range, request.data.options);
     }
     auto frame = std::make_unique<DrawnFrame>();
-    frame->picture = drawExplorerPicture(*grid, options.view, *coordinates, std::move(colour));
+    frame->picture = drawExplorerPicture(*grid, settings, *coordinates, std::move(colour));
     // What the caption and the axes tell of the data, without the parts
     // kept for the probe: the grid's extent and its extremes.
     ExplorerData data;

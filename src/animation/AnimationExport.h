@@ -34,6 +34,7 @@ struct AnimationOptions {
     std::optional<std::uint64_t> last;
     std::uint64_t step = 1;
     FigureSettings view; // angles, height factor, hidden lines, contour spacing, units
+    bool equalAspect = true; // the cells in the units' proportions, or square
     ColourChoice colour{}; // the map's colour and the coloured wireframe, in the series' scale
     // What the Explorer shows: a region of each frame's grid (none: all of
     // it) and how much of each figure.

@@ -16,6 +16,7 @@ Result<void> saveFramePictures(
     drawing.view = images.view;
     drawing.colour = images.colour;
     drawing.region = images.region;
+    drawing.equalAspect = images.equalAspect;
     std::optional<UserCoordinates> coordinates;
     steps.framesStart();
     for (std::uint64_t k = 0; k < plan.size(); ++k) {

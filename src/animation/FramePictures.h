@@ -30,6 +30,7 @@ struct FrameImages {
     ColourChoice colour;
     int scale = 1; // images of pixels this many times the picture's size
     std::optional<GridRegion> region; // of each frame's grid; none: all of it
+    bool equalAspect = true; // the cells in the units' proportions, or square
 };
 
 struct FramePictures {

@@ -28,7 +28,7 @@ struct Ground {
     [[nodiscard]] GroundPoint point(double x, double y) const
     {
         const ProjectedPoint p = ProjectPoint(view, x, y, height);
-        const double depth = (x - view.XCentre) * view.DX + (y - view.YCentre) * view.DY;
+        const double depth = (x - view.XCentre) * view.DX + (y - view.YCentre) * view.DepthY;
         return {x, y, {p.u, p.v}, depth};
     }
 

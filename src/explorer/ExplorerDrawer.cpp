@@ -24,6 +24,9 @@ ExplorerJob supersede(ExplorerJob waiting, ExplorerJob newer)
     if (!newer.colour) {
         newer.colour = waiting.colour;
     }
+    if (!newer.equalAspect) {
+        newer.equalAspect = waiting.equalAspect;
+    }
     if (!newer.region) {
         newer.region = std::move(waiting.region);
     }
@@ -162,6 +165,10 @@ ExplorerDrawn ExplorerDrawer::serve(const ExplorerJob& job)
     if (job.colour) {
         m_colour = *job.colour;
     }
+    if (job.equalAspect) {
+        m_equalAspect = *job.equalAspect;
+    }
+    m_settings.viewing = withAspect(m_settings.viewing, m_settings.axes, m_equalAspect);
     ExplorerDrawing drawn;
     if (!m_sources.empty()) {
         if (Result<void> framed = takeFrame(drawn.loadMilliseconds); !framed) {
@@ -319,16 +326,16 @@ UserCoordinates ExplorerDrawer::pictureCoordinates() const
 {
     // A region is framed to fill the figures.
     const ValueGrid& grid = m_shown->grid;
-    const double heightFactor = m_settings.viewing.heightFactor;
+    const ProjectionOptions& viewing = m_settings.viewing;
     if (!m_plan) {
-        return explorerCoordinates(grid, heightFactor, m_shown->shownPerHeight);
+        return explorerCoordinates(grid, viewing, m_shown->shownPerHeight);
     }
     const GridOptions options = gridOptions();
     if (m_selection.ownScale && (options.normalization == 1 || options.dbTransformation == 1)) {
         // Each frame on its own scale reaches its own heights.
-        return explorerCoordinates(grid, heightFactor, m_shown->shownPerHeight);
+        return explorerCoordinates(grid, viewing, m_shown->shownPerHeight);
     }
-    return seriesCoordinates(grid, heightFactor, *m_range, options);
+    return seriesCoordinates(grid, viewing, *m_range, options);
 }
 
 std::shared_ptr<const ExplorerPicture> ExplorerDrawer::draw(int coarseness, double& milliseconds)

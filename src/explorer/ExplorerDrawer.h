@@ -61,11 +61,14 @@ struct ExplorerJob {
     std::optional<ColourChoice> colour = std::nullopt;
     // The region asked for; none: the region last asked for.
     std::optional<ExplorerRegionAsk> region = std::nullopt;
-    [[nodiscard]] bool draws() const { return fields || view || frame || colour || region; }
+    // Whether the cells are drawn in the units' proportions (at first) or
+    // square; none: as last asked.
+    std::optional<bool> equalAspect = std::nullopt;
+    [[nodiscard]] bool draws() const { return fields || view || frame || colour || region || equalAspect; }
 };
 
 // The job served when `newer` comes while `waiting` has not started: the
-// newest fields, frame, colour and region of the two, with the newer view
+// newest fields, frame, colour, aspect and region of the two, with the newer view
 // and coarseness.
 // A job that draws nothing keeps what was waiting to be drawn.
 [[nodiscard]] ExplorerJob supersede(ExplorerJob waiting, ExplorerJob newer);
@@ -162,6 +165,7 @@ private:
     RequestOutcome m_asked; // of the fields last read
     FigureSettings m_settings; // of the last picture drawn
     ColourChoice m_colour;
+    bool m_equalAspect = true;
     int m_coarseEvery = 0;
     std::shared_ptr<const ExplorerData> m_coarseOf; // the data the coarse grid was sampled from
     std::shared_ptr<const ValueGrid> m_coarseGrid;

@@ -4,6 +4,7 @@
 #include "explorer/ExplorerData.h"
 #include "grid/PrepareGrid.h"
 #include "grid/ValueGrid.h"
+#include "overview/AxisUnits.h"
 #include "text/NumberText.h"
 
 #include <algorithm>
@@ -15,11 +16,12 @@ namespace kvx {
 namespace {
 
 // A projection moves no point further from the centre than it lies in
-// space: half the ground's diagonal and the heights above the base at 0.
-UserCoordinates squareAbout(const ValueGrid& grid, double largestHeight, double heightFactor)
+// space: half the ground's diagonal (y drawn stretched by the aspect) and
+// the heights above the base at 0.
+UserCoordinates squareAbout(const ValueGrid& grid, double largestHeight, const ProjectionOptions& viewing)
 {
-    const double ground = std::hypot(grid.XLast / 2, grid.YLast / 2);
-    const double heights = largestHeight * std::fabs(heightFactor);
+    const double ground = std::hypot(grid.XLast / 2, grid.YLast / 2 * viewing.aspect);
+    const double heights = largestHeight * std::fabs(viewing.heightFactor);
     double e = 1.04 * std::hypot(ground, heights);
     if (!std::isfinite(e) || e <= 0) {
         e = 1;
@@ -29,14 +31,21 @@ UserCoordinates squareAbout(const ValueGrid& grid, double largestHeight, double 
 
 } // namespace
 
-UserCoordinates explorerCoordinates(const ValueGrid& grid, double heightFactor, double shownPerHeight)
+ProjectionOptions withAspect(ProjectionOptions viewing, const AxisUnits& units, bool equal)
 {
-    return squareAbout(
-        grid, std::max(std::fabs(grid.MaxValue), std::fabs(grid.MinValue)) / shownPerHeight, heightFactor);
+    viewing.aspect = equal ? cellAspect(units) : 1.0;
+    return viewing;
 }
 
-UserCoordinates seriesCoordinates(
-    const ValueGrid& frame, double heightFactor, const SampledRange& range, const GridOptions& options)
+UserCoordinates explorerCoordinates(
+    const ValueGrid& grid, const ProjectionOptions& viewing, double shownPerHeight)
+{
+    return squareAbout(
+        grid, std::max(std::fabs(grid.MaxValue), std::fabs(grid.MinValue)) / shownPerHeight, viewing);
+}
+
+UserCoordinates seriesCoordinates(const ValueGrid& frame, const ProjectionOptions& viewing,
+    const SampledRange& range, const GridOptions& options)
 {
     const double largest = std::max(std::fabs(range.minimum), std::fabs(range.maximum));
     const double scale = std::fabs(options.scaleMaximum.value_or(range.maximum));
@@ -50,7 +59,7 @@ UserCoordinates seriesCoordinates(
     } else if (options.normalization == 1) {
         heights = scale > 0 ? largest / scale : 1.0;
     }
-    return squareAbout(frame, heights, heightFactor);
+    return squareAbout(frame, heights, viewing);
 }
 
 ExplorerPicture drawExplorerPicture(const ValueGrid& grid, const FigureSettings& settings,

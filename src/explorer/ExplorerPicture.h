@@ -29,19 +29,24 @@ struct ExplorerPicture {
     std::optional<PictureColour> colour; // none: lines only, as always
 };
 
+// The view with its cells drawn in the proportions of the units (`equal`)
+// or square.
+[[nodiscard]] ProjectionOptions withAspect(ProjectionOptions viewing, const AxisUnits& units, bool equal);
+
 // The square the Explorer shows of each figure, −E … E about the grid's
 // centre: every point of the surface stays inside it however the view
 // turns, so that turning never changes the scale. The grid's extremes are
-// values shown; its heights are those values / shownPerHeight.
+// values shown; its heights are those values / shownPerHeight. The view's
+// height factor and aspect count; its angles do not.
 [[nodiscard]] UserCoordinates explorerCoordinates(
-    const ValueGrid& grid, double heightFactor, double shownPerHeight);
+    const ValueGrid& grid, const ProjectionOptions& viewing, double shownPerHeight);
 
 // The square every frame of a series is shown in, so that nothing jumps
 // from frame to frame: as explorerCoordinates, with room for the heights
 // the series' smallest and largest values reach under the grid options
 // (`frame` is any frame, prepared with them).
-[[nodiscard]] UserCoordinates seriesCoordinates(
-    const ValueGrid& frame, double heightFactor, const SampledRange& range, const GridOptions& options);
+[[nodiscard]] UserCoordinates seriesCoordinates(const ValueGrid& frame, const ProjectionOptions& viewing,
+    const SampledRange& range, const GridOptions& options);
 
 // The contour map, then the wireframe, at the height factor typed, drawn
 // to nothing but the picture's lists, both in `coordinates`. Given a

@@ -45,8 +45,7 @@ Corner cornerOf(const ValueGrid& grid, const ExplorerPicture& picture, std::size
 {
     const GridProjection& view = picture.view;
     const double h = HeightScale(view, picture.settings.viewing.heightFactor, grid.Z(i, j));
-    const double depth = (grid.X[i] - view.XCentre) * view.DX + (grid.Y[j] - view.YCentre) * view.DY
-        + (h - view.BaseLevel) * view.DZ;
+    const double depth = Depth(view, grid.X[i], grid.Y[j], h);
     return {i, j, view.PX(i, j), view.PY(i, j), depth};
 }
 

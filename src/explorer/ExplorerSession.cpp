@@ -91,6 +91,7 @@ void ExplorerSession::submit(ExplorerChange& change, ExplorerJob job)
     }
     if (job.draws()) {
         job.colour = m_colour;
+        job.equalAspect = m_equalAspect;
     }
     ask.job = std::move(job);
     change.asks.push_back(std::move(ask));
@@ -211,6 +212,11 @@ ExplorerChange ExplorerSession::pin(GridPoint shown)
     }
     m_pin = wholeGridPoint(*m_data, shown);
     change.marks = true;
+    if (m_trace) {
+        // The trace was of the point pinned before.
+        m_trace.reset();
+        change.profile = true;
+    }
     change.status = probeText(*m_data, shown, m_picture->settings.axes);
     return change;
 }
@@ -252,13 +258,34 @@ ExplorerChange ExplorerSession::clearProfile()
 {
     ExplorerChange change;
     m_profileLine.reset();
+    m_trace.reset();
     showProfile(change);
+    return change;
+}
+
+ExplorerChange ExplorerSession::showTrace(PointTrace trace)
+{
+    ExplorerChange change;
+    if (!m_pin || trace.samples.empty()) {
+        return change;
+    }
+    // One plot under the figures: the trace takes the profile's place.
+    m_profileLine.reset();
+    m_profile.reset();
+    m_trace = std::move(trace);
+    change.profile = true;
+    m_message = "Trace of " + std::to_string(m_trace->samples.size()) + " frames " + m_trace->pointText
+        + "; Save Profile… in the context menu, Ctrl+Shift+C copies them, Esc clears";
+    change.status = m_message;
     return change;
 }
 
 void ExplorerSession::showProfile(ExplorerChange& change)
 {
     change.profile = true;
+    if (m_profileLine || !m_pin) {
+        m_trace.reset();
+    }
     if (!m_profileLine || !m_data || !m_picture) {
         m_profile.reset();
         return;
@@ -288,6 +315,25 @@ ExplorerChange ExplorerSession::chooseColour(const ColourChoice& choice)
         takeFields(change);
         ExplorerJob job;
         job.colour = m_colour;
+        job.coarseness = coarseness();
+        submit(change, std::move(job));
+    }
+    return change;
+}
+
+ExplorerChange ExplorerSession::chooseEqualAspect(bool equal)
+{
+    ExplorerChange change;
+    if (equal == m_equalAspect) {
+        return change;
+    }
+    m_equalAspect = equal;
+    if (m_open && !m_picture) {
+        read(change);
+    } else if (m_open) {
+        takeFields(change);
+        ExplorerJob job;
+        job.equalAspect = m_equalAspect;
         job.coarseness = coarseness();
         submit(change, std::move(job));
     }

@@ -12,6 +12,7 @@
 #include "explorer/ExplorerProbe.h"
 #include "explorer/ExplorerProfile.h"
 #include "explorer/ExplorerRegion.h"
+#include "explorer/PointTrace.h"
 #include "view3d/ProjectionOptions.h"
 
 #include <cstdint>
@@ -101,8 +102,13 @@ public:
     ExplorerChange clearPinAndLine();
     ExplorerChange chooseLine(PlotPoint from, PlotPoint to);
     ExplorerChange clearProfile();
+    // The pinned point's values over the frames, shown in the profile's
+    // place until the pin or a line replaces them.
+    ExplorerChange showTrace(PointTrace trace);
 
     ExplorerChange chooseColour(const ColourChoice& choice);
+    // The cells in the proportions of Scale X and Y (at first), or square.
+    ExplorerChange chooseEqualAspect(bool equal);
 
     // Frames: shown at k (kept within the source), stepped, played.
     ExplorerChange showFrame(std::uint64_t k);
@@ -144,7 +150,9 @@ public:
     [[nodiscard]] const std::optional<ProfileLine>& profileLine() const { return m_profileLine; }
     // The values along the line; none when there is no line or it misses the data.
     [[nodiscard]] const std::optional<LineProfile>& profile() const { return m_profile; }
+    [[nodiscard]] const std::optional<PointTrace>& trace() const { return m_trace; }
     [[nodiscard]] const ColourChoice& colour() const { return m_colour; }
+    [[nodiscard]] bool equalAspect() const { return m_equalAspect; }
     [[nodiscard]] const std::optional<ExplorerFramesShown>& frames() const { return m_frames; }
     [[nodiscard]] const std::optional<FrameAsk>& frameAsk() const { return m_frameAsk; }
     [[nodiscard]] bool playing() const { return m_playing; }
@@ -185,7 +193,9 @@ private:
     std::optional<GridPoint> m_pin; // numbered as the whole grid
     std::optional<ProfileLine> m_profileLine; // in the whole grid's coordinates
     std::optional<LineProfile> m_profile;
+    std::optional<PointTrace> m_trace; // of the pinned point
     ColourChoice m_colour;
+    bool m_equalAspect = true;
     std::optional<ExplorerFramesShown> m_frames; // of the newest picture
     std::optional<FrameAsk> m_frameAsk;
     bool m_playing = false;

@@ -40,6 +40,7 @@ Result<ExplorerStill> drawPicture(const PictureRequest& request)
     job.view = request.view;
     job.frame = request.frame;
     job.colour = request.colour;
+    job.equalAspect = request.equalAspect;
     ExplorerDrawn drawn = drawer.serve(job);
     if (drawn && !request.regions.empty()) {
         // A region holds for the data of the picture before it.

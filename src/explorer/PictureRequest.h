@@ -33,6 +33,8 @@ struct PictureRequest {
     // The frame shown; none: the one the input text shows.
     std::optional<FrameAsk> frame;
     ColourChoice colour;
+    // The cells in the proportions of Scale X and Scale Y, or square.
+    bool equalAspect = true;
     // Each within the one before, numbered as the whole grid; the last is shown.
     std::vector<GridRegion> regions;
     // The pinned point, numbered as the whole grid, marked in both figures.

@@ -4,6 +4,7 @@
 #include "data/PlaneStart.h"
 #include "form/FormModel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -51,6 +52,19 @@ std::string titleOf(const std::string& legend, const char* letter)
 }
 
 } // namespace
+
+double cellAspect(const AxisUnits& units)
+{
+    constexpr double kLongest = 1000.0;
+    if (!units.problem.empty() || units.scaleX == 0 || units.scaleX == units.scaleY) {
+        return 1.0;
+    }
+    const double aspect = std::fabs(units.scaleY / units.scaleX);
+    if (!std::isfinite(aspect) || aspect > kLongest) {
+        return kLongest;
+    }
+    return std::max(aspect, 1.0 / kLongest);
+}
 
 AxisUnits readAxisUnits(const FormModel& form)
 {

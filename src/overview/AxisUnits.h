@@ -44,6 +44,11 @@ struct AxisUnits {
     }
 };
 
+// How much longer a step along j is than one along i in the units:
+// |Scale Y / Scale X|, kept within 1/1000 … 1000 so that a picture still
+// shows both axes; 1 when the axes count grid points.
+[[nodiscard]] double cellAspect(const AxisUnits& units);
+
 // The units the four fields and the two legends give, for the plane the
 // Input File Name keeps. An empty field means 0 for an origin and 1 for a
 // scale; a field that is not a number, or a scale of 0, gives the index

@@ -19,14 +19,6 @@ constexpr double kMostSteps = 1e8;
 // Rounding of a sample's place, in grid steps, that still counts as on the grid.
 constexpr double kOnGrid = 1e-9;
 
-// The shortest digits that read back as the same double.
-void appendNumber(std::string& text, double value)
-{
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    text.append(buffer.data(), result.ptr);
-}
-
 // The part of the line [tLow, tHigh] (of 0 … 1) within low … high along
 // one axis, as clipping against a slab narrows it; false when none is.
 bool clipToSlab(double start, double delta, double low, double high, double& tLow, double& tHigh)
@@ -146,13 +138,13 @@ std::string profileCsv(const std::vector<ProfileSample>& samples)
     std::string text = "distance,x,y,value\n";
     text.reserve(text.size() + samples.size() * 64);
     for (const ProfileSample& sample : samples) {
-        appendNumber(text, sample.distance);
+        appendRoundTripNumber(text, sample.distance);
         text += ',';
-        appendNumber(text, sample.x);
+        appendRoundTripNumber(text, sample.x);
         text += ',';
-        appendNumber(text, sample.y);
+        appendRoundTripNumber(text, sample.y);
         text += ',';
-        appendNumber(text, sample.value);
+        appendRoundTripNumber(text, sample.value);
         text += '\n';
     }
     return text;

@@ -74,7 +74,10 @@ PlotPlan planPlot(QSize size, const LineProfile* profile)
     const double line = metrics.height();
     PlotPlan plan;
     if (profile != nullptr && !profile->samples.empty()) {
-        plan.distance = rangeOf(profile->samples.front().distance, profile->samples.back().distance);
+        // A trace's frames may run down as well as up.
+        const auto [first, last] = std::minmax_element(profile->samples.begin(), profile->samples.end(),
+            [](const ProfileSample& a, const ProfileSample& b) { return a.distance < b.distance; });
+        plan.distance = rangeOf(first->distance, last->distance);
         plan.value = valueRange(*profile);
     }
     const double top = kGap + line + kGap;

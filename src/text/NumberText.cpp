@@ -379,4 +379,11 @@ std::string shortNumberText(double value)
     return {buffer.data(), result.ptr};
 }
 
+void appendRoundTripNumber(std::string& out, double value)
+{
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
 } // namespace kvx

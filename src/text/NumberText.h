@@ -20,6 +20,10 @@ namespace kvx {
 // readout or a caption needs to tell values apart ("0.000416345").
 [[nodiscard]] std::string shortNumberText(double value);
 
+// Appends the shortest digits that read back as the same double, as
+// tables of values (CSV) hold them.
+void appendRoundTripNumber(std::string& out, double value);
+
 // Appends numberText(value) to out without allocating for the digits.
 void appendNumberText(std::string& out, double value);
 

@@ -43,8 +43,17 @@ ExplorerProfileView::ExplorerProfileView(QWidget* parent)
 
 void ExplorerProfileView::setProfile(std::optional<LineProfile> profile)
 {
+    m_trace.reset();
     m_profile = std::move(profile);
     setVisible(m_profile.has_value());
+    update();
+}
+
+void ExplorerProfileView::setTrace(const PointTrace& trace)
+{
+    m_trace = trace;
+    m_profile = tracePlot(trace);
+    show();
     update();
 }
 
@@ -68,9 +77,10 @@ std::string profileFileFilter()
     return "CSV table (*.csv)|*.csv|" + imageFileFilter();
 }
 
-void saveProfile(const LineProfile& profile, QSize size, FileChooser& chooser, StatusReporter& status)
+void saveProfile(const LineProfile& profile, const PointTrace* trace, QSize size, FileChooser& chooser,
+    StatusReporter& status)
 {
-    FileDialogRequest request{profileFileFilter(), 1, "Save Profile", "profile"};
+    FileDialogRequest request{profileFileFilter(), 1, "Save Profile", trace != nullptr ? "trace" : "profile"};
     const std::optional<ImageFileChoice> choice = chooser.chooseImageFile(request, kDefaultScale);
     if (!choice) {
         return;
@@ -81,8 +91,10 @@ void saveProfile(const LineProfile& profile, QSize size, FileChooser& chooser, S
         || (!render::imageFormatOf(choice->path) && render::checkImageType(choice->path)
             && choice->filterIndex <= 1);
     if (csv) {
-        const Result<void> saved = saveProfileCsv(profile.samples, choice->path);
-        status.showStatus(saved ? "Saved the profile's values in " + choice->path : saved.error());
+        const Result<void> saved = trace != nullptr ? saveTraceCsv(*trace, choice->path)
+                                                    : saveProfileCsv(profile.samples, choice->path);
+        const std::string what = trace != nullptr ? "the trace's" : "the profile's";
+        status.showStatus(saved ? "Saved " + what + " values in " + choice->path : saved.error());
         return;
     }
     if (const Result<void> known = render::checkImageType(choice->path); !known) {
@@ -95,7 +107,9 @@ void saveProfile(const LineProfile& profile, QSize size, FileChooser& chooser, S
     const int scale = std::clamp(choice->scale, render::kMinImageScale, render::kMaxImageScale);
     const Result<void> saved
         = render::saveDrawing(render::ProfileDrawing(profile, size), {choice->path, format, scale});
-    status.showStatus(saved ? "Saved the profile's plot in " + choice->path : saved.error());
+    status.showStatus(saved ? std::string(trace != nullptr ? "Saved the trace's" : "Saved the profile's")
+                + " plot in " + choice->path
+                            : saved.error());
 }
 
 } // namespace kvx::ui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "explorer/ExplorerProfile.h"
+#include "explorer/PointTrace.h"
 
 #include <QWidget>
 
@@ -22,7 +23,11 @@ public:
 
     // Shows the plot of `profile`; none hides it.
     void setProfile(std::optional<LineProfile> profile);
+    // Shows the plot of a point's trace over the frames instead.
+    void setTrace(const PointTrace& trace);
+    // The plot shown, and the trace it is of, if it is one.
     [[nodiscard]] const std::optional<LineProfile>& profile() const { return m_profile; }
+    [[nodiscard]] const std::optional<PointTrace>& trace() const { return m_trace; }
 
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -31,6 +36,7 @@ protected:
 
 private:
     std::optional<LineProfile> m_profile;
+    std::optional<PointTrace> m_trace;
 };
 
 // The file dialog's entries: the CSV table first, then every image type.
@@ -40,6 +46,8 @@ private:
 // x, y and value, or the plot at `size` as an image (by the name's
 // extension, else the entry chosen); the status line names the file or
 // says why it could not be written.
-void saveProfile(const LineProfile& profile, QSize size, FileChooser& chooser, StatusReporter& status);
+// A trace's table is "frame,label,value".
+void saveProfile(const LineProfile& profile, const PointTrace* trace, QSize size, FileChooser& chooser,
+    StatusReporter& status);
 
 } // namespace kvx::ui

@@ -6,6 +6,7 @@
 #include "explorer/ExplorerRegion.h"
 #include "explorer/ExplorerStill.h"
 #include "form/FormModel.h"
+#include "frames/FramePlan.h"
 #include "overview/StepOptions.h"
 #include "render/ExplorerRenderer.h"
 #include "render/PictureDrawing.h"
@@ -17,6 +18,7 @@
 #include "ui/FigureImageCommands.h"
 #include "ui/FormAdapter.h"
 #include "ui/ImageActions.h"
+#include "ui/ProgressRun.h"
 #include "ui/SaveAnimation.h"
 
 #include <QAction>
@@ -31,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace kvx::ui {
@@ -153,6 +156,14 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     // After the file commands in the context menu.
     m_colourMenu->addToMenu();
     connect(m_colourMenu, &ExplorerColourMenu::changed, this, &ExplorerWindow::setColourChoice);
+    auto* aspectAction = new QAction("Equal Aspect", this);
+    aspectAction->setObjectName("equalAspect");
+    aspectAction->setCheckable(true);
+    aspectAction->setChecked(m_session.equalAspect());
+    aspectAction->setToolTip("Draws the grid's cells in the proportions of Scale X and Scale Y (/point)");
+    connect(aspectAction, &QAction::toggled, this,
+        [this](bool equal) { apply(m_session.chooseEqualAspect(equal)); });
+    addAction(aspectAction);
     auto* regionAction = new QAction("Use Region in Main Window", this);
     regionAction->setObjectName("useRegion");
     connect(regionAction, &QAction::triggered, this, &ExplorerWindow::useRegionInMainWindow);
@@ -168,7 +179,11 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     copyValuesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     copyValuesAction->setShortcutContext(Qt::WindowShortcut);
     connect(copyValuesAction, &QAction::triggered, this, &ExplorerWindow::copyValues);
-    addActions({saveProfileAction, clearProfileAction, copyValuesAction});
+    auto* traceAction = new QAction("Trace Pinned Point", this);
+    traceAction->setObjectName("tracePoint");
+    traceAction->setToolTip("The pinned point's value in every frame, plotted under the figures");
+    connect(traceAction, &QAction::triggered, this, &ExplorerWindow::tracePinnedPoint);
+    addActions({saveProfileAction, clearProfileAction, traceAction, copyValuesAction});
 }
 
 ExplorerWindow::~ExplorerWindow() = default;
@@ -609,6 +624,7 @@ PictureRequest ExplorerWindow::pictureRequest() const
             frames->inputText, frames->sources[selection.source].kind, selection.index, selection.ownScale};
     }
     request.colour = m_session.colour();
+    request.equalAspect = m_session.equalAspect();
     request.regions = m_session.regions();
     request.pin = m_session.pinned();
     request.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
@@ -666,6 +682,7 @@ void ExplorerWindow::saveAnimation()
     ask.framesPerSecond = frames->framesPerSecond;
     ask.size = m_canvas->size();
     ask.colour = m_session.colour();
+    ask.equalAspect = m_session.equalAspect();
     // What the window shows: its region and zoom.
     if (!m_session.regions().empty() && m_session.data() && m_session.data()->whole) {
         ask.region = m_session.regions().back();
@@ -673,6 +690,48 @@ void ExplorerWindow::saveAnimation()
     ask.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
     ask.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
     kvx::ui::saveAnimation(*this, ask, m_chooser(), status);
+}
+
+void ExplorerWindow::tracePinnedPoint()
+{
+    pause();
+    LineReporter status([this](const std::string& message) { say(message); });
+    const std::optional<GridPoint> pin = m_session.pinned();
+    const std::optional<ExplorerPlayback> frames = playback();
+    if (!pin || !frames) {
+        status.showStatus(!frames ? "Trace Pinned Point needs frames: a slice that fixes an axis by index, a "
+                                    "file series (* or ? in the file name) or complex data"
+                                  : "Click the figures to pin a point to trace first");
+        return;
+    }
+    ExplorerFields fields(m_form.model());
+    const RequestOutcome asked = overviewRequest(fields.form, OverviewMode::OverviewDrawOnly);
+    if (!asked) {
+        status.showStatus(asked.error());
+        return;
+    }
+    Result<std::unique_ptr<FramePlan>> plan = framePlan(*asked, frames->choice);
+    if (!plan) {
+        status.showStatus(plan.error());
+        return;
+    }
+    Result<PointTrace> trace = failure("Trace cancelled");
+    runWithProgress(*this, "traceProgress", "Trace Pinned Point", "Reading the frames…",
+        [&](const ProgressTell& tell, const std::atomic<bool>& cancelled) {
+            const auto progress = [&tell](std::uint64_t done, std::uint64_t count) {
+                tell(done, count, QString("Frame %1 of %2").arg(done).arg(count));
+            };
+            try {
+                trace = tracePoint(**plan, *pin, asked->view.axes, progress, &cancelled);
+            } catch (const std::bad_alloc&) {
+                trace = failure("Not enough memory to read the frames for the trace");
+            }
+        });
+    if (!trace) {
+        status.showStatus(trace.error());
+        return;
+    }
+    apply(m_session.showTrace(std::move(*trace)));
 }
 
 void ExplorerWindow::setColourChoice(const ColourChoice& choice)
@@ -703,6 +762,11 @@ void ExplorerWindow::chooseLine(PlotPoint from, PlotPoint to)
 
 void ExplorerWindow::showProfile()
 {
+    if (const std::optional<PointTrace>& trace = m_session.trace()) {
+        m_canvas->setProfileLine(std::nullopt);
+        m_profileView->setTrace(*trace);
+        return;
+    }
     const std::optional<ProfileLine>& line = m_session.profileLine();
     const ExplorerData* data = m_session.data().get();
     const ExplorerPicture* picture = m_session.picture().get();
@@ -751,7 +815,8 @@ void ExplorerWindow::saveProfile()
         status.showStatus("Draw a line on the map with Shift + left drag for a profile first");
         return;
     }
-    kvx::ui::saveProfile(*profile, m_profileView->size(), m_chooser(), status);
+    const std::optional<PointTrace>& trace = m_profileView->trace();
+    kvx::ui::saveProfile(*profile, trace ? &*trace : nullptr, m_profileView->size(), m_chooser(), status);
 }
 
 void ExplorerWindow::copyValues()
@@ -760,7 +825,11 @@ void ExplorerWindow::copyValues()
     std::string message;
     const ExplorerData* data = m_session.data().get();
     const std::optional<GridPoint> pin = m_session.pinned();
-    if (const std::optional<LineProfile>& profile = m_profileView->profile()) {
+    if (const std::optional<PointTrace>& trace = m_profileView->trace()) {
+        text = traceCsv(*trace);
+        message = "Copied the trace's " + std::to_string(trace->samples.size())
+            + " values to the clipboard as CSV text";
+    } else if (const std::optional<LineProfile>& profile = m_profileView->profile()) {
         text = profileCsv(profile->samples);
         message = "Copied the profile's " + std::to_string(profile->samples.size())
             + " values to the clipboard as CSV text";

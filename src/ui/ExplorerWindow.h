@@ -120,6 +120,8 @@ public:
     void pause();
     // Asks where and how, then writes the frames as a video or an animated GIF.
     void saveAnimation();
+    // Reads the pinned point's value in every frame and plots it.
+    void tracePinnedPoint();
     // The map's colour, the colour map and the coloured wireframe.
     [[nodiscard]] const ColourChoice& colourChoice() const { return m_session.colour(); }
     void setColourChoice(const ColourChoice& choice);

@@ -4,12 +4,11 @@
 #include "animation/AnimationExport.h"
 #include "commands/FileChooser.h"
 #include "model/StatusReporter.h"
+#include "ui/ProgressRun.h"
 #include "video/AnimationWriter.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QProgressDialog>
+#include <QWidget>
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +16,6 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <thread>
 
 namespace kvx::ui {
 
@@ -28,59 +26,31 @@ std::string animationFileFilter()
 
 namespace {
 
-// The export on a thread of its own, and the dialog that shows how far it is.
+// The export on a thread of its own, behind a dialog that shows how far it is.
 KindedResult<std::uint64_t> writeWithProgress(
     QWidget& parent, FramePlan& plan, const animation::AnimationOptions& options)
 {
-    QProgressDialog dialog("Saving " + QFileInfo(QString::fromStdString(options.path)).fileName() + "…",
-        "Cancel", 0, 0, &parent);
-    dialog.setObjectName("animationProgress");
-    dialog.setWindowTitle("Save Animation");
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(0);
-    dialog.setAutoClose(false);
-    dialog.setAutoReset(false);
-    std::atomic<bool> cancelled{false};
-    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&cancelled] { cancelled = true; });
-    QEventLoop loop;
     KindedResult<std::uint64_t> written = failure(FailureKind::Cancelled, "Cancelled");
-    // Posted to the dialog's thread in order: the last post ends the loop,
-    // and the thread is joined before the dialog goes.
-    const auto progress
-        = [&dialog](animation::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
-              QMetaObject::invokeMethod(
-                  &dialog,
-                  [&dialog, stage, done, count] {
-                      dialog.setMaximum(static_cast<int>(count));
-                      dialog.setValue(static_cast<int>(done));
-                      dialog.setLabelText(stage == animation::AnimationStage::Scale
+    runWithProgress(parent, "animationProgress", "Save Animation",
+        "Saving " + QFileInfo(QString::fromStdString(options.path)).fileName() + "…",
+        [&](const ProgressTell& tell, const std::atomic<bool>& cancelled) {
+            const auto progress
+                = [&tell](animation::AnimationStage stage, std::uint64_t done, std::uint64_t count) {
+                      tell(done, count,
+                          stage == animation::AnimationStage::Scale
                               ? QString("Finding the frames' scale: frame %1 of %2").arg(done).arg(count)
                               : QString("Frame %1 of %2").arg(done).arg(count));
-                  },
-                  Qt::QueuedConnection);
-          };
-    std::thread worker([&] {
-        KindedResult<std::uint64_t> result = failure(FailureKind::Cancelled, "Cancelled");
-        try {
-            result = animation::exportAnimation(plan, options, progress, &cancelled);
-        } catch (const std::bad_alloc&) {
-            // The writer, gone with the stack, took its temporary file along.
-            result = failure(FailureKind::Failed,
-                "Not enough memory to save " + options.path + "; try a smaller size or grid");
-        } catch (const std::exception& error) {
-            result = failure(FailureKind::Failed, "Cannot save " + options.path + ": " + error.what());
-        }
-        QMetaObject::invokeMethod(
-            &loop,
-            [&written, &loop, result = std::move(result)]() mutable {
-                written = std::move(result);
-                loop.quit();
-            },
-            Qt::QueuedConnection);
-    });
-    dialog.show();
-    loop.exec();
-    worker.join();
+                  };
+            try {
+                written = animation::exportAnimation(plan, options, progress, &cancelled);
+            } catch (const std::bad_alloc&) {
+                // The writer, gone with the stack, took its temporary file along.
+                written = failure(FailureKind::Failed,
+                    "Not enough memory to save " + options.path + "; try a smaller size or grid");
+            } catch (const std::exception& error) {
+                written = failure(FailureKind::Failed, "Cannot save " + options.path + ": " + error.what());
+            }
+        });
     return written;
 }
 
@@ -120,6 +90,7 @@ void saveAnimation(QWidget& parent, const AnimationAsk& ask, FileChooser& choose
     options.view = ask.oneFrame.view;
     options.view.viewing = ask.view;
     options.colour = ask.colour;
+    options.equalAspect = ask.equalAspect;
     options.region = ask.region;
     options.wireframeZoom = ask.wireframeZoom;
     options.contourMapZoom = ask.contourMapZoom;

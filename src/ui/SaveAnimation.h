@@ -35,6 +35,7 @@ struct AnimationAsk {
     int framesPerSecond = 12;
     QSize size{1280, 640}; // the window's picture, offered times the screen's device pixel ratio
     ColourChoice colour{}; // the Explorer's
+    bool equalAspect = true; // the Explorer's: cells in the units' proportions
     // The Explorer's region (none: the whole grid) and zoom.
     std::optional<GridRegion> region;
     FigureZoom wireframeZoom;

@@ -33,16 +33,20 @@ void setAngles(GridProjection& view, double azimuthal, double elevation)
     view.CosE = std::cos(elevation * kDegreesToRadians);
 }
 
-void setCoefficients(GridProjection& view)
+// A y stretched by `aspect` is a y step drawn `aspect` times as long: the
+// screen axes take it times as much of y, and the sight line, in grid
+// steps, runs 1 / aspect as far along y. An aspect of 1 changes no bit.
+void setCoefficients(GridProjection& view, double aspect)
 {
     view.UX = -view.CosA;
-    view.UY = view.SinA;
+    view.UY = view.SinA * aspect;
     view.VX = -view.SinE * view.SinA;
-    view.VY = -view.SinE * view.CosA;
+    view.VY = (-view.SinE * view.CosA) * aspect;
     view.VZ = view.CosE;
     view.DX = view.CosE * view.SinA;
-    view.DY = view.CosE * view.CosA;
+    view.DY = (view.CosE * view.CosA) / aspect;
     view.DZ = view.SinE;
+    view.DepthY = (view.CosE * view.CosA) * aspect;
 }
 
 } // namespace
@@ -54,7 +58,7 @@ GridProjection ComputeProjection(const ValueGrid& grid, const ProjectionOptions&
     view.YCentre = grid.YLast / 2;
     view.BaseLevel = 0.0;
     setAngles(view, viewing.azimuthal, viewing.elevation);
-    setCoefficients(view);
+    setCoefficients(view, viewing.aspect > 0 && std::isfinite(viewing.aspect) ? viewing.aspect : 1.0);
 
     // The value grid's arrays are allocated for i = 0 … DataX, j = 0 … DataY
     // (rounded half to even); the projected arrays share that shape, 0 where

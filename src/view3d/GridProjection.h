@@ -23,9 +23,14 @@ struct GridProjection {
     double VX = 0.0; // vertical screen axis
     double VY = 0.0;
     double VZ = 0.0;
-    double DX = 0.0; // towards the viewer
+    // Towards the viewer, along which a point's projection stays put: with
+    // a stretched y, DY is the world's divided by the aspect.
+    double DX = 0.0;
     double DY = 0.0;
     double DZ = 0.0;
+    // Depth towards the viewer per step of y: the world's DY times the
+    // aspect; DY itself when the cells are square.
+    double DepthY = 0.0;
     double XCentre = 0.0;
     double YCentre = 0.0;
     double BaseLevel = 0.0;
@@ -59,7 +64,14 @@ struct ProjectedPoint {
     return p;
 }
 
-// Reads Azimuthal, Elevation and HeightFactor; projects every sampled point.
+// Nearness to the viewer of a grid place at scaled height h.
+[[nodiscard]] inline double Depth(const GridProjection& view, double x, double y, double h)
+{
+    return (x - view.XCentre) * view.DX + (y - view.YCentre) * view.DepthY + (h - view.BaseLevel) * view.DZ;
+}
+
+// Reads Azimuthal, Elevation, HeightFactor and the aspect; projects every
+// sampled point.
 [[nodiscard]] GridProjection ComputeProjection(const ValueGrid& grid, const ProjectionOptions& viewing);
 
 } // namespace kvx

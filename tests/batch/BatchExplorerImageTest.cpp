@@ -56,7 +56,9 @@ protected:
 
 TEST_F(BatchExplorerImageTest, ThePictureIsWrittenAtItsSizeWithAxesInTheFieldsUnits)
 {
-    const std::string units = "--set txtReducedRateX=0.02 --set 'txtLegendX=x (um)' ";
+    // Square cells: in the units' proportions x would be drawn 50 times
+    // shorter than y, too short for its ticks.
+    const std::string units = "--set txtReducedRateX=0.02 --set 'txtLegendX=x (um)' --square-cells ";
     const BatchRun png = run("--draw-only --explorer-image out/e.png gaussian-2fig.kvx");
     ASSERT_EQ(png.status, 0) << png.err;
     EXPECT_EQ(png.out, "out/e.png\n");
@@ -116,6 +118,22 @@ TEST_F(BatchExplorerImageTest, EachColourChoiceDrawsAPictureOfItsOwn)
     EXPECT_FALSE(pictures.insert(read("out/c.png")).second);
 }
 
+// Cells three times taller than wide are drawn so unless --square-cells
+// asks for the Overview's square cells; equal scales draw them square anyway.
+TEST_F(BatchExplorerImageTest, TheCellsAreDrawnInTheUnitsProportionsUnlessSquare)
+{
+    const auto picture = [this](const std::string& options) {
+        const BatchRun result = run("--draw-only --size 320x160 " + options
+            + " --map both --explorer-image out/a.png gaussian-2fig.kvx");
+        EXPECT_EQ(result.status, 0) << options << ": " << result.err;
+        return read("out/a.png");
+    };
+    const std::string tall = "--set txtReducedRateX=0.02 --set txtReducedRateY=0.06";
+    const std::string even = "--set txtReducedRateX=0.02 --set txtReducedRateY=0.02";
+    EXPECT_NE(picture(tall), picture(tall + " --square-cells"));
+    EXPECT_EQ(picture(even), picture(even + " --square-cells"));
+}
+
 // With Write checked the Overview runs first and its plot files come first;
 // without it, and without --image, only the picture is written.
 TEST_F(BatchExplorerImageTest, ThePlotFilesOfTheRunComeBeforeThePicture)
@@ -170,6 +188,7 @@ TEST_F(BatchExplorerImageTest, MistakesAreUsageErrorsBeforeTheRun)
         {"--colour-wireframe --image out/f.png",
             "kovane-batch: --map, --colormap and --colour-wireframe need --explorer-image or --animation"},
         {"--size 640x480", "kovane-batch: --size needs --animation or --explorer-image"},
+        {"--square-cells", "kovane-batch: --square-cells needs --explorer-image or --animation"},
         {"--explorer-image out/e-%d.png",
             "kovane-batch: --explorer-image out/e-%d.png holds a frame number; number frames with --frames "
             "or "

@@ -182,8 +182,7 @@ protected:
         ExplorerLoad loaded = loadExplorerData(*request);
         ASSERT_TRUE(loaded.has_value()) << failureOf(loaded);
         data = *loaded;
-        coordinates
-            = explorerCoordinates(data->grid, request->view.viewing.heightFactor, data->shownPerHeight);
+        coordinates = explorerCoordinates(data->grid, request->view.viewing, data->shownPerHeight);
         picture = drawExplorerPicture(data->grid, request->view, coordinates);
     }
 

@@ -191,7 +191,8 @@ TEST(ColourPicture, LinesStayTheLinesWithoutColour)
     settings.hiddenLine = true;
     settings.spacing = 0.1;
     settings.dimension = Dimension::View3D;
-    const UserCoordinates coordinates = explorerCoordinates(*grid, 10, 1.0);
+    const UserCoordinates coordinates
+        = explorerCoordinates(*grid, kvx::ProjectionOptions{.heightFactor = 10}, 1.0);
     const ExplorerPicture lines = drawExplorerPicture(*grid, settings, coordinates);
     ASSERT_FALSE(lines.colour);
 
@@ -273,8 +274,8 @@ TEST(ColourPicture, WireframeLinesStandOutOnWhite)
     colour.map = ColourMapName::CoolWarm;
     colour.scale = colourScale(*grid, GridOptions{}, colour.map);
     colour.grid = grid;
-    const ExplorerPicture picture
-        = drawExplorerPicture(*grid, settings, explorerCoordinates(*grid, 10, 1.0), colour);
+    const ExplorerPicture picture = drawExplorerPicture(
+        *grid, settings, explorerCoordinates(*grid, kvx::ProjectionOptions{.heightFactor = 10}, 1.0), colour);
     ASSERT_TRUE(picture.colour);
     EXPECT_EQ(picture.colour->colours().table.data(), colourTable(ColourMapName::CoolWarm).data());
     std::size_t drawn = 0;

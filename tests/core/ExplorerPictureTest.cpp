@@ -76,7 +76,7 @@ TEST_P(ExplorerViewCases, DrawsWhatTheOverviewStepsDrawInTurn)
     const ViewCase& c = GetParam();
     const FigureSettings settings = settingsFor(c.azimuthal, c.elevation, c.hiddenLine);
 
-    const UserCoordinates coordinates = explorerCoordinates(grid, settings.viewing.heightFactor, 1.0);
+    const UserCoordinates coordinates = explorerCoordinates(grid, settings.viewing, 1.0);
     ListedSurface mapSurface(coordinates, KeptLines::All);
     ListedSurface wireSurface(coordinates, KeptLines::All);
     GridProjection view = startProjection(grid, settings);

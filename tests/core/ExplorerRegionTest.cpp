@@ -217,10 +217,10 @@ TEST(ExplorerRegion, ItsPictureIsThePictureOfTheFileCroppedToIt)
         EXPECT_EQ(region.PositiveLevelCount, file->PositiveLevelCount);
         EXPECT_EQ(region.NegativeLevelCount, file->NegativeLevelCount);
 
-        const ExplorerPicture shown
-            = drawExplorerPicture(region, settings(), explorerCoordinates(region, 10, 1.0));
-        const ExplorerPicture overview
-            = drawExplorerPicture(*file, settings(), explorerCoordinates(*file, 10, 1.0));
+        const ExplorerPicture shown = drawExplorerPicture(
+            region, settings(), explorerCoordinates(region, kvx::ProjectionOptions{.heightFactor = 10}, 1.0));
+        const ExplorerPicture overview = drawExplorerPicture(
+            *file, settings(), explorerCoordinates(*file, kvx::ProjectionOptions{.heightFactor = 10}, 1.0));
         EXPECT_GT(shown.wireframe->list().lineCount(), 100U);
         EXPECT_GT(shown.contourMap->list().lineCount(), 20U) << input->inputText;
         EXPECT_TRUE(polylinesOf(shown.wireframe->list()) == polylinesOf(overview.wireframe->list()))

@@ -103,7 +103,7 @@ protected:
     {
         const FigureSettings settings = request().view;
         return drawExplorerPicture(
-            data.grid, settings, explorerCoordinates(data.grid, settings.viewing.heightFactor, 1.0));
+            data.grid, settings, explorerCoordinates(data.grid, settings.viewing, 1.0));
     }
 
     TempFolder folder;
@@ -354,7 +354,7 @@ TEST_F(ExplorerTest, ACoarsePictureSamplesEveryKthPointAtTheSameScale)
     }
 
     const FigureSettings settings = request().view;
-    const UserCoordinates frame = explorerCoordinates(data->grid, settings.viewing.heightFactor, 1.0);
+    const UserCoordinates frame = explorerCoordinates(data->grid, settings.viewing, 1.0);
     const ExplorerPicture fine = drawExplorerPicture(data->grid, settings, frame);
     const ExplorerPicture rough = drawExplorerPicture(coarse, settings, frame);
     EXPECT_EQ(rough.wireframe->list().coordinates(), fine.wireframe->list().coordinates());

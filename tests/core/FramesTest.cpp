@@ -583,8 +583,10 @@ TEST(FramePlan, FindsTheSeriesRangeOnceAndFramesShareOneSquare)
             EXPECT_EQ(request.data.options.scaleMaximum, c.scale);
             Result<ValueGrid> grid = loadGrid(request.data);
             ASSERT_TRUE(grid.has_value()) << failureOf(grid);
-            const UserCoordinates square = seriesCoordinates(*grid, 10, *range, request.data.options);
-            const UserCoordinates own = explorerCoordinates(*grid, 10, shownPerHeight(request.data.options));
+            const UserCoordinates square = seriesCoordinates(
+                *grid, kvx::ProjectionOptions{.heightFactor = 10}, *range, request.data.options);
+            const UserCoordinates own = explorerCoordinates(
+                *grid, kvx::ProjectionOptions{.heightFactor = 10}, shownPerHeight(request.data.options));
             EXPECT_GE(square.x2, own.x2 * (1 - 1e-12)) << "frame " << k << " fits its series' square";
             if (!first) {
                 first = square;

@@ -121,7 +121,7 @@ ExplorerAxesTest::Shown ExplorerAxesTest::show()
     shown.data = *loaded;
     const kvx::ValueGrid& grid = shown.data->grid;
     shown.picture = kvx::drawExplorerPicture(
-        grid, request->view, kvx::explorerCoordinates(grid, request->view.viewing.heightFactor, 1.0));
+        grid, request->view, kvx::explorerCoordinates(grid, request->view.viewing, 1.0));
     return shown;
 }
 

@@ -100,7 +100,8 @@ void ExplorerColourTest::theHotCornerIsWhereTheProjectionPutsIt()
     QFETCH(double, elevation);
     const auto data = hotCorner();
     const kvx::FigureSettings settings = viewOf(azimuthal, elevation);
-    const kvx::UserCoordinates coordinates = kvx::explorerCoordinates(data->grid, 1, 1.0);
+    const kvx::UserCoordinates coordinates
+        = kvx::explorerCoordinates(data->grid, kvx::ProjectionOptions{.heightFactor = 1}, 1.0);
     const kvx::ExplorerPicture picture
         = kvx::drawExplorerPicture(data->grid, settings, coordinates, colourOf(data, MapMode::Colour));
     QVERIFY(picture.colour);
@@ -136,7 +137,8 @@ void ExplorerColourTest::vectorFilesEmbedTheColourImage()
 {
     const auto data = hotCorner();
     const kvx::ExplorerPicture picture = kvx::drawExplorerPicture(data->grid, viewOf(225, 45),
-        kvx::explorerCoordinates(data->grid, 10, 1.0), colourOf(data, MapMode::ColourAndLines));
+        kvx::explorerCoordinates(data->grid, kvx::ProjectionOptions{.heightFactor = 10}, 1.0),
+        colourOf(data, MapMode::ColourAndLines));
     kvx::render::ExplorerScene scene;
     scene.wireframe = &picture.wireframe->list();
     scene.contourMap = &picture.contourMap->list();
