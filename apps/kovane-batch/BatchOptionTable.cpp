@@ -44,9 +44,12 @@ std::string quoted(std::string_view text)
 }
 
 // The four numbers of --profile X0,Y0,X1,Y1.
-Result<std::array<double, 4>> profileNumbers(std::string_view text)
+// Two or four numbers separated by commas, as --trace and --profile take them.
+template <std::size_t Count>
+requires(Count == 2 || Count == 4) Result<std::array<double, Count>> commaNumbers(
+    std::string_view text, const char* option, const char* form)
 {
-    std::array<double, 4> numbers{};
+    std::array<double, Count> numbers{};
     std::string_view rest = text;
     for (std::size_t k = 0; k < numbers.size(); ++k) {
         const std::size_t comma = k + 1 < numbers.size() ? rest.find(',') : std::string_view::npos;
@@ -58,8 +61,8 @@ Result<std::array<double, 4>> profileNumbers(std::string_view text)
         const auto [at, error] = std::from_chars(item.data(), end, numbers[k]);
         if (item.empty() || error != std::errc() || at != end || !std::isfinite(numbers[k])
             || (k + 1 < numbers.size() && comma == std::string_view::npos)) {
-            return failure(
-                "--profile takes X0,Y0,X1,Y1, four numbers in the axes' units, not " + quoted(text));
+            return failure(std::string(option) + " takes " + form + ", " + (Count == 2 ? "two" : "four")
+                + " numbers in the axes' units, not " + quoted(text));
         }
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
@@ -243,7 +246,7 @@ Result<void> takeFramesPerSecond(const GivenValues& given, BatchOptions& options
 
 Result<void> takeProfile(const GivenValues& given, BatchOptions& options)
 {
-    Result<std::array<double, 4>> numbers = profileNumbers(given.values.front());
+    Result<std::array<double, 4>> numbers = commaNumbers<4>(given.values.front(), "--profile", "X0,Y0,X1,Y1");
     if (!numbers) {
         return failure(std::move(numbers.error()));
     }
@@ -254,6 +257,22 @@ Result<void> takeProfile(const GivenValues& given, BatchOptions& options)
 Result<void> takeProfileCsv(const GivenValues& given, BatchOptions& options)
 {
     options.profileCsv = given.values.front();
+    return {};
+}
+
+Result<void> takeTrace(const GivenValues& given, BatchOptions& options)
+{
+    Result<std::array<double, 2>> numbers = commaNumbers<2>(given.values.front(), "--trace", "X,Y");
+    if (!numbers) {
+        return failure(std::move(numbers.error()));
+    }
+    options.trace = *numbers;
+    return {};
+}
+
+Result<void> takeTraceCsv(const GivenValues& given, BatchOptions& options)
+{
+    options.traceCsv = given.values.front();
     return {};
 }
 
@@ -452,6 +471,20 @@ const OptionRow kRows[] = {
                 "axes' units); with --frames or --phases FILE is a\n"
                 "pattern with %d, and each frame writes its own file",
         .take = takeProfileCsv},
+    {.name = "--trace",
+        .argument = "X,Y",
+        .takes = OneValue,
+        .help = "with frames: the value at the sampled point nearest\n"
+                "(X, Y), in the axes' units, in every frame, as the\n"
+                "Explorer's Trace Pinned Point reads it",
+        .take = takeTrace},
+    {.name = "--trace-csv",
+        .argument = "FILE",
+        .takes = OneValue,
+        .help = "write the trace as CSV: a line \"frame,label,value\"\n"
+                "then one line a frame (its number, its label, the\n"
+                "value shown)",
+        .take = takeTraceCsv},
     {.name = "--scan-scale",
         .argument = "FILE",
         .takes = OneValue,

@@ -62,6 +62,12 @@ Result<void> checkFileNames(const BatchOptions& options)
     if (options.profile.has_value() != options.profileCsv.has_value()) {
         return failure("--profile and --profile-csv go together: the line and the file for its values");
     }
+    if (options.trace.has_value() != options.traceCsv.has_value()) {
+        return failure("--trace and --trace-csv go together: the point and the file for its values");
+    }
+    if (options.trace && !options.hasFrames()) {
+        return failure("--trace needs --frames or --phases");
+    }
     if (options.profileCsv) {
         return checkFrameName("--profile-csv", *options.profileCsv, options.hasFrames(), "profile-%04d.csv");
     }
@@ -77,6 +83,10 @@ Result<void> checkSplitOptions(const BatchOptions& options)
                                : options.shard       ? "--shard"
                                                      : "--scale")
             + " needs --frames or --phases");
+    }
+    if (options.trace && (options.shard || options.scanScale)) {
+        return failure(
+            "--trace reads every frame in one run; it cannot be split with --shard or --scan-scale");
     }
     if (options.scanScale
         && (scaled || options.animation || options.explorerImage || !options.images.empty()
@@ -196,7 +206,7 @@ std::string batchUsage()
                      [--explorer-image FILE] [--size WxH] [--region I0:I1,J0:J1]
                      [--map lines|colour|both] [--colormap NAME] [--colour-wireframe]
                      [--square-cells]
-                     [--profile X0,Y0,X1,Y1 --profile-csv FILE]
+                     [--profile X0,Y0,X1,Y1 --profile-csv FILE] [--trace X,Y --trace-csv FILE]
                      [--scan-scale FILE | --scale FILE...] [--shard K/N|slurm]
                      PARAMETER_FILE
        kovane-batch --join OUT PART...

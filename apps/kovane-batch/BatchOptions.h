@@ -35,6 +35,10 @@ struct BatchOptions {
     // as CSV; with frames a pattern naming each frame's file.
     std::optional<std::array<double, 4>> profile;
     std::optional<std::string> profileCsv;
+    // A point (in the axes' units) whose value in every frame is written as
+    // CSV, one line a frame.
+    std::optional<std::array<double, 2>> trace;
+    std::optional<std::string> traceCsv;
     // The Explorer's picture of the run, or of each frame by a pattern, at
     // the animation's size; its colour is the animation's too.
     std::optional<std::string> explorerImage;

@@ -13,6 +13,7 @@
 #include "commands/FormCommands.h"
 #include "commands/ParameterFile.h"
 #include "data/LoadFieldData.h"
+#include "explorer/PointTrace.h"
 #include "export/TemporaryFiles.h"
 #include "figures/ListedFigureWindows.h"
 #include "form/ControlSetting.h"
@@ -224,8 +225,8 @@ animation::FramePictures framePictures(const batch::BatchOptions& options, const
 {
     animation::FramePictures ask;
     const bool explorerPictures = options.animation || options.explorerImage;
-    ask.overviews.overview
-        = overviewWanted(oneFrame, !options.images.empty(), explorerPictures || profile.has_value());
+    ask.overviews.overview = overviewWanted(oneFrame, !options.images.empty(),
+        explorerPictures || profile.has_value() || options.trace.has_value());
     ask.overviews.images = !options.images.empty();
     ask.overviews.profile = profile;
     const QSize size(options.animationWidth, options.animationHeight);
@@ -247,9 +248,35 @@ animation::FramePictures framePictures(const batch::BatchOptions& options, const
     return ask;
 }
 
+// The value at the point --trace names in every frame, written as CSV.
+Result<void> writeTrace(const batch::BatchOptions& options, FramePlan& plan, batch::ProgressLine& progress)
+{
+    const OverviewRequest& oneFrame = plan.oneFrame();
+    const auto [x, y] = *options.trace;
+    if (!oneFrame.view.axes.problem.empty()) {
+        return failure("--trace needs the axes' units, but " + oneFrame.view.axes.problem);
+    }
+    const Result<GridPoint> point = nearestSampledPoint(oneFrame.view.axes, x, y, oneFrame.data.options);
+    if (!point) {
+        return failure(point.error());
+    }
+    progress.startFrames();
+    const Result<PointTrace> trace = tracePoint(plan, *point, oneFrame.view.axes,
+        [&progress](std::uint64_t done, std::uint64_t count) { progress.frames(done, count); });
+    progress.clear();
+    if (!trace) {
+        return failure(trace.error());
+    }
+    if (Result<void> saved = saveTraceCsv(*trace, *options.traceCsv); !saved) {
+        return saved;
+    }
+    std::cout << *options.traceCsv << '\n';
+    return {};
+}
+
 // Runs over the frames: their plot files and images when asked, then the
 // animation, whose file is opened first so that a target that cannot be
-// written is refused before any work.
+// written is refused before any work; then the trace.
 int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFrame,
     const std::optional<ProfileAsk>& profile)
 {
@@ -302,12 +329,23 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         writer = std::move(*opened);
         ask.writer = writer.get();
     }
-    BatchFrameSteps steps(options, progress);
-    const Result<void> run = animation::runFramePictures(*task->plan, ask, steps);
-    progress.clear();
-    if (!run) {
-        std::cerr << oneLine(run.error()) << '\n';
-        return kFailure;
+    // A trace alone needs no pass over the frames' pictures.
+    const bool traceOnly
+        = options.trace && !ask.overviews.overview && !ask.overviews.profile && !ask.images && !ask.animation;
+    if (!traceOnly) {
+        BatchFrameSteps steps(options, progress);
+        const Result<void> run = animation::runFramePictures(*task->plan, ask, steps);
+        progress.clear();
+        if (!run) {
+            std::cerr << oneLine(run.error()) << '\n';
+            return kFailure;
+        }
+    }
+    if (options.trace) {
+        if (const Result<void> traced = writeTrace(options, *task->plan, progress); !traced) {
+            std::cerr << oneLine(traced.error()) << '\n';
+            return kFailure;
+        }
     }
     return 0;
 }

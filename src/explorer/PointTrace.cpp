@@ -5,10 +5,12 @@
 #include "explorer/ExplorerPicture.h"
 #include "export/AtomicFile.h"
 #include "frames/FramePlan.h"
+#include "grid/PrepareGrid.h"
 #include "grid/ValueGrid.h"
 #include "overview/GridLoading.h"
 #include "text/NumberText.h"
 
+#include <cmath>
 #include <utility>
 
 namespace kvx {
@@ -91,6 +93,23 @@ Result<PointTrace> tracePoint(FramePlan& plan, GridPoint point, const AxisUnits&
         return failure("The frames are empty: there is nothing to trace");
     }
     return trace;
+}
+
+Result<GridPoint> nearestSampledPoint(const AxisUnits& units, double x, double y, const GridOptions& options)
+{
+    if (!units.problem.empty()) {
+        return failure(units.problem);
+    }
+    const GridPlace place = gridPlaceOf(units, x, y);
+    const double i = std::round(place.x / static_cast<double>(options.stepX)) + 1;
+    const double j = std::round(place.y / options.stepY) + 1;
+    // Beyond the largest grid the point is refused by the frames themselves.
+    constexpr double kFarthest = 1e15;
+    if (!(i >= 1 && j >= 1 && i < kFarthest && j < kFarthest)) {
+        return failure(
+            "The point (" + shortNumberText(x) + ", " + shortNumberText(y) + ") lies outside the grid");
+    }
+    return GridPoint{static_cast<std::int64_t>(i), static_cast<std::int64_t>(j)};
 }
 
 std::string traceCsv(const PointTrace& trace)

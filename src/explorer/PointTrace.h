@@ -17,6 +17,7 @@
 namespace kvx {
 
 class FramePlan;
+struct GridOptions;
 
 struct TraceSample {
     std::uint64_t number = 0; // the frame's number: its index along the axis, or its place
@@ -42,6 +43,12 @@ using TraceProgress = std::function<void(std::uint64_t done, std::uint64_t count
 // `interrupted`, when given, stops it between frames.
 [[nodiscard]] Result<PointTrace> tracePoint(FramePlan& plan, GridPoint point, const AxisUnits& units,
     const TraceProgress& progress = {}, const std::atomic<bool>* interrupted = nullptr);
+
+// The sampled point nearest the place (x, y) in the axes' units, of a grid
+// sampled as `options` says; refused when the axes count grid points or the
+// place lies before the grid's first point.
+[[nodiscard]] Result<GridPoint> nearestSampledPoint(
+    const AxisUnits& units, double x, double y, const GridOptions& options);
 
 // "frame,label,value" and one line a frame; a label is quoted when it holds
 // a comma or a quote.

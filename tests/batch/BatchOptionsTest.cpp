@@ -44,6 +44,8 @@ const std::vector<Sample>& samples()
         {"--fps", "5", {"--frames", "all", "--animation", "out/a.gif"}},
         {"--profile", "0,-1.5,2e1,+3", {"--profile-csv", "p.csv"}},
         {"--profile-csv", "p.csv", {"--profile", "0,0,1,1"}},
+        {"--trace", "-1.5,2e1", {"--frames", "all", "--trace-csv", "t.csv"}},
+        {"--trace-csv", "t.csv", {"--frames", "all", "--trace", "0,0"}},
         {"--scan-scale", "s.json", {"--frames", "all"}},
         {"--scale", "s.json", {"--frames", "all"}},
         {"--shard", "2/3", {"--frames", "all"}},

@@ -980,10 +980,45 @@ TEST_F(BatchFramesTest, AProfileWritesTheValuesAlongItsLineOnceOrForEachFrame)
     }
 }
 
-TEST_F(BatchFramesTest, ProfileMistakesAreRefusedInOneLineAndWriteNothing)
+// The value at the point nearest (x, y) in every frame: (3.1, 5.8) in the
+// units is i 5, j 4, with x = 1 + 0.5 (i − 1) and y = 2 (j − 1).
+TEST_F(BatchFramesTest, ATraceWritesThePointsValueInEveryFrame)
+{
+    writeTimeSeries();
+    const std::string units = "--draw-only --set Option10=1 --set chkNormalization=0 --set txtRealValueX=1 "
+                              "--set txtReducedRateX=0.5 --set txtRealValueY=0 --set txtReducedRateY=2 ";
+    const double weights[] = {1.0, 2.0, 1.5};
+    const BatchRun traced = run(
+        "--frames all " + on("run.h5:ez[:,:,0]", "out/ez", units + "--trace 3.1,5.8 --trace-csv out/t.csv"));
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    EXPECT_EQ(traced.out, "out/t.csv\n") << "a trace alone draws nothing";
+    const std::string csv = TempFolder::read(folder.file("out/t.csv"));
+    std::string expected = "frame,label,value\n";
+    for (int plane = 0; plane < 3; ++plane) {
+        const auto row = std::to_string(plane) + ",\"ez[:,:," + std::to_string(plane) + "]\",";
+        expected += row;
+        const std::size_t at = csv.find(row);
+        ASSERT_NE(at, std::string::npos) << csv;
+        const double value = std::stod(csv.substr(at + row.size()));
+        EXPECT_DOUBLE_EQ(value, weights[plane] * bump(4, 3, 0.2 * plane)) << plane;
+        expected += csv.substr(at + row.size(), csv.find('\n', at) - at - row.size()) + "\n";
+    }
+    EXPECT_EQ(csv, expected);
+
+    // Beside the frames' plot files, after them.
+    const BatchRun beside = run("--frames 0:2 "
+        + on("run.h5:ez[:,:,0]", "out/ez", "--set Option10=1 --trace 1,0 --trace-csv out/u.csv"));
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(beside.out.substr(beside.out.size() - 10), "out/u.csv\n");
+    EXPECT_GT(beside.out.size(), 10U) << "the plot files are listed first";
+}
+
+TEST_F(BatchFramesTest, ProfileAndTraceMistakesAreRefusedInOneLineAndWriteNothing)
 {
     writeTimeSeries();
     const std::string real = on("run.h5:ez[:,:,0]", "out/ez", "--draw-only --set Option10=1 ");
+    const std::string unitSteps = "--set txtRealValueX=0 --set txtReducedRateX=1 --set txtRealValueY=0 "
+                                  "--set txtReducedRateY=1 ";
     const std::vector<Refusal> cases = {
         {"--profile 1,2,x,4 --profile-csv out/p.csv " + real, 2,
             "kovane-batch: --profile takes X0,Y0,X1,Y1, four numbers in the axes' units, not \"1,2,x,4\""},
@@ -1001,6 +1036,22 @@ TEST_F(BatchFramesTest, ProfileMistakesAreRefusedInOneLineAndWriteNothing)
             "%d or %0Nd for the frame number, as profile-%04d.csv"},
         {"--profile -5,-5,-1,-1 --profile-csv out/p.csv " + real, 1,
             "The profile line from (-5, -5) to (-1, -1) misses the grid"},
+        {"--frames all --trace 1 --trace-csv out/t.csv " + real, 2,
+            "kovane-batch: --trace takes X,Y, two numbers in the axes' units, not \"1\""},
+        {"--frames all --trace 1,2 " + real, 2,
+            "kovane-batch: --trace and --trace-csv go together: the point and the file for its values"},
+        {"--trace 1,2 --trace-csv out/t.csv " + real, 2, "kovane-batch: --trace needs --frames or --phases"},
+        {"--frames all --shard 1/2 --trace 1,2 --trace-csv out/t.csv " + real, 2,
+            "kovane-batch: --trace reads every frame in one run; it cannot be split with --shard or "
+            "--scan-scale"},
+        {"--frames all --trace -9,-9 --trace-csv out/t.csv " + unitSteps + real, 1,
+            "The point (-9, -9) lies outside the grid"},
+        {"--frames all --set txtReducedRateY=0 --trace 1,2 --trace-csv out/t.csv " + real, 1,
+            "--trace needs the axes' units, but Scale Y (/point) must not be 0: \"0\"; the axes count grid "
+            "points i and j"},
+        {"--frames all --trace 99,0 --trace-csv out/t.csv " + unitSteps + real, 1,
+            "Frame 0 has no point i 100, j 1: its grid has " + std::to_string(kX) + " x " + std::to_string(kY)
+                + " points"},
         {"--set txtReducedRateX=0 --profile 1,2,3,4 --profile-csv out/p.csv " + real, 1,
             "--profile needs the axes' units, but Scale X (/point) must not be 0: \"0\"; the axes count grid "
             "points i and j"},

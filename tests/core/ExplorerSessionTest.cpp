@@ -82,6 +82,9 @@ enum class Do {
     DragEnd,
     Colour, // the map filled
     Progress, // the thread's line on a pass over the frames
+    Trace, // the pinned point's values over the frames arrive
+    Unpin, // Esc: the pin and the line go
+    Repin, // another point pinned
 };
 
 struct Event {
@@ -104,6 +107,7 @@ struct Expect {
     std::optional<int> shownNotches = std::nullopt; // the wheel's, in the picture shown
     std::optional<std::string> status = std::nullopt; // the status line last shown
     std::optional<std::string> statusStart = std::nullopt;
+    std::optional<bool> traced = std::nullopt; // the trace shown in the profile's place
 };
 
 // A session opened on frame 1 of the time series, its first picture shown;
@@ -255,6 +259,21 @@ public:
         case Do::Progress:
             take(session.progress("Reading frames for their scale: 2 of 4"));
             break;
+        case Do::Trace: {
+            PointTrace trace;
+            trace.samples = {{0, "ez[:,:,0]", 0, 1.5}, {1, "ez[:,:,1]", 1, 2.5}};
+            trace.pointText = "at i 2, j 2 (x 1, y 1)";
+            const ExplorerChange change = session.showTrace(trace);
+            EXPECT_EQ(change.profile, session.pinned().has_value());
+            take(change);
+            break;
+        }
+        case Do::Unpin:
+            take(session.clearPinAndLine());
+            break;
+        case Do::Repin:
+            take(session.pin(GridPoint{3, 3}));
+            break;
         }
     }
 
@@ -310,6 +329,9 @@ public:
         }
         if (e.statusStart) {
             EXPECT_EQ(statusLine.substr(0, e.statusStart->size()), *e.statusStart) << statusLine;
+        }
+        if (e.traced) {
+            EXPECT_EQ(session.trace().has_value(), *e.traced);
         }
     }
 
@@ -369,6 +391,26 @@ TEST(ExplorerSession, NewDataClearTheMarksAndANewFrameKeepsThem)
             {.pinned = false, .regions = 0, .line = false}},
         {"a file of another size clears them", marked({{Do::OtherSizeFile}, {Do::DrawAll}}),
             {.pinned = false, .regions = 0, .line = false}},
+    });
+}
+
+TEST(ExplorerSession, ATraceTakesTheProfilesPlaceUntilAnotherPinOrLineReplacesIt)
+{
+    runEach({
+        {"without a pin there is nothing to trace", {{Do::Trace}}, {.traced = false}},
+        {"the trace replaces the line", {{Do::Pin}, {Do::Line}, {Do::Trace}},
+            {.pinned = true,
+                .line = false,
+                .statusStart = "Trace of 2 frames at i 2, j 2 (x 1, y 1); Save Profile…",
+                .traced = true}},
+        {"it stays over frames and turns",
+            {{Do::Pin}, {Do::Trace}, {Do::Frame, 2}, {Do::Redraw, 1}, {Do::DrawAll}},
+            {.pinned = true, .traced = true}},
+        {"a new line replaces it", {{Do::Pin}, {Do::Trace}, {Do::Line}}, {.line = true, .traced = false}},
+        {"another pin clears it", {{Do::Pin}, {Do::Trace}, {Do::Repin}}, {.pinned = true, .traced = false}},
+        {"Esc clears it", {{Do::Pin}, {Do::Trace}, {Do::Unpin}}, {.pinned = false, .traced = false}},
+        {"new data clear it", {{Do::Pin}, {Do::Trace}, {Do::SameSizeFile}, {Do::DrawAll}},
+            {.pinned = false, .traced = false}},
     });
 }
 
