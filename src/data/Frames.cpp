@@ -312,14 +312,32 @@ FieldSource frameSource(const FieldSource& oneFrame, const Frame& frame)
 Result<void> checkSeriesSizes(const FrameSeries& series)
 {
     if (!series.m_parts.empty()) {
-        // Each series of files alone; the inputs' shapes are compared as the
-        // first frame loads.
-        for (const FrameSeries& part : series.m_parts) {
-            if (part.source() != FrameSource::FileSeries) {
+        // Each series of files alone, then the first frame of each input
+        // against the first's.
+        std::optional<NamedPlane> firstPlane;
+        for (std::size_t p = 0; p < series.m_parts.size(); ++p) {
+            const FrameSeries& part = series.m_parts[p];
+            if (part.source() == FrameSource::FileSeries) {
+                if (Result<void> sizes = checkSeriesSizes(part); !sizes) {
+                    return sizes;
+                }
+            }
+            Result<std::optional<NamedPlane>> plane = arrayPlaneOf(part.frame(0).inputText);
+            if (!plane) {
+                return failure(std::move(plane.error()));
+            }
+            if (!*plane || !firstPlane) {
+                firstPlane = firstPlane ? firstPlane : *plane;
                 continue;
             }
-            if (Result<void> sizes = checkSeriesSizes(part); !sizes) {
-                return sizes;
+            const ArrayPlane& one = firstPlane->plane;
+            const ArrayPlane& other = (*plane)->plane;
+            if (one.countI != other.countI || one.countJ != other.countJ) {
+                return failure((*plane)->name + " is " + std::to_string(other.countI) + " × "
+                    + std::to_string(other.countJ) + ", but " + firstPlane->name + " is "
+                    + std::to_string(one.countI) + " × " + std::to_string(one.countJ)
+                    + (p < series.m_components ? "; components take one shape"
+                                               : "; a difference takes inputs of one shape"));
             }
         }
         return {};

@@ -5,6 +5,7 @@
 #include "data/DerivedInput.h"
 #include "data/Frames.h"
 #include "data/LoadFieldData.h"
+#include "explorer/ExplorerFrames.h"
 #include "explorer/ExplorerRegion.h"
 #include "support/ArrayFiles.h"
 #include "support/BatchToolRun.h"
@@ -314,12 +315,37 @@ TEST_F(DerivedFieldTest, ASeriesOfDerivedFieldsPlaysFrameByFrame)
     ASSERT_TRUE(third) << failureOf(third);
     EXPECT_EQ(valuesOf(*third), (std::vector<double>{2, 6, 10, 14, 18, 22}));
 
+    // A series whose inputs differ in shape is refused before any frame.
+    testing::writeBytes(folder.file("out/ey-2.npy"), testing::npyBytes("<f8", false, {3, 2}, realBytes(kEz)));
+    testing::writeBytes(folder.file("out/ex-2.npy"), testing::npyBytes("<f8", false, {2, 3}, realBytes(kEz)));
+    const Result<FrameSeries> shapes = inputFrames(folder.file("out/{ex,ey}-*.npy"), "2:3");
+    ASSERT_TRUE(shapes) << failureOf(shapes);
+    EXPECT_EQ(failureOf(checkSeriesSizes(*shapes)),
+        folder.file("out/ey-2.npy") + " is 3 × 2, but " + folder.file("out/ex-2.npy")
+            + " is 2 × 3; components take one shape");
+
     // Inputs whose frames do not pair are refused.
     EXPECT_EQ(
         failureOf(inputFrames(folder.file("out/{ex,ey}-*.npy - ") + folder.file("out/{ex,ey}-1.npy"), "all")),
         folder.file("out/ex-1.npy")
             + " has no axis of frames: they run along an axis of an HDF5 or NumPy array "
               "that the slice fixes by index, as run.h5:ez[:,:,0]");
+}
+
+TEST_F(DerivedFieldTest, TheExplorerOffersPhasesOfADifferenceOnly)
+{
+    const auto sourcesOf = [&](const std::string& text) {
+        OverviewRequest request;
+        request.inputText = inFolder(text);
+        request.data.source = {request.inputText, 2, 3, Quantity::Amplitude};
+        const Result<std::vector<ExplorerFrameSource>> sources = explorerFrameSources(request);
+        EXPECT_TRUE(sources) << failureOf(sources);
+        return sources.value_or(std::vector<ExplorerFrameSource>());
+    };
+    EXPECT_TRUE(sourcesOf("@run.h5:{ex,ey}").empty());
+    const std::vector<ExplorerFrameSource> difference = sourcesOf("@run.h5:ex - @run.h5:ey");
+    ASSERT_EQ(difference.size(), 2U);
+    EXPECT_EQ(difference[1].kind, FrameSourceKind::Phase);
 }
 
 TEST_F(DerivedFieldTest, ARegionCropsEveryInput)
