@@ -4,6 +4,10 @@
 #include "data/Hdf5Source.h"
 #include "data/NpySource.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace kvx {
 namespace {
 
@@ -47,6 +51,39 @@ Result<OpenedArray> openArraySource(const InputText& input, DataKind kind)
     }
     std::string name = input.path + ":" + (*array)->name();
     return OpenedArray{std::make_unique<Hdf5ArraySource>(std::move(*array)), std::move(name)};
+}
+
+Result<std::optional<NamedPlane>> arrayPlaneOf(const std::string& inputText)
+{
+    const InputText input = splitInputText(inputText);
+    const DataKind kind = dataKindOf(input.path);
+    if (kind == DataKind::Text) {
+        // A file that cannot be opened reads as no HDF5 or NumPy file: the
+        // system's reason says more than that.
+        std::FILE* file = std::fopen(input.path.c_str(), "rb");
+        if (file == nullptr) {
+            return failure("Cannot open data file " + input.path + ": " + std::strerror(errno));
+        }
+        std::fclose(file);
+        return std::optional<NamedPlane>();
+    }
+    Result<OpenedArray> opened = openArraySource(input, kind);
+    if (!opened) {
+        return failure(std::move(opened.error()));
+    }
+    std::optional<SliceSpec> slice;
+    if (!input.slice.empty()) {
+        Result<SliceSpec> parsed = parseSlice(input.slice);
+        if (!parsed) {
+            return failure(opened->name + input.slice + ": " + parsed.error());
+        }
+        slice = std::move(*parsed);
+    }
+    Result<ArrayPlane> plane = resolvePlane(slice, opened->source->info().shape, opened->name, input.slice);
+    if (!plane) {
+        return failure(std::move(plane.error()));
+    }
+    return std::optional<NamedPlane>(NamedPlane{opened->name + input.slice, std::move(*plane)});
 }
 
 Result<std::vector<ArrayCandidate>> listArrays(const std::string& path, DataKind kind)

@@ -8,6 +8,7 @@
 #include "text/Result.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,16 @@ struct OpenedArray {
 
 // The array the input text names in a file of `kind` (HDF5 or NumPy).
 [[nodiscard]] Result<OpenedArray> openArraySource(const InputText& input, DataKind kind);
+
+// The plane a plain input text names in its array, from the file's header.
+struct NamedPlane {
+    std::string name; // "run.h5:ez[:,:,3]"
+    ArrayPlane plane;
+};
+
+// Nothing for a text data file, whose grid Data X and Data Y give; fails
+// when the file cannot be opened or the slice does not fit the array.
+[[nodiscard]] Result<std::optional<NamedPlane>> arrayPlaneOf(const std::string& inputText);
 
 // One array a file offers, for choosing among them.
 struct ArrayCandidate {

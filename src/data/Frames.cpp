@@ -2,6 +2,7 @@
 #include "data/Frames.h"
 
 #include "data/ArraySource.h"
+#include "data/DerivedInput.h"
 #include "data/InputText.h"
 #include "text/NaturalOrder.h"
 
@@ -81,45 +82,25 @@ std::string plural(std::uint64_t count, const std::string& word)
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-// The plane of one frame's input text, from the file's header.
-struct FramePlane {
-    std::string name; // "run.h5:ez[:,:,3]"
-    ArrayPlane plane;
-};
-
-Result<std::optional<FramePlane>> framePlane(const std::string& inputText)
+// Whether the input text names a derived field, and if so its inputs.
+Result<std::optional<DerivedInput>> derivedOf(const std::string& inputText)
 {
-    const InputText input = splitInputText(inputText);
-    const DataKind kind = dataKindOf(input.path);
-    if (kind == DataKind::Text) {
-        if (Result<void> opened = openable(input.path); !opened) {
-            return failure(std::move(opened.error()));
-        }
-        return std::optional<FramePlane>();
+    Result<DerivedInput> input = parseDerivedInput(inputText);
+    if (!input) {
+        return failure(std::move(input.error()));
     }
-    Result<OpenedArray> opened = openArraySource(input, kind);
-    if (!opened) {
-        return failure(std::move(opened.error()));
-    }
-    std::optional<SliceSpec> slice;
-    if (!input.slice.empty()) {
-        Result<SliceSpec> parsed = parseSlice(input.slice);
-        if (!parsed) {
-            return failure(opened->name + input.slice + ": " + parsed.error());
-        }
-        slice = std::move(*parsed);
-    }
-    Result<ArrayPlane> plane = resolvePlane(slice, opened->source->info().shape, opened->name, input.slice);
-    if (!plane) {
-        return failure(std::move(plane.error()));
-    }
-    return std::optional<FramePlane>(FramePlane{opened->name + input.slice, std::move(*plane)});
+    return input->derived() ? std::optional<DerivedInput>(std::move(*input)) : std::nullopt;
 }
 
 } // namespace
 
 Frame FrameSeries::frame(std::uint64_t k) const
 {
+    if (!m_parts.empty()) {
+        // Every frame was written once when the series was made.
+        Result<Frame> frame = combinedFrame(k);
+        return frame ? std::move(*frame) : m_parts.front().frame(k);
+    }
     const std::uint64_t number = m_range.at(k);
     if (m_source == FrameSource::FileSeries) {
         const std::string& file = m_files[static_cast<std::size_t>(number)];
@@ -131,9 +112,72 @@ Frame FrameSeries::frame(std::uint64_t k) const
     return {m_before + text, number, m_labelName + text};
 }
 
+Result<FrameSeries> FrameSeries::combined(const std::string& inputText, const PartFrames& partFrames)
+{
+    Result<DerivedInput> input = parseDerivedInput(inputText);
+    if (!input) {
+        return failure(std::move(input.error()));
+    }
+    std::vector<std::string> texts = input->components;
+    texts.insert(texts.end(), input->subtracted.begin(), input->subtracted.end());
+    FrameSeries series;
+    for (const std::string& text : texts) {
+        Result<FrameSeries> part = partFrames(text);
+        if (!part) {
+            return failure(std::move(part.error()));
+        }
+        if (!series.m_parts.empty() && part->size() != series.m_parts.front().size()) {
+            return failure(text + " gives " + plural(part->size(), "frame") + ", but " + texts.front()
+                + " gives " + std::to_string(series.m_parts.front().size()) + "; the inputs of " + inputText
+                + " take their frames together");
+        }
+        series.m_parts.push_back(std::move(*part));
+    }
+    const FrameSeries& first = series.m_parts.front();
+    series.m_source = first.m_source;
+    series.m_range = first.m_range;
+    series.m_length = first.m_length;
+    series.m_axis = first.m_axis;
+    series.m_components = input->components.size();
+    for (std::uint64_t k = 0; k < series.size(); ++k) {
+        if (Result<Frame> frame = series.combinedFrame(k); !frame) {
+            return failure(std::move(frame.error()));
+        }
+    }
+    return series;
+}
+
+Result<Frame> FrameSeries::combinedFrame(std::uint64_t k) const
+{
+    DerivedInput input;
+    std::vector<std::string> labels[2];
+    for (std::size_t p = 0; p < m_parts.size(); ++p) {
+        Frame frame = m_parts[p].frame(k);
+        (p < m_components ? input.components : input.subtracted).push_back(std::move(frame.inputText));
+        labels[p < m_components ? 0 : 1].push_back(std::move(frame.label));
+    }
+    Result<std::string> text = derivedInputText(input);
+    if (!text) {
+        return failure(std::move(text.error()));
+    }
+    std::string label = braceLabel(labels[0]);
+    if (!labels[1].empty()) {
+        label += " - " + braceLabel(labels[1]);
+    }
+    return Frame{std::move(*text), m_parts.front().frame(k).number, std::move(label)};
+}
+
 Result<FrameSeries> arrayFrames(
     const std::string& inputText, std::string_view rangeText, std::optional<std::size_t> axis)
 {
+    Result<std::optional<DerivedInput>> derived = derivedOf(inputText);
+    if (!derived) {
+        return failure(std::move(derived.error()));
+    }
+    if (*derived) {
+        return FrameSeries::combined(
+            inputText, [&](const std::string& text) { return arrayFrames(text, rangeText, axis); });
+    }
     const InputText input = splitInputText(inputText);
     const DataKind kind = dataKindOf(input.path);
     if (kind == DataKind::Text) {
@@ -189,14 +233,23 @@ Result<FrameSeries> arrayFrames(
     return series;
 }
 
-bool namesFileSeries(const std::string& inputText)
+bool namesFileSeries(const std::string& text)
 {
+    const std::string inputText = firstComponentText(text);
     const InputText input = splitInputText(inputText);
     return hasWildcard(fileNameOf(input.path)) && !exists(inputText) && !exists(input.path);
 }
 
 Result<FrameSeries> fileSeriesFrames(const std::string& inputText, std::string_view rangeText)
 {
+    Result<std::optional<DerivedInput>> derived = derivedOf(inputText);
+    if (!derived) {
+        return failure(std::move(derived.error()));
+    }
+    if (*derived) {
+        return FrameSeries::combined(
+            inputText, [&](const std::string& text) { return fileSeriesFrames(text, rangeText); });
+    }
     const InputText input = splitInputText(inputText);
     const std::string_view pattern = fileNameOf(input.path);
     if (!hasWildcard(pattern)) {
@@ -237,6 +290,14 @@ Result<FrameSeries> fileSeriesFrames(const std::string& inputText, std::string_v
 
 Result<FrameSeries> inputFrames(const std::string& inputText, std::string_view rangeText)
 {
+    Result<std::optional<DerivedInput>> derived = derivedOf(inputText);
+    if (!derived) {
+        return failure(std::move(derived.error()));
+    }
+    if (*derived) {
+        return FrameSeries::combined(
+            inputText, [&](const std::string& text) { return inputFrames(text, rangeText); });
+    }
     return namesFileSeries(inputText) ? fileSeriesFrames(inputText, rangeText)
                                       : arrayFrames(inputText, rangeText);
 }
@@ -250,11 +311,42 @@ FieldSource frameSource(const FieldSource& oneFrame, const Frame& frame)
 
 Result<void> checkSeriesSizes(const FrameSeries& series)
 {
-    std::optional<FramePlane> first;
+    if (!series.m_parts.empty()) {
+        // Each series of files alone, then the first frame of each input
+        // against the first's.
+        std::optional<NamedPlane> firstPlane;
+        for (std::size_t p = 0; p < series.m_parts.size(); ++p) {
+            const FrameSeries& part = series.m_parts[p];
+            if (part.source() == FrameSource::FileSeries) {
+                if (Result<void> sizes = checkSeriesSizes(part); !sizes) {
+                    return sizes;
+                }
+            }
+            Result<std::optional<NamedPlane>> plane = arrayPlaneOf(part.frame(0).inputText);
+            if (!plane) {
+                return failure(std::move(plane.error()));
+            }
+            if (!*plane || !firstPlane) {
+                firstPlane = firstPlane ? firstPlane : *plane;
+                continue;
+            }
+            const ArrayPlane& one = firstPlane->plane;
+            const ArrayPlane& other = (*plane)->plane;
+            if (one.countI != other.countI || one.countJ != other.countJ) {
+                return failure((*plane)->name + " is " + std::to_string(other.countI) + " × "
+                    + std::to_string(other.countJ) + ", but " + firstPlane->name + " is "
+                    + std::to_string(one.countI) + " × " + std::to_string(one.countJ)
+                    + (p < series.m_components ? "; components take one shape"
+                                               : "; a difference takes inputs of one shape"));
+            }
+        }
+        return {};
+    }
+    std::optional<NamedPlane> first;
     std::string firstText; // the first frame's input text, when it is a text data file
     for (std::uint64_t k = 0; k < series.size(); ++k) {
         const std::string inputText = series.frame(k).inputText;
-        Result<std::optional<FramePlane>> plane = framePlane(inputText);
+        Result<std::optional<NamedPlane>> plane = arrayPlaneOf(inputText);
         if (!plane) {
             return failure(std::move(plane.error()));
         }

@@ -2,7 +2,8 @@
 // a one-frame run of its own input text would load it. The frames run
 // along an axis of an HDF5 or NumPy array that the slice fixes by index
 // ("run.h5:ez[:,:,5]"), or over a series of files a name with * or ?
-// matches ("out/ez-*.h5:ez[:,:,5]").
+// matches ("out/ez-*.h5:ez[:,:,5]"). A derived field's frames are those of
+// its inputs taken together, frame k of each ("out/{ex,ey}-*.h5:f").
 #pragma once
 
 #include "data/ArrayPlane.h"
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +44,15 @@ public:
 private:
     friend Result<FrameSeries> arrayFrames(const std::string&, std::string_view, std::optional<std::size_t>);
     friend Result<FrameSeries> fileSeriesFrames(const std::string&, std::string_view);
+    friend Result<void> checkSeriesSizes(const FrameSeries&);
+    friend Result<FrameSeries> inputFrames(const std::string&, std::string_view);
+
+    // The frames of a derived input from those of each of its inputs, which
+    // must give as many.
+    using PartFrames = std::function<Result<FrameSeries>(const std::string&)>;
+    [[nodiscard]] static Result<FrameSeries> combined(
+        const std::string& inputText, const PartFrames& partFrames);
+    [[nodiscard]] Result<Frame> combinedFrame(std::uint64_t k) const;
 
     FrameSource m_source = FrameSource::ArrayAxis;
     FrameRange m_range;
@@ -52,6 +63,8 @@ private:
     SliceSpec m_slice; // array axis: the slice, the frame's index to be set
     std::vector<std::string> m_files; // file series: every file matched, in order
     std::string m_after; // file series: the dataset and slice after the file name
+    std::vector<FrameSeries> m_parts; // a derived input: the frames of each input, those subtracted last
+    std::size_t m_components = 0; // a derived input: the parts before those subtracted
 };
 
 // The frames along `axis` of the array the input text names, by default the

@@ -3,6 +3,7 @@
 
 #include "data/ArrayPlane.h"
 #include "data/ArraySource.h"
+#include "data/DerivedInput.h"
 #include "data/FieldDataReader.h"
 #include "data/Frames.h"
 #include "data/InputText.h"
@@ -16,7 +17,8 @@ namespace kvx {
 
 PlaneStart planeStartOf(const std::string& inputText)
 {
-    std::string text = inputText;
+    // A derived field's plane is that of its first component.
+    std::string text = firstComponentText(inputText);
     if (namesFileSeries(text)) {
         const Result<FrameSeries> series = fileSeriesFrames(text, "all");
         if (!series || series->size() == 0) {

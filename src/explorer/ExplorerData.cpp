@@ -1,6 +1,7 @@
 // What the Explorer keeps between views.
 #include "explorer/ExplorerData.h"
 
+#include "data/DerivedInput.h"
 #include "data/InputText.h"
 #include "data/LoadFieldData.h"
 #include "form/FormModel.h"
@@ -33,17 +34,19 @@ GridArray<double> sampledAt(const RawValues& raw, const ValueGrid& grid)
 
 std::string fileStamp(const std::string& inputText)
 {
-    const InputText input = splitInputText(inputText);
-    std::error_code error;
-    const auto size = std::filesystem::file_size(input.path, error);
-    if (error) {
-        return "?";
+    // Every file of a derived field's components.
+    std::string stamp;
+    for (const std::string& text : componentTexts(inputText)) {
+        const InputText input = splitInputText(text);
+        std::error_code error;
+        const auto size = std::filesystem::file_size(input.path, error);
+        const auto time
+            = error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(input.path, error);
+        stamp += (stamp.empty() ? "" : "|")
+            + (error ? std::string("?")
+                     : std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count()));
     }
-    const auto time = std::filesystem::last_write_time(input.path, error);
-    if (error) {
-        return "?";
-    }
-    return std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+    return stamp;
 }
 
 } // namespace
@@ -56,7 +59,8 @@ void describeRequest(ExplorerData& data, const OverviewRequest& request)
     data.normalized = request.data.options.normalization != 0;
     data.decibel = request.data.options.dbTransformation != 0;
     data.shownPerHeight = shownPerHeight(request.data.options);
-    data.complex = numbersPerRecord(data.quantity) == 2;
+    // A field of several components has no one complex value at a point.
+    data.complex = numbersPerRecord(data.quantity) == 2 && componentCount(request.inputText) == 1;
 }
 
 ExplorerLoad loadExplorerData(const OverviewRequest& request)

@@ -2,6 +2,7 @@
 #include "explorer/ExplorerFrames.h"
 
 #include "data/ArrayPlane.h"
+#include "data/DerivedInput.h"
 #include "data/Frames.h"
 #include "data/InputText.h"
 #include "data/LoadFieldData.h"
@@ -21,7 +22,7 @@ std::string framesText(std::uint64_t count)
 // The index the input text's own slice gives the frame axis.
 std::uint64_t typedIndex(const std::string& inputText, const FrameSeries& series)
 {
-    const Result<SliceSpec> slice = parseSlice(splitInputText(inputText).slice);
+    const Result<SliceSpec> slice = parseSlice(splitInputText(firstComponentText(inputText)).slice);
     if (!slice || series.axis() >= slice->size() || !(*slice)[series.axis()].fixes()) {
         return 0;
     }
@@ -53,7 +54,8 @@ Result<std::vector<ExplorerFrameSource>> explorerFrameSources(const OverviewRequ
         sources.push_back({FrameSourceKind::ArrayAxis, series->size(), typedIndex(inputText, *series),
             "Axis " + std::to_string(series->axis()) + " · " + framesText(series->size())});
     }
-    if (numbersPerRecord(oneFrame.data.source.quantity) == 2) {
+    // A field of several components has no phase.
+    if (numbersPerRecord(oneFrame.data.source.quantity) == 2 && componentCount(inputText) == 1) {
         if (sources.empty()) {
             sources.push_back({FrameSourceKind::Still, 1, 0, "Still picture"});
         }

@@ -2,6 +2,7 @@
 #include "explorer/ExplorerRegion.h"
 
 #include "data/ArrayPlane.h"
+#include "data/DerivedInput.h"
 #include "data/InputText.h"
 #include "explorer/ExplorerData.h"
 #include "text/Rounding.h"
@@ -226,7 +227,9 @@ std::shared_ptr<const ExplorerData> cropExplorerData(
     return cut;
 }
 
-Result<RegionInput> regionInputText(
+namespace {
+
+Result<RegionInput> plainRegionText(
     const std::string& inputText, const ValueGrid& whole, const GridRegion& region)
 {
     // The region's raw points: from the raw column and row of its first
@@ -266,6 +269,35 @@ Result<RegionInput> regionInputText(
     }
     text += wholeI && wholeJ && input.slice.empty() ? std::string() : sliceText(slice);
     return RegionInput{text, stopI - startI, stopJ - startJ};
+}
+
+} // namespace
+
+Result<RegionInput> regionInputText(
+    const std::string& inputText, const ValueGrid& whole, const GridRegion& region)
+{
+    Result<DerivedInput> derived = parseDerivedInput(inputText);
+    if (!derived || !derived->derived()) {
+        return plainRegionText(inputText, whole, region);
+    }
+    // The same region of every input, named again as one input text.
+    RegionInput cut;
+    for (std::vector<std::string>* texts : {&derived->components, &derived->subtracted}) {
+        for (std::string& text : *texts) {
+            Result<RegionInput> part = plainRegionText(text, whole, region);
+            if (!part) {
+                return part;
+            }
+            text = part->inputText;
+            cut = *part;
+        }
+    }
+    Result<std::string> text = derivedInputText(*derived);
+    if (!text) {
+        return failure(std::move(text.error()));
+    }
+    cut.inputText = std::move(*text);
+    return cut;
 }
 
 } // namespace kvx

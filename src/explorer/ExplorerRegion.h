@@ -75,7 +75,8 @@ struct GridRegion {
 // region's ranges on the input's two kept axes, added to a crop the input
 // already has ("ez[:,:,5]" to "ez[10:41,:,5]", "f.npy[100:400,100:400]" to
 // "f.npy[110:141,100:400]"); an axis the region covers whole keeps its
-// entry as written. The failure says why the input cannot take a region.
+// entry as written; every input of a derived field takes the same region.
+// The failure says why the input cannot take a region.
 struct RegionInput {
     std::string inputText;
     std::uint64_t dataX = 0;

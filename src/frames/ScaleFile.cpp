@@ -1,6 +1,7 @@
 // A series' scale kept in a small JSON file.
 #include "frames/ScaleFile.h"
 
+#include "data/DerivedInput.h"
 #include "data/InputText.h"
 #include "export/AtomicFile.h"
 #include "text/MessageText.h"
@@ -97,7 +98,8 @@ ScaleIdentity scaleIdentity(const FramePlan& plan)
     identity.stepX = options.stepX;
     identity.stepY = options.stepY;
     std::error_code error;
-    const std::uintmax_t bytes = std::filesystem::file_size(splitInputText(one.data.source.path).path, error);
+    const std::uintmax_t bytes
+        = std::filesystem::file_size(splitInputText(firstComponentText(one.data.source.path)).path, error);
     if (!error) {
         identity.dataBytes = bytes;
     }
