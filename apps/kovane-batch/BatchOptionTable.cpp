@@ -3,6 +3,7 @@
 
 #include "data/FrameRange.h"
 #include "explorer/ExplorerColour.h"
+#include "explorer/ValueLimits.h"
 #include "figures/ColourMap.h"
 #include "frames/FrameShard.h"
 #include "text/MessageText.h"
@@ -218,6 +219,16 @@ Result<void> takeColourMap(const GivenValues& given, BatchOptions& options)
     return {};
 }
 
+Result<void> takeLimits(const GivenValues& given, BatchOptions& options)
+{
+    Result<ValueLimits> limits = valueLimitsNamed(given.values.front());
+    if (!limits) {
+        return failure("--limits: " + limits.error());
+    }
+    options.colour.limits = *limits;
+    return {};
+}
+
 Result<void> takeColourWireframe(const GivenValues&, BatchOptions& options)
 {
     options.colour.wireframe = true;
@@ -416,6 +427,19 @@ const OptionRow kRows[] = {
         .help = "the wireframe's lines in the colour of their values",
         .take = takeColourWireframe,
         .alias = "--color-wireframe"},
+    {.name = "--limits",
+        .argument = "L",
+        .takes = OneValue,
+        .help = "the limits of the Explorer pictures' colours and\n"
+                "heights, in the values shown (normalized, in dB when\n"
+                "transformed): LOW:HIGH, symmetric (±the largest\n"
+                "|value|), P% (at the P-th percentile of |value|, e.g.\n"
+                "99.5%, which a single spike cannot move) or none;\n"
+                "values beyond are drawn at the limit and the colour\n"
+                "bar ends in an arrow there; with frames the same for\n"
+                "every frame (a percentile over all of them), and with\n"
+                "--scan-scale kept in the scale file for every shard",
+        .take = takeLimits},
     {.name = "--fps",
         .argument = "N",
         .takes = OneValue,

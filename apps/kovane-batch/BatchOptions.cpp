@@ -114,6 +114,9 @@ Result<void> checkTogether(const BatchOptions& options, const GivenNames& given)
         && !pictures) {
         return failure("--map, --colormap and --colour-wireframe need --explorer-image or --animation");
     }
+    if (given.contains("--limits") && !pictures && !options.scanScale) {
+        return failure("--limits needs --explorer-image, --animation or --scan-scale");
+    }
     if (const Result<void> split = checkSplitOptions(options); !split) {
         return split;
     }
@@ -192,6 +195,7 @@ std::string batchUsage()
                      [--frame-scale series|own] [--animation FILE [--fps N]]
                      [--explorer-image FILE] [--size WxH] [--region I0:I1,J0:J1]
                      [--map lines|colour|both] [--colormap NAME] [--colour-wireframe]
+                     [--limits LOW:HIGH|symmetric|P%|none]
                      [--profile X0,Y0,X1,Y1 --profile-csv FILE]
                      [--scan-scale FILE | --scale FILE...] [--shard K/N|slurm]
                      PARAMETER_FILE

@@ -53,6 +53,12 @@ UserCoordinates seriesCoordinates(
     return squareAbout(frame, heights, heightFactor);
 }
 
+UserCoordinates limitedCoordinates(const ValueGrid& grid, double heightFactor, const ColourScale& scale)
+{
+    return squareAbout(
+        grid, std::max(std::fabs(scale.low), std::fabs(scale.high)) / scale.shownPerValue, heightFactor);
+}
+
 ExplorerPicture drawExplorerPicture(const ValueGrid& grid, const FigureSettings& settings,
     const UserCoordinates& coordinates, std::optional<PictureColour> colour)
 {

@@ -103,6 +103,8 @@ public:
     ExplorerChange clearProfile();
 
     ExplorerChange chooseColour(const ColourChoice& choice);
+    // The colour choice with other limits of its colours and heights.
+    ExplorerChange chooseLimits(const ValueLimits& limits);
 
     // Frames: shown at k (kept within the source), stepped, played.
     ExplorerChange showFrame(std::uint64_t k);

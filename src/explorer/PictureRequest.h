@@ -32,6 +32,8 @@ struct PictureRequest {
     std::optional<ProjectionOptions> view;
     // The frame shown; none: the one the input text shows.
     std::optional<FrameAsk> frame;
+    // The map, its colours and the limits of the colours and heights
+    // (colour.limits), which clip the picture in lines too.
     ColourChoice colour;
     // Each within the one before, numbered as the whole grid; the last is shown.
     std::vector<GridRegion> regions;

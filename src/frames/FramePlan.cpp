@@ -85,8 +85,8 @@ namespace {
 
 class ArrayOrFilePlan : public FramePlan {
 public:
-    ArrayOrFilePlan(OverviewRequest oneFrame, bool ownScale, FrameSeries series)
-        : FramePlan(std::move(oneFrame), ownScale)
+    ArrayOrFilePlan(OverviewRequest oneFrame, const FrameChoice& choice, FrameSeries series)
+        : FramePlan(std::move(oneFrame), choice.ownScale, choice.limitPercent)
         , m_series(std::move(series))
     {
     }
@@ -114,7 +114,7 @@ protected:
                 }
                 return LoadFieldData(frameSource(m_oneFrame.data.source, m_series.frame(first + k)));
             },
-            m_oneFrame.data.options, progress);
+            m_oneFrame.data.options, progress, limitPercent());
         if (scan && scan->peakI > 0) {
             scan->peakFrame += static_cast<std::size_t>(first);
         }
@@ -214,7 +214,7 @@ Result<std::unique_ptr<FramePlan>> framePlan(const OverviewRequest& oneFrame, co
         // the first frame a pass would read.
         return failure(plane.error());
     }
-    return std::make_unique<ArrayOrFilePlan>(oneFrame, choice.ownScale, std::move(*series));
+    return std::make_unique<ArrayOrFilePlan>(oneFrame, choice, std::move(*series));
 }
 
 bool framesDrawnAhead(const GridOptions& options)
