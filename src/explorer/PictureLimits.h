@@ -19,7 +19,7 @@ struct ValueGrid;
 struct LimitBasis {
     double low = 0.0;
     double high = 0.0;
-    std::optional<double> percentile;
+    std::optional<double> percentile = std::nullopt;
 };
 
 // The basis of a grid's own values, shown as `scale` says (a still picture,

@@ -42,7 +42,7 @@ struct FrameChoice {
     bool ownScale = false;
     // The percentile of |value| a pass over the frames finds with their
     // range, for a limit at it (SeriesPercentile).
-    std::optional<double> limitPercent;
+    std::optional<double> limitPercent = std::nullopt;
     [[nodiscard]] bool any() const { return range || phases; }
 };
 
