@@ -97,6 +97,8 @@ void ExplorerDrawer::takeFields(const FormModel& form)
     m_shownRegion.reset();
     m_coarseGrid.reset();
     m_coarseOf.reset();
+    m_clippedGrid.reset();
+    m_clippedOf.reset();
     m_lastPicture.reset();
     m_lastFrames.reset();
     m_plan.reset();
@@ -357,6 +359,9 @@ std::shared_ptr<const ValueGrid> ExplorerDrawer::shownGrid(const std::optional<C
 {
     const std::shared_ptr<const ValueGrid> grid(m_shown, &m_shown->grid);
     if (!limits || (!limits->clippedLow && !limits->clippedHigh)) {
+        // A clipped copy is not held longer than it is drawn.
+        m_clippedGrid.reset();
+        m_clippedOf.reset();
         return grid;
     }
     if (!m_clippedGrid || m_clippedOf != m_shown || m_clippedScale != *limits) {
@@ -376,10 +381,10 @@ std::shared_ptr<const ExplorerPicture> ExplorerDrawer::draw(int coarseness, doub
     const std::shared_ptr<const ValueGrid> grid = shownGrid(limits);
     // A coarse picture keeps the scale of the full one.
     const UserCoordinates coordinates = pictureCoordinates(limits);
-    if (coarseness > 1 && (m_coarseEvery != coarseness || !m_coarseGrid || m_coarseOf != m_shown || limits)) {
+    if (coarseness > 1 && (m_coarseEvery != coarseness || !m_coarseGrid || m_coarseOf != grid)) {
         m_coarseGrid = std::make_shared<const ValueGrid>(coarseGrid(*grid, coarseness));
         m_coarseEvery = coarseness;
-        m_coarseOf = m_shown;
+        m_coarseOf = grid;
     }
     // Timed from the view to the lists, as a view change costs once the
     // grid is at hand.

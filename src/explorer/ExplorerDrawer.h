@@ -169,7 +169,8 @@ private:
     FigureSettings m_settings; // of the last picture drawn
     ColourChoice m_colour;
     int m_coarseEvery = 0;
-    std::shared_ptr<const ExplorerData> m_coarseOf; // the data the coarse grid was sampled from
+    // The grid the coarse grid was sampled from: the data shown, or their heights clipped.
+    std::shared_ptr<const ValueGrid> m_coarseOf;
     std::shared_ptr<const ValueGrid> m_coarseGrid;
     // The grid shown with its heights clipped, and the data and scale it was clipped from.
     std::shared_ptr<const ValueGrid> m_clippedGrid;

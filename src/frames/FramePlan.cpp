@@ -127,8 +127,8 @@ private:
 
 class PhasePlan : public FramePlan {
 public:
-    PhasePlan(OverviewRequest oneFrame, bool ownScale, int count)
-        : FramePlan(std::move(oneFrame), ownScale)
+    PhasePlan(OverviewRequest oneFrame, const FrameChoice& choice, int count)
+        : FramePlan(std::move(oneFrame), choice.ownScale, choice.limitPercent)
         , m_count(count)
     {
     }
@@ -164,6 +164,16 @@ protected:
         }
         SeriesScan scan;
         scan.range = {-*maximum, *maximum};
+        if (const std::optional<double> percent = limitPercent()) {
+            const Result<double> magnitude = read
+                ? Result<double>(phaseSeriesPercentile(*read, m_oneFrame.data.options, *percent))
+                : phaseSeriesPercentile(
+                    phaseFrameSource(m_oneFrame.data.source, 0, m_count), m_oneFrame.data.options, *percent);
+            if (!magnitude) {
+                return failure(magnitude.error());
+            }
+            scan.range.percentile = SeriesPercentile{*percent, *magnitude};
+        }
         return scan;
     }
 
@@ -197,7 +207,7 @@ Result<std::unique_ptr<FramePlan>> framePlan(const OverviewRequest& oneFrame, co
             return failure("Phases need complex data, but the View option Real value reads one number a "
                            "record; choose Intensity, Amplitude, Real part or Imaginary part");
         }
-        return std::make_unique<PhasePlan>(oneFrame, choice.ownScale, *choice.phases);
+        return std::make_unique<PhasePlan>(oneFrame, choice, *choice.phases);
     }
     Result<FrameSeries> series = inputFrames(oneFrame.inputText, choice.range.value_or("all"));
     if (!series) {

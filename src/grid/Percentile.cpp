@@ -26,7 +26,8 @@ double sampledMagnitudePercentile(const RawValues& raw, const GridOptions& p, do
     // The sampling loop as preparation runs it.
     const double stepX = p.stepX;
     std::vector<double> magnitudes;
-    magnitudes.reserve(static_cast<std::size_t>(p.dataX / stepX + 1) * static_cast<std::size_t>(p.dataY / p.stepY + 1));
+    magnitudes.reserve(
+        static_cast<std::size_t>(p.dataX / stepX + 1) * static_cast<std::size_t>(p.dataY / p.stepY + 1));
     for (std::int64_t i = 1; static_cast<double>(i - 1) * stepX + 1.0 <= p.dataX; ++i) {
         const double* column = raw.column(sampledColumn(i, stepX));
         for (std::int64_t j = 1; static_cast<double>(j - 1) * p.stepY + 1.0 <= p.dataY; ++j) {

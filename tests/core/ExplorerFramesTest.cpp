@@ -507,6 +507,21 @@ TEST_F(ExplorerFramesDrawerTest, LimitsHoldForEveryFrame)
     };
     EXPECT_EQ(wireframeOf("75%"), coloured);
     EXPECT_NE(wireframeOf("none"), coloured);
+
+    // A coarse picture (while dragging) drawn with limits and then without
+    // is the one a drawer that never had limits draws.
+    const auto coarseOf = [&](ExplorerDrawer& into, const char* limits) {
+        ExplorerJob coarse = frameJob(3);
+        coarse.coarseness = 2;
+        coarse.colour = ColourChoice{MapMode::Lines, std::nullopt, false, *valueLimitsNamed(limits)};
+        const ExplorerDrawn drawn = into.serve(coarse);
+        EXPECT_TRUE(drawn.has_value()) << failureOf(drawn);
+        return testing::pointsOf(drawn->picture->wireframe->list());
+    };
+    (void)coarseOf(drawer, "75%");
+    ExplorerDrawer fresh;
+    ASSERT_TRUE(fresh.serve(fieldsJob()).has_value());
+    EXPECT_EQ(coarseOf(drawer, "none"), coarseOf(fresh, "none"));
 }
 
 } // namespace
