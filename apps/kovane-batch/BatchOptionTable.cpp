@@ -3,6 +3,7 @@
 
 #include "data/FrameRange.h"
 #include "explorer/ExplorerColour.h"
+#include "explorer/ValueLimits.h"
 #include "figures/ColourMap.h"
 #include "frames/FrameShard.h"
 #include "text/MessageText.h"
@@ -218,6 +219,16 @@ Result<void> takeColourMap(const GivenValues& given, BatchOptions& options)
             + quoted(given.values.front()));
     }
     options.colour.colourMap = *map;
+    return {};
+}
+
+Result<void> takeLimits(const GivenValues& given, BatchOptions& options)
+{
+    Result<ValueLimits> limits = valueLimitsNamed(given.values.front());
+    if (!limits) {
+        return failure("--limits: " + limits.error());
+    }
+    options.colour.limits = *limits;
     return {};
 }
 
@@ -447,6 +458,19 @@ const OptionRow kRows[] = {
                 "animation draw them in the proportions of Scale Y to\n"
                 "Scale X (/point)",
         .take = takeSquareCells},
+    {.name = "--limits",
+        .argument = "L",
+        .takes = OneValue,
+        .help = "the limits of the Explorer pictures' colours and\n"
+                "heights, in the values shown (normalized, in dB when\n"
+                "transformed): LOW:HIGH, symmetric (±the largest\n"
+                "|value|), P% (at the P-th percentile of |value|, e.g.\n"
+                "99.5%, which a single spike cannot move) or none;\n"
+                "values beyond are drawn at the limit and the colour\n"
+                "bar ends in an arrow there; with frames the same for\n"
+                "every frame (a percentile over all of them), and with\n"
+                "--scan-scale kept in the scale file for every shard",
+        .take = takeLimits},
     {.name = "--fps",
         .argument = "N",
         .takes = OneValue,

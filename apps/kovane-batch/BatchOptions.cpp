@@ -127,6 +127,9 @@ Result<void> checkTogether(const BatchOptions& options, const GivenNames& given)
         && !pictures) {
         return failure("--map, --colormap and --colour-wireframe need --explorer-image or --animation");
     }
+    if (given.contains("--limits") && !pictures && !options.scanScale) {
+        return failure("--limits needs --explorer-image, --animation or --scan-scale");
+    }
     if (const Result<void> split = checkSplitOptions(options); !split) {
         return split;
     }
@@ -205,7 +208,7 @@ std::string batchUsage()
                      [--frame-scale series|own] [--animation FILE [--fps N]]
                      [--explorer-image FILE] [--size WxH] [--region I0:I1,J0:J1]
                      [--map lines|colour|both] [--colormap NAME] [--colour-wireframe]
-                     [--square-cells]
+                     [--square-cells] [--limits LOW:HIGH|symmetric|P%|none]
                      [--profile X0,Y0,X1,Y1 --profile-csv FILE] [--trace X,Y --trace-csv FILE]
                      [--scan-scale FILE | --scale FILE...] [--shard K/N|slurm]
                      PARAMETER_FILE

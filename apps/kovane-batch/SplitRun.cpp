@@ -1,6 +1,7 @@
 // A run over frames split among tasks.
 #include "SplitRun.h"
 
+#include "explorer/ValueLimits.h"
 #include "frames/FrameShard.h"
 #include "frames/ScaleFile.h"
 #include "frames/SplitRun.h"
@@ -44,6 +45,10 @@ std::string runIdentity(const BatchOptions& options, const ScaleIdentity& data)
          << static_cast<int>(options.colour.colourMap.value_or(ColourMapName::Viridis)) << ' '
          << options.colour.colourMap.has_value() << ' ' << options.colour.wireframe << '\n'
          << data.frameCount << ' ' << data.dataBytes.value_or(0) << '\n';
+    // Runs without limits keep the identity they always had.
+    if (options.colour.limits.any()) {
+        text << "limits " << valueLimitsText(options.colour.limits) << '\n';
+    }
     std::ostringstream hex;
     hex << std::hex;
     hex.width(16);
@@ -96,6 +101,14 @@ Result<TaskFrames> taskFrames(
         if (Result<void> alone = checkShardAlone(*whole, options.phases.has_value(), explorerPictures);
             !*scale && !alone) {
             return failure("--shard needs --scale FILE, written once by --scan-scale FILE: " + alone.error());
+        }
+    }
+    if (const ValueLimits& limits = options.colour.limits; *scale && limits.kind == LimitKind::Percentile) {
+        // Every shard clips at the whole run's percentile, never at its own.
+        const std::optional<SeriesPercentile>& found = (*scale)->range.percentile;
+        if (!found || found->percent != limits.percent) {
+            return failure("The scale files hold no " + valueLimitsText(limits)
+                + " limit; scan the frames with --scan-scale FILE --limits " + valueLimitsText(limits));
         }
     }
     std::optional<std::string> run;

@@ -157,6 +157,7 @@ Result<std::unique_ptr<FramePlan>> framesOf(
     choice.range = options.frames;
     choice.phases = options.phases;
     choice.ownScale = options.ownFrameScale;
+    choice.limitPercent = limitPercentOf(options.colour.limits);
     return framePlan(oneFrame, choice);
 }
 

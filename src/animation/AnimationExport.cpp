@@ -4,6 +4,7 @@
 #include "explorer/AxisEdges.h"
 #include "explorer/ExplorerData.h"
 #include "explorer/ExplorerPicture.h"
+#include "explorer/PictureLimits.h"
 #include "grid/LargeArrays.h"
 #include "overview/GridLoading.h"
 #include "render/ExplorerRenderer.h"
@@ -81,6 +82,16 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
         return failure(std::move(loaded.error()));
     }
     std::optional<PictureColour> colour = frameColour(options, plan, request, *loaded, range);
+    // The frame's limits, from the whole frame as its colours are.
+    std::optional<ColourScale> limits;
+    if (options.colour.limits.any()) {
+        const ColourMapName map
+            = chosenColourMap(options.colour, request.data.source.quantity, request.data.options);
+        limits = frameLimitedScale(plan, request.data.options, *loaded, range, map, options.colour.limits);
+        if (colour) {
+            colour->scale = *limits;
+        }
+    }
     IndexOffset offset;
     if (options.region) {
         const GridRegion& region = *options.region;
@@ -91,6 +102,9 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
         offset = regionOffset(*loaded, region);
         *loaded = cropGrid(*loaded, region, request.data.options);
     }
+    if (limits) {
+        *loaded = clippedGrid(*loaded, *limits);
+    }
     const auto grid = std::make_shared<const ValueGrid>(std::move(*loaded));
     if (colour) {
         colour->grid = grid;
@@ -98,7 +112,8 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     FigureSettings settings = options.view;
     settings.viewing = withAspect(settings.viewing, settings.axes, options.equalAspect);
     if (!coordinates) {
-        coordinates = seriesCoordinates(*grid, settings.viewing, range, request.data.options);
+        coordinates = limits ? limitedCoordinates(*grid, settings.viewing, *limits)
+                             : seriesCoordinates(*grid, settings.viewing, range, request.data.options);
     }
     auto frame = std::make_unique<DrawnFrame>();
     frame->picture = drawExplorerPicture(*grid, settings, *coordinates, std::move(colour));

@@ -24,4 +24,12 @@ inline constexpr int kDefaultPhaseCount = 36;
 // The same from the file's parts, read already.
 [[nodiscard]] double phaseSeriesMaximum(const ComplexParts& parts, const GridOptions& options);
 
+// The percentile of |E| at `percent` over the points the options sample: no
+// phase's percentile of |value| is above it (the field at any phase lies
+// within ±|E|), so that it is the limit every phase frame shares.
+[[nodiscard]] Result<double> phaseSeriesPercentile(
+    const FieldSource& source, const GridOptions& options, double percent);
+[[nodiscard]] double phaseSeriesPercentile(
+    const ComplexParts& parts, const GridOptions& options, double percent);
+
 } // namespace kvx

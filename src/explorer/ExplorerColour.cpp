@@ -114,8 +114,13 @@ ColourScale colourScale(const ValueGrid& grid, const GridOptions& options, Colou
 
 ColourScale seriesColourScale(const SampledRange& range, const GridOptions& options, ColourMapName map)
 {
+    return finished(seriesShownRange(range, options), map);
+}
+
+ColourScale seriesShownRange(const SampledRange& range, const GridOptions& options)
+{
     if (normalizedDecibels(options)) {
-        return finished(normalizedDecibelScale(options), map);
+        return normalizedDecibelScale(options);
     }
     const double maximum = options.scaleMaximum.value_or(range.maximum);
     ColourScale scale{range.minimum, range.maximum, 1.0, options.dbTransformation == 1};
@@ -127,7 +132,7 @@ ColourScale seriesColourScale(const SampledRange& range, const GridOptions& opti
         scale.low = range.minimum / maximum;
         scale.high = range.maximum / maximum;
     }
-    return finished(scale, map);
+    return scale;
 }
 
 ValueColours gridValueColours(ColourMapName map, const ColourScale& scale)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/LoadFieldData.h"
+#include "explorer/ValueLimits.h"
 #include "figures/ColourMap.h"
 #include "grid/PrepareGrid.h"
 #include "model/FigureTarget.h"
@@ -37,6 +38,9 @@ struct ColourChoice {
     MapMode map = MapMode::Lines;
     std::optional<ColourMapName> colourMap; // none: the quantity's own
     bool wireframe = false; // the wireframe's lines in the colour of their values
+    // The colours' and heights' limits; they clip the heights of a picture
+    // in lines too.
+    ValueLimits limits = {};
     [[nodiscard]] bool any() const { return map != MapMode::Lines || wireframe; }
     friend bool operator==(const ColourChoice&, const ColourChoice&) = default;
 };
@@ -58,6 +62,10 @@ struct ColourScale {
     double high = 1.0;
     double shownPerValue = 1.0;
     bool decibels = false;
+    // Whether limits cut values off below low or above high: the colour
+    // bar's arrow ends.
+    bool clippedLow = false;
+    bool clippedHigh = false;
     friend bool operator==(const ColourScale&, const ColourScale&) = default;
 };
 
@@ -70,6 +78,9 @@ struct ColourScale {
 // under the frames' options, as grid preparation transforms them.
 [[nodiscard]] ColourScale seriesColourScale(
     const SampledRange& range, const GridOptions& options, ColourMapName map);
+// The series' smallest and largest value as its frames show them, before a
+// map widens or centres them.
+[[nodiscard]] ColourScale seriesShownRange(const SampledRange& range, const GridOptions& options);
 
 // The scale of a frame of `plan` prepared with `options` (its request's),
 // whose grid (whole, before any region) is `frame`: the series' (from its

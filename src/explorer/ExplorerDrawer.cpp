@@ -1,11 +1,13 @@
 // What the Explorer's drawing thread decides.
 #include "explorer/ExplorerDrawer.h"
 
+#include "explorer/PictureLimits.h"
 #include "frames/FramePlan.h"
 #include "overview/FormRequest.h"
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 #include <utility>
 
 namespace kvx {
@@ -98,6 +100,8 @@ void ExplorerDrawer::takeFields(const FormModel& form)
     m_shownRegion.reset();
     m_coarseGrid.reset();
     m_coarseOf.reset();
+    m_clippedGrid.reset();
+    m_clippedOf.reset();
     m_lastPicture.reset();
     m_lastFrames.reset();
     m_plan.reset();
@@ -191,15 +195,18 @@ Result<void> ExplorerDrawer::takeFrame(double& loadMilliseconds)
 {
     const FrameSelection selection = selectFrame(m_sources, m_asked->inputText, m_frameAsk);
     const FrameSourceKind kind = m_sources[selection.source].kind;
+    // A percentile limit is found in the pass over the frames.
+    const std::optional<double> percent = limitPercentOf(m_colour.limits);
     // The still picture has no scale of frames.
-    const std::pair planned{selection.source, kind != FrameSourceKind::Still && selection.ownScale};
+    const std::tuple planned{selection.source, kind != FrameSourceKind::Still && selection.ownScale, percent};
     if (planned != m_planned) {
         m_plan.reset();
         m_held.clear();
         m_planned.reset();
         if (kind != FrameSourceKind::Still) {
-            Result<std::unique_ptr<FramePlan>> plan
-                = framePlan(*m_asked, explorerFrameChoice(m_sources[selection.source], selection.ownScale));
+            FrameChoice choice = explorerFrameChoice(m_sources[selection.source], selection.ownScale);
+            choice.limitPercent = percent;
+            Result<std::unique_ptr<FramePlan>> plan = framePlan(*m_asked, choice);
             if (!plan) {
                 return failure(std::move(plan.error()));
             }
@@ -212,7 +219,7 @@ Result<void> ExplorerDrawer::takeFrame(double& loadMilliseconds)
     // for a source, whatever the scale; a newer job for other frames stops it.
     if (!m_plan) {
         // The still picture, framed as it always was.
-    } else if (m_range && m_rangeSource == kind) {
+    } else if (m_range && m_rangeSource == kind && m_rangePercent == percent) {
         if (m_plan->needsScale() && !m_plan->scale()) {
             m_plan->setScale(m_range->maximum);
         }
@@ -228,6 +235,7 @@ Result<void> ExplorerDrawer::takeFrame(double& loadMilliseconds)
         }
         m_range = *range;
         m_rangeSource = kind;
+        m_rangePercent = percent;
     }
     const auto loadStart = std::chrono::steady_clock::now();
     const bool held = std::any_of(
@@ -322,11 +330,15 @@ void ExplorerDrawer::takeRegion()
     m_shownRegion = region;
 }
 
-UserCoordinates ExplorerDrawer::pictureCoordinates() const
+UserCoordinates ExplorerDrawer::pictureCoordinates(const std::optional<ColourScale>& limits) const
 {
     // A region is framed to fill the figures.
     const ValueGrid& grid = m_shown->grid;
     const ProjectionOptions& viewing = m_settings.viewing;
+    if (limits) {
+        // Limits frame the heights, the same for every frame.
+        return limitedCoordinates(grid, viewing, *limits);
+    }
     if (!m_plan) {
         return explorerCoordinates(grid, viewing, m_shown->shownPerHeight);
     }
@@ -338,31 +350,66 @@ UserCoordinates ExplorerDrawer::pictureCoordinates() const
     return seriesCoordinates(grid, viewing, *m_range, options);
 }
 
+ColourScale ExplorerDrawer::shownScale(ColourMapName map) const
+{
+    const ValueLimits& limits = m_colour.limits;
+    if (m_plan && m_range) {
+        // Frames share the series' limits, as they share its square.
+        return frameLimitedScale(
+            *m_plan, m_plan->request(m_selection.index).data.options, m_data->grid, *m_range, map, limits);
+    }
+    const ColourScale scale = colourScale(m_data->grid, m_asked->data.options, map);
+    return limitedScale(scale, limits, gridLimitBasis(m_data->grid, scale, limits));
+}
+
+std::shared_ptr<const ValueGrid> ExplorerDrawer::shownGrid(const std::optional<ColourScale>& limits)
+{
+    const std::shared_ptr<const ValueGrid> grid(m_shown, &m_shown->grid);
+    if (!limits || (!limits->clippedLow && !limits->clippedHigh)) {
+        // A clipped copy is not held longer than it is drawn.
+        m_clippedGrid.reset();
+        m_clippedOf.reset();
+        return grid;
+    }
+    if (!m_clippedGrid || m_clippedOf != m_shown || m_clippedScale != *limits) {
+        m_clippedGrid = std::make_shared<const ValueGrid>(clippedGrid(*grid, *limits));
+        m_clippedOf = m_shown;
+        m_clippedScale = *limits;
+    }
+    return m_clippedGrid;
+}
+
 std::shared_ptr<const ExplorerPicture> ExplorerDrawer::draw(int coarseness, double& milliseconds)
 {
+    std::optional<ColourScale> limits;
+    if (m_colour.limits.any()) {
+        limits = shownScale(chosenColourMap(m_colour, m_data->quantity, m_asked->data.options));
+    }
+    const std::shared_ptr<const ValueGrid> grid = shownGrid(limits);
     // A coarse picture keeps the scale of the full one.
-    const UserCoordinates coordinates = pictureCoordinates();
-    if (coarseness > 1 && (m_coarseEvery != coarseness || !m_coarseGrid || m_coarseOf != m_shown)) {
-        m_coarseGrid = std::make_shared<const ValueGrid>(coarseGrid(m_shown->grid, coarseness));
+    const UserCoordinates coordinates = pictureCoordinates(limits);
+    if (coarseness > 1 && (m_coarseEvery != coarseness || !m_coarseGrid || m_coarseOf != grid)) {
+        m_coarseGrid = std::make_shared<const ValueGrid>(coarseGrid(*grid, coarseness));
         m_coarseEvery = coarseness;
-        m_coarseOf = m_shown;
+        m_coarseOf = grid;
     }
     // Timed from the view to the lists, as a view change costs once the
     // grid is at hand.
     const auto start = std::chrono::steady_clock::now();
     auto picture = std::make_shared<ExplorerPicture>();
     if (coarseness > 1) {
-        *picture = drawExplorerPicture(*m_coarseGrid, m_settings, coordinates, pictureColour(m_coarseGrid));
+        *picture = drawExplorerPicture(
+            *m_coarseGrid, m_settings, coordinates, pictureColour(m_coarseGrid, limits));
         picture->coarseness = coarseness;
     } else {
-        *picture = drawExplorerPicture(m_shown->grid, m_settings, coordinates,
-            pictureColour(std::shared_ptr<const ValueGrid>(m_shown, &m_shown->grid)));
+        *picture = drawExplorerPicture(*grid, m_settings, coordinates, pictureColour(grid, limits));
     }
     milliseconds = millisecondsSince(start);
     return picture;
 }
 
-std::optional<PictureColour> ExplorerDrawer::pictureColour(std::shared_ptr<const ValueGrid> grid) const
+std::optional<PictureColour> ExplorerDrawer::pictureColour(
+    std::shared_ptr<const ValueGrid> grid, const std::optional<ColourScale>& limits) const
 {
     if (!m_colour.any()) {
         return std::nullopt;
@@ -372,7 +419,9 @@ std::optional<PictureColour> ExplorerDrawer::pictureColour(std::shared_ptr<const
     const GridOptions& options = m_asked->data.options;
     // What the frame shows: phases of an amplitude are signed fields.
     colour.map = chosenColourMap(m_colour, m_data->quantity, options);
-    if (m_plan && m_range) {
+    if (limits) {
+        colour.scale = *limits;
+    } else if (m_plan && m_range) {
         // Frames share the series' scale, as they share its square, unless
         // each is transformed on its own scale.
         colour.scale = frameColourScale(

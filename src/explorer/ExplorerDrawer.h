@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -137,10 +138,15 @@ private:
     [[nodiscard]] GridOptions gridOptions() const;
     // Cuts the data held to the region asked for, when it fits them.
     void takeRegion();
-    [[nodiscard]] UserCoordinates pictureCoordinates() const;
+    [[nodiscard]] UserCoordinates pictureCoordinates(const std::optional<ColourScale>& limits) const;
+    // The scale of the values shown in `map`, within the limits chosen.
+    [[nodiscard]] ColourScale shownScale(ColourMapName map) const;
+    // The grid shown, its heights clipped to the limits' scale when given.
+    [[nodiscard]] std::shared_ptr<const ValueGrid> shownGrid(const std::optional<ColourScale>& limits);
     [[nodiscard]] std::shared_ptr<const ExplorerPicture> draw(int coarseness, double& milliseconds);
     // The colour of a picture drawn from `grid`, none for lines only.
-    [[nodiscard]] std::optional<PictureColour> pictureColour(std::shared_ptr<const ValueGrid> grid) const;
+    [[nodiscard]] std::optional<PictureColour> pictureColour(
+        std::shared_ptr<const ValueGrid> grid, const std::optional<ColourScale>& limits) const;
     void reportPass(std::size_t done, std::size_t count, std::chrono::steady_clock::time_point start);
 
     struct HeldFrame {
@@ -167,8 +173,13 @@ private:
     ColourChoice m_colour;
     bool m_equalAspect = true;
     int m_coarseEvery = 0;
-    std::shared_ptr<const ExplorerData> m_coarseOf; // the data the coarse grid was sampled from
+    // The grid the coarse grid was sampled from: the data shown, or their heights clipped.
+    std::shared_ptr<const ValueGrid> m_coarseOf;
     std::shared_ptr<const ValueGrid> m_coarseGrid;
+    // The grid shown with its heights clipped, and the data and scale it was clipped from.
+    std::shared_ptr<const ValueGrid> m_clippedGrid;
+    std::shared_ptr<const ExplorerData> m_clippedOf;
+    ColourScale m_clippedScale;
     std::shared_ptr<const ExplorerPicture> m_lastPicture;
     std::optional<ExplorerFramesShown> m_lastFrames; // of the last picture
     // Frames: the sources the input offers (none: plain data), the frame
@@ -178,10 +189,11 @@ private:
     FrameSelection m_selection;
     std::unique_ptr<FramePlan> m_plan; // none for the still picture
     // The source and scale of the plan and the frames held.
-    std::optional<std::pair<std::size_t, bool>> m_planned;
+    std::optional<std::tuple<std::size_t, bool, std::optional<double>>> m_planned;
     // The smallest and largest value of the source's frames, whatever their scale.
     std::optional<SampledRange> m_range;
     FrameSourceKind m_rangeSource = FrameSourceKind::ArrayAxis;
+    std::optional<double> m_rangePercent; // the percentile the range's pass found
     std::vector<HeldFrame> m_held;
     std::uint64_t m_uses = 0;
     std::function<void(const std::string&)> m_progress;

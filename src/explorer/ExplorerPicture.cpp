@@ -62,6 +62,13 @@ UserCoordinates seriesCoordinates(const ValueGrid& frame, const ProjectionOption
     return squareAbout(frame, heights, viewing);
 }
 
+UserCoordinates limitedCoordinates(
+    const ValueGrid& grid, const ProjectionOptions& viewing, const ColourScale& scale)
+{
+    return squareAbout(
+        grid, std::max(std::fabs(scale.low), std::fabs(scale.high)) / scale.shownPerValue, viewing);
+}
+
 ExplorerPicture drawExplorerPicture(const ValueGrid& grid, const FigureSettings& settings,
     const UserCoordinates& coordinates, std::optional<PictureColour> colour)
 {

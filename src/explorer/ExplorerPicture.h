@@ -48,6 +48,11 @@ struct ExplorerPicture {
 [[nodiscard]] UserCoordinates seriesCoordinates(const ValueGrid& frame, const ProjectionOptions& viewing,
     const SampledRange& range, const GridOptions& options);
 
+// The square of a picture within limits: room for the heights `scale`
+// (a limited one) reaches, whatever the values beyond it.
+[[nodiscard]] UserCoordinates limitedCoordinates(
+    const ValueGrid& grid, const ProjectionOptions& viewing, const ColourScale& scale);
+
 // The contour map, then the wireframe, at the height factor typed, drawn
 // to nothing but the picture's lists, both in `coordinates`. Given a
 // colour (of `grid`: its grid is this one), the map is drawn as its mode

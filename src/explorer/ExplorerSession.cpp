@@ -340,6 +340,13 @@ ExplorerChange ExplorerSession::chooseEqualAspect(bool equal)
     return change;
 }
 
+ExplorerChange ExplorerSession::chooseLimits(const ValueLimits& limits)
+{
+    ColourChoice choice = m_colour;
+    choice.limits = limits;
+    return chooseColour(choice);
+}
+
 std::uint64_t ExplorerSession::frameCount() const
 {
     return m_frames ? m_frames->sources[m_frames->selection.source].count : 0;

@@ -109,6 +109,8 @@ public:
     ExplorerChange chooseColour(const ColourChoice& choice);
     // The cells in the proportions of Scale X and Y (at first), or square.
     ExplorerChange chooseEqualAspect(bool equal);
+    // The colour choice with other limits of its colours and heights.
+    ExplorerChange chooseLimits(const ValueLimits& limits);
 
     // Frames: shown at k (kept within the source), stepped, played.
     ExplorerChange showFrame(std::uint64_t k);

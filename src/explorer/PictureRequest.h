@@ -32,6 +32,8 @@ struct PictureRequest {
     std::optional<ProjectionOptions> view;
     // The frame shown; none: the one the input text shows.
     std::optional<FrameAsk> frame;
+    // The map, its colours and the limits of the colours and heights
+    // (colour.limits), which clip the picture in lines too.
     ColourChoice colour;
     // The cells in the proportions of Scale X and Scale Y, or square.
     bool equalAspect = true;

@@ -85,8 +85,8 @@ namespace {
 
 class ArrayOrFilePlan : public FramePlan {
 public:
-    ArrayOrFilePlan(OverviewRequest oneFrame, bool ownScale, FrameSeries series)
-        : FramePlan(std::move(oneFrame), ownScale)
+    ArrayOrFilePlan(OverviewRequest oneFrame, const FrameChoice& choice, FrameSeries series)
+        : FramePlan(std::move(oneFrame), choice.ownScale, choice.limitPercent)
         , m_series(std::move(series))
     {
     }
@@ -114,7 +114,7 @@ protected:
                 }
                 return LoadFieldData(frameSource(m_oneFrame.data.source, m_series.frame(first + k)));
             },
-            m_oneFrame.data.options, progress);
+            m_oneFrame.data.options, progress, limitPercent());
         if (scan && scan->peakI > 0) {
             scan->peakFrame += static_cast<std::size_t>(first);
         }
@@ -127,8 +127,8 @@ private:
 
 class PhasePlan : public FramePlan {
 public:
-    PhasePlan(OverviewRequest oneFrame, bool ownScale, int count)
-        : FramePlan(std::move(oneFrame), ownScale)
+    PhasePlan(OverviewRequest oneFrame, const FrameChoice& choice, int count)
+        : FramePlan(std::move(oneFrame), choice.ownScale, choice.limitPercent)
         , m_count(count)
     {
     }
@@ -164,6 +164,16 @@ protected:
         }
         SeriesScan scan;
         scan.range = {-*maximum, *maximum};
+        if (const std::optional<double> percent = limitPercent()) {
+            const Result<double> magnitude = read
+                ? Result<double>(phaseSeriesPercentile(*read, m_oneFrame.data.options, *percent))
+                : phaseSeriesPercentile(
+                    phaseFrameSource(m_oneFrame.data.source, 0, m_count), m_oneFrame.data.options, *percent);
+            if (!magnitude) {
+                return failure(magnitude.error());
+            }
+            scan.range.percentile = SeriesPercentile{*percent, *magnitude};
+        }
         return scan;
     }
 
@@ -197,7 +207,7 @@ Result<std::unique_ptr<FramePlan>> framePlan(const OverviewRequest& oneFrame, co
             return failure("Phases need complex data, but the View option Real value reads one number a "
                            "record; choose Intensity, Amplitude, Real part or Imaginary part");
         }
-        return std::make_unique<PhasePlan>(oneFrame, choice.ownScale, *choice.phases);
+        return std::make_unique<PhasePlan>(oneFrame, choice, *choice.phases);
     }
     Result<FrameSeries> series = inputFrames(oneFrame.inputText, choice.range.value_or("all"));
     if (!series) {
@@ -214,7 +224,7 @@ Result<std::unique_ptr<FramePlan>> framePlan(const OverviewRequest& oneFrame, co
         // the first frame a pass would read.
         return failure(plane.error());
     }
-    return std::make_unique<ArrayOrFilePlan>(oneFrame, choice.ownScale, std::move(*series));
+    return std::make_unique<ArrayOrFilePlan>(oneFrame, choice, std::move(*series));
 }
 
 bool framesDrawnAhead(const GridOptions& options)

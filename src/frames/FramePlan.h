@@ -40,6 +40,9 @@ struct FrameChoice {
     std::optional<int> phases;
     // Each frame normalized by its own maximum, not the series'.
     bool ownScale = false;
+    // The percentile of |value| a pass over the frames finds with their
+    // range, for a limit at it (SeriesPercentile).
+    std::optional<double> limitPercent = std::nullopt;
     [[nodiscard]] bool any() const { return range || phases; }
 };
 
@@ -109,11 +112,14 @@ public:
 
     [[nodiscard]] const OverviewRequest& oneFrame() const { return m_oneFrame; }
     [[nodiscard]] bool ownScale() const { return m_ownScale; }
+    // The percent whose percentile of |value| the passes find; none: none.
+    [[nodiscard]] std::optional<double> limitPercent() const { return m_limitPercent; }
 
 protected:
-    FramePlan(OverviewRequest oneFrame, bool ownScale)
+    FramePlan(OverviewRequest oneFrame, bool ownScale, std::optional<double> limitPercent = std::nullopt)
         : m_oneFrame(std::move(oneFrame))
         , m_ownScale(ownScale)
+        , m_limitPercent(limitPercent)
     {
     }
     // Frame k's request before the scale is set.
@@ -129,6 +135,7 @@ protected:
 
 private:
     bool m_ownScale = false;
+    std::optional<double> m_limitPercent;
     std::optional<double> m_scale;
     std::optional<SeriesScan> m_scan;
 };

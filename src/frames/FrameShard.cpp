@@ -120,7 +120,7 @@ namespace {
 class ShardPlan : public FramePlan {
 public:
     ShardPlan(std::unique_ptr<FramePlan> whole, FrameBlock block, bool ownScale)
-        : FramePlan(whole->oneFrame(), ownScale)
+        : FramePlan(whole->oneFrame(), ownScale, whole->limitPercent())
         , m_whole(std::move(whole))
         , m_block(block)
     {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,6 +130,11 @@ std::string scaleFileText(const ScaleRecord& record)
         json["maximum_frame"] = record.peakLabel;
         json["maximum_at"] = {{"i", record.scan.peakI}, {"j", record.scan.peakJ}};
     }
+    // Files without it (made before limits, or without a percentile limit)
+    // stay readable: the key is read only where it is.
+    if (const std::optional<SeriesPercentile>& found = record.scan.range.percentile) {
+        json["limit_percentile"] = {{"percent", found->percent}, {"magnitude", found->magnitude}};
+    }
     return json.dump(2) + "\n";
 }
 
@@ -192,6 +198,15 @@ Result<ScaleRecord> scaleRecordOf(const std::string& text, const std::string& pa
             }
             record.scan.peakI = static_cast<std::int64_t>(*i);
             record.scan.peakJ = static_cast<std::int64_t>(*j);
+        }
+        if (json.contains("limit_percentile")) {
+            const Json& at = json.at("limit_percentile");
+            const SeriesPercentile found{at.at("percent").get<double>(), at.at("magnitude").get<double>()};
+            if (!(found.percent > 0.0 && found.percent <= 100.0) || !(found.magnitude >= 0.0)
+                || !std::isfinite(found.magnitude)) {
+                return failure(refused + "limit_percentile is not a percent from 0 to 100 and a magnitude");
+            }
+            record.scan.range.percentile = found;
         }
         if (!(record.scan.range.minimum <= record.scan.range.maximum)) {
             return failure(refused + "its minimum is above its maximum");
@@ -277,6 +292,14 @@ Result<ScaleRecord> combinedScale(
             combined.peakLabel = part.peakLabel;
         }
         combined.scan.range.minimum = std::min(combined.scan.range.minimum, part.scan.range.minimum);
+        // Parts of one percentile combine as frames do; any other leaves none.
+        std::optional<SeriesPercentile>& percentile = combined.scan.range.percentile;
+        if (percentile && part.scan.range.percentile
+            && part.scan.range.percentile->percent == percentile->percent) {
+            percentile->magnitude = std::max(percentile->magnitude, part.scan.range.percentile->magnitude);
+        } else {
+            percentile.reset();
+        }
         next = part.scanned.first + part.scanned.count;
         previous = paths[k];
     }

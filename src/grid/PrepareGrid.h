@@ -43,10 +43,21 @@ struct GridOptions {
 // transformation: a frame's own maximum.
 [[nodiscard]] double sampledMaximum(const RawValues& raw, const GridOptions& options);
 
-// The smallest and the largest sampled value, before any transformation.
+// A percentile of |value| over a series: each frame's own, the largest of
+// them, so that no frame's values reach past it more often than the
+// percentile lets any one frame's (before any transformation).
+struct SeriesPercentile {
+    double percent = 100.0;
+    double magnitude = 0.0;
+    friend bool operator==(const SeriesPercentile&, const SeriesPercentile&) = default;
+};
+
+// The smallest and the largest sampled value, before any transformation,
+// and, when a pass over frames was asked for one, a percentile of |value|.
 struct SampledRange {
     double minimum = 1e9; // as the extremes' search starts
     double maximum = -1e9;
+    std::optional<SeriesPercentile> percentile = std::nullopt;
 };
 [[nodiscard]] SampledRange sampledRange(const RawValues& raw, const GridOptions& options);
 

@@ -1,12 +1,15 @@
 // One scale for a series of frames.
 #include "grid/SeriesScale.h"
 
+#include "grid/Percentile.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace kvx {
 
-Result<SeriesScan> scanSeries(
-    std::size_t count, const FrameLoader& load, const GridOptions& options, const FrameProgress& progress)
+Result<SeriesScan> scanSeries(std::size_t count, const FrameLoader& load, const GridOptions& options,
+    const FrameProgress& progress, std::optional<double> percent)
 {
     if (count == 0) {
         return failure("A series needs at least one frame for its scale");
@@ -26,6 +29,13 @@ Result<SeriesScan> scanSeries(
         }
         if (own.range.minimum < scan.range.minimum) {
             scan.range.minimum = own.range.minimum;
+        }
+        if (percent) {
+            const double magnitude = sampledMagnitudePercentile(*raw, options, *percent);
+            if (!scan.range.percentile) {
+                scan.range.percentile = SeriesPercentile{*percent, magnitude};
+            }
+            scan.range.percentile->magnitude = std::max(scan.range.percentile->magnitude, magnitude);
         }
         raw->release();
         if (progress) {

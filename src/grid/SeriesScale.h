@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kvx {
 
@@ -23,8 +24,10 @@ using FrameProgress = std::function<void(std::size_t done, std::size_t count)>;
 // the largest lies, the frame (0 … count − 1) and the data point (i, j)
 // where it first occurs; i and j are 0 where no pass found it (phases).
 // The maximum is the series' scale, and both bound the heights every frame
-// reaches, so that frames can share one framing. Stops at the first frame
-// that fails to load, with its message.
+// reaches, so that frames can share one framing. Given a percent, the
+// range holds the series' percentile of |value| at it (SeriesPercentile),
+// found in the same pass. Stops at the first frame that fails to load,
+// with its message.
 struct SeriesScan {
     SampledRange range;
     std::size_t peakFrame = 0;
@@ -32,6 +35,7 @@ struct SeriesScan {
     std::int64_t peakJ = 0;
 };
 [[nodiscard]] Result<SeriesScan> scanSeries(std::size_t count, const FrameLoader& load,
-    const GridOptions& options, const FrameProgress& progress = {});
+    const GridOptions& options, const FrameProgress& progress = {},
+    std::optional<double> percent = std::nullopt);
 
 } // namespace kvx

@@ -115,13 +115,56 @@ void paintMapColour(
     painter.restore();
 }
 
+QRect colourBarStrip(const QRect& place)
+{
+    return {place.left(), place.top() + kTitleHeight, kStripWidth,
+        std::max(1, place.height() - 2 * kTitleHeight)};
+}
+
+QPolygonF colourBarEnd(const QRect& strip, bool upper)
+{
+    // As tall as the strip is wide, within the room above or below it.
+    const double height = std::min(kStripWidth, kTitleHeight - 3);
+    const double left = strip.left() - 0.5;
+    const double right = strip.right() + 0.5;
+    const double centre = (left + right) / 2;
+    if (upper) {
+        const double base = strip.top() - 0.5;
+        return QPolygonF({QPointF(left, base), QPointF(right, base), QPointF(centre, base - height)});
+    }
+    const double base = strip.bottom() + 0.5;
+    return QPolygonF({QPointF(left, base), QPointF(right, base), QPointF(centre, base + height)});
+}
+
+namespace {
+
+// Triangles past the strip's ends where limits cut values off, in the
+// colour the values beyond are drawn in.
+void paintClipEnds(QPainter& painter, const QRect& strip, const ColourBar& bar)
+{
+    const std::span<const Rgb> table = colourTable(bar.map);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::black, 1.0));
+    if (bar.scale.clippedHigh) {
+        painter.setBrush(QColor::fromRgb(rgbOf(table.back())));
+        painter.drawPolygon(colourBarEnd(strip, true));
+    }
+    if (bar.scale.clippedLow) {
+        painter.setBrush(QColor::fromRgb(rgbOf(table.front())));
+        painter.drawPolygon(colourBarEnd(strip, false));
+    }
+    painter.restore();
+}
+
+} // namespace
+
 void paintColourBar(QPainter& painter, const QRect& place, const ColourBar& bar)
 {
     if (place.isEmpty()) {
         return;
     }
-    const QRect strip(place.left(), place.top() + kTitleHeight, kStripWidth,
-        std::max(1, place.height() - 2 * kTitleHeight));
+    const QRect strip = colourBarStrip(place);
     // The table as a column of pixels, highest value at the top, stretched
     // onto the strip: one image, in vector files as well.
     const std::span<const Rgb> table = colourTable(bar.map);
@@ -136,6 +179,7 @@ void paintColourBar(QPainter& painter, const QRect& place, const ColourBar& bar)
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(strip).adjusted(-0.5, -0.5, 0.5, 0.5));
+    paintClipEnds(painter, strip, bar);
     const QFont font = gothicFont(FontSize::Small);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
@@ -154,7 +198,9 @@ void paintColourBar(QPainter& painter, const QRect& place, const ColourBar& bar)
             metrics.elidedText(text, Qt::ElideRight, box.width()));
     }
     if (scale.decibels) {
-        painter.drawText(QRectF(place.left(), place.top(), place.width(), kTitleHeight - 2),
+        // Beside the upper arrow when there is one.
+        const double left = scale.clippedHigh ? labelLeft : place.left();
+        painter.drawText(QRectF(left, place.top(), place.right() + 1 - left, kTitleHeight - 2),
             Qt::AlignLeft | Qt::AlignBottom, "dB");
     }
     painter.restore();

@@ -50,6 +50,13 @@ struct ColourBar {
 // The bar in its place: the colours from the lowest value at the bottom to
 // the highest at the top (an image in vector files too), ticks at round
 // values with their numbers to the right, and "dB" above for decibels.
+// A side the limits clip ends in a triangle of its end's colour, pointing
+// away from the strip (colourBarEnd).
 void paintColourBar(QPainter& painter, const QRect& place, const ColourBar& bar);
+
+// The strip of colours of a bar in `place`, and the triangle past its
+// upper or lower end.
+[[nodiscard]] QRect colourBarStrip(const QRect& place);
+[[nodiscard]] QPolygonF colourBarEnd(const QRect& strip, bool upper);
 
 } // namespace kvx::render

@@ -1,6 +1,8 @@
 // The Explorer's colour choices.
 #include "ui/ExplorerColourMenu.h"
 
+#include "ui/ExplorerLimitsDialog.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -73,6 +75,10 @@ ExplorerColourMenu::ExplorerColourMenu(QWidget& window)
     m_wireframe->setCheckable(true);
     m_wireframe->setToolTip("The wireframe's lines in the colour of their values");
 
+    m_limits = new QAction("Limits\u2026", this);
+    m_limits->setObjectName("colourLimits");
+    m_limits->setToolTip("Limits of the colours and heights: by hand, symmetric about 0 or at a percentile");
+
     m_toolBar = new QToolBar(&window);
     m_toolBar->setObjectName("explorerColourBar");
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -83,6 +89,15 @@ ExplorerColourMenu::ExplorerColourMenu(QWidget& window)
     connect(m_modes, &QActionGroup::triggered, this, &ExplorerColourMenu::take);
     connect(m_maps, &QActionGroup::triggered, this, &ExplorerColourMenu::take);
     connect(m_wireframe, &QAction::triggered, this, &ExplorerColourMenu::take);
+    connect(m_limits, &QAction::triggered, this, &ExplorerColourMenu::askLimits);
+}
+
+void ExplorerColourMenu::askLimits()
+{
+    auto* dialog = new ExplorerLimitsDialog(m_choice.limits, &m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ExplorerLimitsDialog::chosen, this, &ExplorerColourMenu::limitsChosen);
+    dialog->open();
 }
 
 void ExplorerColourMenu::addToMenu()
@@ -93,6 +108,7 @@ void ExplorerColourMenu::addToMenu()
     m_window.addActions(m_modes->actions());
     m_window.addAction(m_mapMenu->menuAction());
     m_window.addAction(m_wireframe);
+    m_window.addAction(m_limits);
 }
 
 void ExplorerColourMenu::setChoice(const ColourChoice& choice)
@@ -112,10 +128,12 @@ void ExplorerColourMenu::setChoice(const ColourChoice& choice)
 
 void ExplorerColourMenu::take()
 {
-    ColourChoice choice;
+    // The limits are not among the actions: they stay as chosen.
+    ColourChoice choice = m_choice;
     if (const QAction* mode = m_modes->checkedAction()) {
         choice.map = static_cast<MapMode>(mode->data().toInt());
     }
+    choice.colourMap.reset();
     if (const QAction* map = m_maps->checkedAction(); map != nullptr && map->data().toInt() >= 0) {
         choice.colourMap = static_cast<ColourMapName>(map->data().toInt());
     }

@@ -1,6 +1,7 @@
 // The Explorer's colour choices: what the map shows (lines, colour or
 // both; in the context menu and on a small toolbar), the colour map and
-// the coloured wireframe. They hold while the window lives.
+// the coloured wireframe, and the colours' and heights' limits (a small
+// dialog). They hold while the window lives.
 #pragma once
 
 #include "explorer/ExplorerColour.h"
@@ -28,8 +29,13 @@ public:
     // Checks the actions that say so, without telling.
     void setChoice(const ColourChoice& choice);
 
+    // Opens the limits dialog at the limits chosen.
+    void askLimits();
+
 signals:
     void changed(const kvx::ColourChoice& choice);
+    // The limits dialog was accepted with these limits.
+    void limitsChosen(const kvx::ValueLimits& limits);
 
 private:
     void take();
@@ -40,6 +46,7 @@ private:
     QActionGroup* m_modes = nullptr;
     QActionGroup* m_maps = nullptr;
     QAction* m_wireframe = nullptr;
+    QAction* m_limits = nullptr;
     QToolBar* m_toolBar = nullptr;
 };
 

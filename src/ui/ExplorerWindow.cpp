@@ -164,6 +164,7 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(aspectAction, &QAction::toggled, this,
         [this](bool equal) { apply(m_session.chooseEqualAspect(equal)); });
     addAction(aspectAction);
+    connect(m_colourMenu, &ExplorerColourMenu::limitsChosen, this, &ExplorerWindow::setLimits);
     auto* regionAction = new QAction("Use Region in Main Window", this);
     regionAction->setObjectName("useRegion");
     connect(regionAction, &QAction::triggered, this, &ExplorerWindow::useRegionInMainWindow);
@@ -511,6 +512,8 @@ std::optional<ExplorerPlayback> ExplorerWindow::playback() const
     ExplorerPlayback playback;
     playback.inputText = frames->inputText;
     playback.choice = explorerFrameChoice(source, ask->ownScale);
+    // A percentile limit is found over every frame, in the pass for their scale.
+    playback.choice.limitPercent = limitPercentOf(m_session.colour().limits);
     playback.first = 0;
     playback.last = source.count - 1;
     playback.frame = ask->index;
@@ -738,6 +741,12 @@ void ExplorerWindow::setColourChoice(const ColourChoice& choice)
 {
     m_colourMenu->setChoice(choice);
     apply(m_session.chooseColour(choice));
+}
+
+void ExplorerWindow::setLimits(const ValueLimits& limits)
+{
+    apply(m_session.chooseLimits(limits));
+    m_colourMenu->setChoice(m_session.colour());
 }
 
 void ExplorerWindow::copyImage()

@@ -125,6 +125,8 @@ public:
     // The map's colour, the colour map and the coloured wireframe.
     [[nodiscard]] const ColourChoice& colourChoice() const { return m_session.colour(); }
     void setColourChoice(const ColourChoice& choice);
+    // The colours' and heights' limits, the rest of the colour choice kept.
+    void setLimits(const ValueLimits& limits);
 
 signals:
     // A new picture is on screen, drawn from every `coarseness`-th point.

@@ -103,6 +103,10 @@ TEST_F(BatchExplorerImageTest, EachColourChoiceDrawsAPictureOfItsOwn)
         "--map colour --colormap grey",
         "--map colour --colormap coolwarm",
         "--colour-wireframe",
+        // Limits clip the colours, and the heights in lines too.
+        "--map colour --limits 90%",
+        "--map colour --limits symmetric",
+        "--limits 90%",
     };
     std::set<std::string> pictures;
     for (const char* choice : choices) {
@@ -189,6 +193,14 @@ TEST_F(BatchExplorerImageTest, MistakesAreUsageErrorsBeforeTheRun)
             "kovane-batch: --map, --colormap and --colour-wireframe need --explorer-image or --animation"},
         {"--size 640x480", "kovane-batch: --size needs --animation or --explorer-image"},
         {"--square-cells", "kovane-batch: --square-cells needs --explorer-image or --animation"},
+        {"--limits 2:1 --explorer-image out/e.png",
+            "kovane-batch: --limits: The lower limit 2 is not below the upper limit 1"},
+        {"--limits 150% --explorer-image out/e.png",
+            "kovane-batch: --limits: The limits' percentile \"150%\" is not above 0 % and at most 100 %"},
+        {"--limits wide --explorer-image out/e.png",
+            "kovane-batch: --limits: Limits \"wide\" are not LOW:HIGH, symmetric, a percentile such as 99.5% "
+            "or none"},
+        {"--limits symmetric", "kovane-batch: --limits needs --explorer-image, --animation or --scan-scale"},
         {"--explorer-image out/e-%d.png",
             "kovane-batch: --explorer-image out/e-%d.png holds a frame number; number frames with --frames "
             "or "

@@ -41,6 +41,7 @@ const std::vector<Sample>& samples()
         {"--region", "10:40,5:25", {"--explorer-image", "out/e.png"}},
         {"--map", "both", {"--explorer-image", "out/e.png"}},
         {"--colormap", "grey", {"--explorer-image", "out/e.png"}},
+        {"--limits", "-0.5:0.5", {"--explorer-image", "out/e.png"}},
         {"--fps", "5", {"--frames", "all", "--animation", "out/a.gif"}},
         {"--profile", "0,-1.5,2e1,+3", {"--profile-csv", "p.csv"}},
         {"--profile-csv", "p.csv", {"--profile", "0,0,1,1"}},

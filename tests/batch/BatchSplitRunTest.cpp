@@ -371,6 +371,41 @@ TEST_F(BatchSplitRunTest, OutputsThatAreNoPlainFilesAreWrittenIntoAndReadOnlyOne
     fs::permissions(folder.path() / "shut", fs::perms::owner_all);
 }
 
+// A percentile limit over all frames, kept in the scale file: two shards
+// draw each frame's picture as the whole run does, byte for byte; a file
+// scanned without it is refused for them.
+TEST_F(BatchSplitRunTest, TwoShardsDrawWithTheWholeRunsLimits)
+{
+    const std::string pictures = "--explorer-image out/e-%04d.png --size 160x96 --map colour --limits 80% ";
+    const BatchRun whole = run(frames("--draw-only " + pictures));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::map<std::string, std::string> expected = takeOut();
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kFrames));
+    // The limits clip: the pictures differ from those without them.
+    ASSERT_EQ(
+        run(frames("--draw-only --explorer-image out/e-%04d.png --size 160x96 --map colour")).status, 0);
+    EXPECT_NE(takeOut().at("e-0003.png"), expected.at("e-0003.png"));
+
+    ASSERT_EQ(run(frames("--scan-scale scale.json --limits 80%")).status, 0);
+    EXPECT_NE(TempFolder::read(folder.file("scale.json")).find("\"limit_percentile\""), std::string::npos);
+    for (const char* shard : {"2/2", "1/2"}) {
+        const BatchRun part = run(frames("--draw-only " + pictures + "--scale scale.json --shard " + shard));
+        ASSERT_EQ(part.status, 0) << shard << ": " << part.err;
+    }
+    const std::map<std::string, std::string> shards = takeOut();
+    ASSERT_EQ(shards.size(), expected.size());
+    for (const auto& [name, bytes] : expected) {
+        EXPECT_TRUE(shards.at(name) == bytes) << name;
+    }
+
+    ASSERT_EQ(run(frames("--scan-scale plain.json")).status, 0);
+    const BatchRun refused = run(frames("--draw-only " + pictures + "--scale plain.json --shard 1/2"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+        "The scale files hold no 80% limit; scan the frames with --scan-scale FILE --limits 80%\n");
+    EXPECT_TRUE(takeOut().empty());
+}
+
 TEST_F(BatchSplitRunTest, ShardsWithoutTheWholeScaleAndScalesOfOtherRunsAreRefusedInOneLine)
 {
     ASSERT_EQ(run(frames("--scan-scale scale.json")).status, 0);

@@ -6,9 +6,12 @@
 #include "explorer/ExplorerFrames.h"
 #include "commands/FormCommands.h"
 #include "explorer/ExplorerDrawer.h"
+#include "explorer/ValueLimits.h"
+#include "grid/Percentile.h"
 #include "overview/FormRequest.h"
 #include "support/Failure.h"
 #include "support/Hdf5Files.h"
+#include "support/ImageFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -454,6 +457,71 @@ TEST_F(ExplorerFramesDrawerTest, TheColourMapByQuantityIsThatOfTheFrameShown)
     EXPECT_EQ(phase->picture->colour->map, ColourMapName::CoolWarm);
     // Signed values are coloured about 0.
     EXPECT_EQ(phase->picture->colour->scale.low, -phase->picture->colour->scale.high);
+}
+
+// A percentile limit holds for every frame: found over all of them in the
+// pass for their range (each frame's own percentile, the largest), so that
+// every frame has the same colours and square; it clips the wireframe's
+// heights with colour or without.
+TEST_F(ExplorerFramesDrawerTest, LimitsHoldForEveryFrame)
+{
+    const double seriesMaximum = 4 * bump(2, 2) - 0.3;
+    double largest = 0;
+    for (int k = 0; k < static_cast<int>(kFrames); ++k) {
+        // On a scale of 1: the values as read.
+        std::vector<double> magnitudes
+            = valuesOf(oneFrame(run + ":ez[:,:," + std::to_string(k) + "]", 1.0, Quantity::RealValue));
+        for (double& value : magnitudes) {
+            value = std::fabs(value);
+        }
+        largest = std::max(largest, percentileOf(magnitudes, 75));
+    }
+    ExplorerJob job = fieldsJob();
+    job.colour = ColourChoice{MapMode::Colour, std::nullopt, false, *valueLimitsNamed("75%")};
+    const ExplorerDrawn first = drawer.serve(job);
+    ASSERT_TRUE(first.has_value()) << failureOf(first);
+    ASSERT_TRUE(first->picture->colour.has_value());
+    const ColourScale scale = first->picture->colour->scale;
+    EXPECT_EQ(scale.high, largest / seriesMaximum);
+    EXPECT_EQ(scale.low, -scale.high);
+    EXPECT_TRUE(scale.clippedHigh);
+    EXPECT_FALSE(scale.clippedLow);
+    std::vector<float> coloured;
+    for (const std::uint64_t k : {std::uint64_t{0}, std::uint64_t{3}}) {
+        const ExplorerDrawn frame = drawer.serve(frameJob(k));
+        ASSERT_TRUE(frame.has_value()) << failureOf(frame);
+        EXPECT_EQ(frame->picture->colour->scale, scale) << k;
+        EXPECT_EQ(
+            frame->picture->wireframe->list().coordinates(), first->picture->wireframe->list().coordinates());
+        coloured = testing::pointsOf(frame->picture->wireframe->list());
+    }
+
+    // In lines the heights are clipped as in colour.
+    const auto wireframeOf = [&](const char* limits) {
+        ExplorerJob lines = frameJob(3);
+        lines.colour = ColourChoice{MapMode::Lines, std::nullopt, false, *valueLimitsNamed(limits)};
+        const ExplorerDrawn drawn = drawer.serve(lines);
+        EXPECT_TRUE(drawn.has_value()) << failureOf(drawn);
+        EXPECT_FALSE(drawn->picture->colour.has_value());
+        return testing::pointsOf(drawn->picture->wireframe->list());
+    };
+    EXPECT_EQ(wireframeOf("75%"), coloured);
+    EXPECT_NE(wireframeOf("none"), coloured);
+
+    // A coarse picture (while dragging) drawn with limits and then without
+    // is the one a drawer that never had limits draws.
+    const auto coarseOf = [&](ExplorerDrawer& into, const char* limits) {
+        ExplorerJob coarse = frameJob(3);
+        coarse.coarseness = 2;
+        coarse.colour = ColourChoice{MapMode::Lines, std::nullopt, false, *valueLimitsNamed(limits)};
+        const ExplorerDrawn drawn = into.serve(coarse);
+        EXPECT_TRUE(drawn.has_value()) << failureOf(drawn);
+        return testing::pointsOf(drawn->picture->wireframe->list());
+    };
+    (void)coarseOf(drawer, "75%");
+    ExplorerDrawer fresh;
+    ASSERT_TRUE(fresh.serve(fieldsJob()).has_value());
+    EXPECT_EQ(coarseOf(drawer, "none"), coarseOf(fresh, "none"));
 }
 
 } // namespace

@@ -320,6 +320,17 @@ TEST_F(FieldAtPhaseTest, ThePhaseScaleIsTheLargestValueOfAnyPhaseAtTheSampledPoi
     ASSERT_TRUE(parts.has_value()) << failureOf(parts);
     EXPECT_TRUE(sameBits(phaseSeriesMaximum(*parts, options), *scale));
 
+    // A limit at a percentile: that of |E|, which no phase's own exceeds.
+    const Result<double> percentile = phaseSeriesPercentile(field, options, 90);
+    ASSERT_TRUE(percentile.has_value()) << failureOf(percentile);
+    const Result<SeriesScan> limited = scanSeries(
+        360, [&](std::size_t k) { return LoadFieldData(phaseFrameSource(field, static_cast<int>(k), 360)); },
+        options, {}, 90.0);
+    ASSERT_TRUE(limited.has_value()) << failureOf(limited);
+    EXPECT_LE(limited->range.percentile->magnitude, *percentile * (1 + 1e-15));
+    EXPECT_GT(limited->range.percentile->magnitude, 0.5 * *percentile);
+    EXPECT_TRUE(sameBits(phaseSeriesPercentile(*parts, options, 90), *percentile));
+
     options.stepX = 1;
     EXPECT_EQ(phaseSeriesMaximum(field, options).value(), 5.0);
     EXPECT_EQ(phaseSeriesMaximum(*parts, options), 5.0);

@@ -1,6 +1,8 @@
 // A run split among tasks: each task's block of frames, the series' scale
 // kept in a file, and where the largest value lies.
 #include "frames/SplitRun.h"
+#include "explorer/PictureLimits.h"
+#include "explorer/ValueLimits.h"
 #include "frames/FrameShard.h"
 #include "frames/ScaleFile.h"
 #include "grid/SeriesScale.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -173,8 +176,8 @@ protected:
         EXPECT_TRUE(testing::writeHdf5File(folder.file("run.h5"), {spec}));
     }
 
-    std::unique_ptr<FramePlan> plan(
-        const std::string& range = "all", double stepX = 1, bool normalized = true) const
+    std::unique_ptr<FramePlan> plan(const std::string& range = "all", double stepX = 1,
+        bool normalized = true, std::optional<double> limitPercent = std::nullopt) const
     {
         OverviewRequest request;
         request.inputText = folder.file("run.h5") + ":ez[:,:,0]";
@@ -189,6 +192,7 @@ protected:
         request.outputStem = "out/ez";
         FrameChoice choice;
         choice.range = range;
+        choice.limitPercent = limitPercent;
         Result<std::unique_ptr<FramePlan>> made = framePlan(request, choice);
         EXPECT_TRUE(made.has_value()) << failureOf(made);
         return made ? std::move(*made) : nullptr;
@@ -389,6 +393,85 @@ TEST_F(ShardPlanTest, TheScansOfEveryShardCombineIntoTheScanOfAllFrames)
         }
         EXPECT_EQ(failureOf(combinedScale(some, names)), c.refusal);
     }
+}
+
+// A percentile limit is found in the scan for the scale and kept in the
+// scale file, so that two shards, each given the file, draw every frame
+// with the whole run's limits; the parts of a split scan combine to the
+// same, and a file made without it is still read.
+TEST_F(ShardPlanTest, TwoShardsDrawWithTheLimitsTheScaleFileCarries)
+{
+    const ValueLimits limits = *valueLimitsNamed("75%");
+    const Result<ScaleRecord> scanned = scanRecord(plan("all", 1, true, 75.0), std::nullopt, {});
+    ASSERT_TRUE(scanned.has_value()) << failureOf(scanned);
+    ASSERT_TRUE(scanned->scan.range.percentile.has_value());
+    EXPECT_EQ(scanned->scan.range.percentile->percent, 75.0);
+    // The largest of the frames' own percentiles.
+    double largest = 0;
+    for (std::uint64_t k = 0; k < kFrames; ++k) {
+        const Result<SeriesScan> one = plan("all", 1, true, 75.0)->scanFrames(k, 1);
+        ASSERT_TRUE(one.has_value());
+        largest = std::max(largest, one->range.percentile->magnitude);
+    }
+    EXPECT_EQ(scanned->scan.range.percentile->magnitude, largest);
+
+    const std::string path = folder.file("scale.json");
+    ASSERT_TRUE(saveScaleFile(*scanned, path).has_value());
+    const Result<std::optional<SeriesScan>> given = givenScale({path}, scaleIdentity(*plan()));
+    ASSERT_TRUE(given.has_value() && given->has_value()) << failureOf(given);
+    EXPECT_EQ((**given).range.percentile, scanned->scan.range.percentile) << "bit for bit";
+
+    const auto scalesOf = [&](const FrameShard& shard) {
+        Result<TaskFrames> task = taskFrames(plan("all", 1, true, 75.0), shard, **given, std::nullopt);
+        EXPECT_TRUE(task.has_value()) << failureOf(task);
+        FramePlan& part = *task->plan;
+        const Result<SampledRange> range = part.findRange();
+        EXPECT_TRUE(range.has_value());
+        std::vector<ColourScale> scales;
+        for (std::uint64_t k = 0; k < part.size(); ++k) {
+            scales.push_back(frameLimitedScale(
+                part, part.request(k).data.options, ValueGrid{}, *range, ColourMapName::CoolWarm, limits));
+        }
+        return scales;
+    };
+    const std::vector<ColourScale> first = scalesOf({1, 2});
+    const std::vector<ColourScale> second = scalesOf({2, 2});
+    ASSERT_EQ(first.size() + second.size(), kFrames);
+    const double normalizedLimit = largest / scanned->scan.range.maximum;
+    for (const ColourScale& scale : first) {
+        EXPECT_EQ(scale, second.front());
+        EXPECT_EQ(scale.high, normalizedLimit);
+        EXPECT_EQ(scale.low, -normalizedLimit);
+        EXPECT_TRUE(scale.clippedHigh);
+    }
+    for (const ColourScale& scale : second) {
+        EXPECT_EQ(scale, first.front());
+    }
+
+    // Two parts of a split scan give the whole scan's percentile.
+    const std::unique_ptr<FramePlan> whole = plan("all", 1, true, 75.0);
+    std::vector<ScaleRecord> parts;
+    for (const FrameBlock block : {FrameBlock{0, 2}, FrameBlock{2, 3}}) {
+        Result<SeriesScan> scan = whole->scanFrames(block.first, block.count);
+        ASSERT_TRUE(scan.has_value());
+        parts.push_back({scaleIdentity(*whole), block, *scan, whole->info(scan->peakFrame).label});
+    }
+    const Result<ScaleRecord> combined = combinedScale(parts, {"a.json", "b.json"});
+    ASSERT_TRUE(combined.has_value()) << failureOf(combined);
+    EXPECT_EQ(combined->scan.range.percentile, scanned->scan.range.percentile);
+    // A part without it leaves the whole without it.
+    parts[1].scan.range.percentile.reset();
+    EXPECT_FALSE(combinedScale(parts, {"a.json", "b.json"})->scan.range.percentile);
+
+    // A file written before limits is read as it always was.
+    ScaleRecord older = *scanned;
+    older.scan.range.percentile.reset();
+    const std::string text = scaleFileText(older);
+    EXPECT_EQ(text.find("limit_percentile"), std::string::npos);
+    const Result<ScaleRecord> read = scaleRecordOf(text, "older.json");
+    ASSERT_TRUE(read.has_value()) << failureOf(read);
+    EXPECT_FALSE(read->scan.range.percentile);
+    EXPECT_EQ(read->scan.range.maximum, scanned->scan.range.maximum);
 }
 
 TEST(ScaleFileTest, WhatIsNotAScaleFileIsRefusedInOneLine)

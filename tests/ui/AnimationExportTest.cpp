@@ -292,9 +292,10 @@ void AnimationExportTest::theCaptionNamesTheFrame()
         kvx::FrameChoice choice;
         std::string caption; // of the second frame, after the folder
     } cases[] = {
-        {"run.npy[:,:,0]", kvx::OptionButton::RealValue, {"all", {}, false},
+        {"run.npy[:,:,0]", kvx::OptionButton::RealValue, {"all", std::nullopt, false, std::nullopt},
             "run.npy[:,:,1]   frame 1 (2 of 3)"},
-        {"wave.npy", kvx::OptionButton::RealPart, {{}, 4, false}, "wave.npy   frame 1 (2 of 4)   φ 90°"},
+        {"wave.npy", kvx::OptionButton::RealPart, {std::nullopt, 4, false, std::nullopt},
+            "wave.npy   frame 1 (2 of 4)   φ 90°"},
     };
     for (const auto& c : cases) {
         form.setText(kvx::TextField::InputFileName, m_folder.file(c.input));

@@ -121,48 +121,68 @@ void ExplorerBatchImageTest::theBatchToolWritesWhatTheExplorerSaves_data()
     QTest::addColumn<QString>("box"); // a region boxed on the map, as --region takes it; empty: none
     QTest::addColumn<int>("seriesFrame"); // the frame of series-?.ex shown; -1: gaussian.ex
     QTest::addColumn<bool>("ownScale"); // each frame normalized on its own
+    QTest::addColumn<QString>("limits"); // as --limits takes them; empty: none
     const QString region = "[5:45, 10:40]";
     const int amplitude = static_cast<int>(kvx::OptionButton::Amplitude);
     QTest::newRow("lines") << "lines"
-                           << "" << false << amplitude << true << "" << region << -1 << "" << -1 << false;
+                           << "" << false << amplitude << true << "" << region << -1 << "" << -1 << false
+                           << QString();
     QTest::newRow("colour and lines, grey, coloured wireframe")
         << "both"
-        << "grey" << true << amplitude << true << "" << region << -1 << "" << -1 << false;
+        << "grey" << true << amplitude << true << "" << region << -1 << "" << -1 << false << QString();
     QTest::newRow("colour") << "colour"
-                            << "" << false << amplitude << true << "" << region << -1 << "" << -1 << false;
+                            << "" << false << amplitude << true << "" << region << -1 << "" << -1 << false
+                            << QString();
     QTest::newRow("amplitude, normalized decibels")
         << "both"
-        << "" << false << amplitude << true << "-30" << region << -1 << "" << -1 << false;
+        << "" << false << amplitude << true << "-30" << region << -1 << "" << -1 << false << QString();
     QTest::newRow("intensity, decibels alone, whole")
         << "colour"
         << "" << true << static_cast<int>(kvx::OptionButton::Intensity) << false << "-40"
-        << "" << -1 << "" << -1 << false;
+        << "" << -1 << "" << -1 << false << QString();
     QTest::newRow("real part, as read") << "both"
                                         << "" << false << static_cast<int>(kvx::OptionButton::RealPart)
-                                        << false << "" << region << -1 << "" << -1 << false;
+                                        << false << "" << region << -1 << "" << -1 << false << QString();
     QTest::newRow("imaginary part, normalized, whole")
         << "lines"
         << "" << true << static_cast<int>(kvx::OptionButton::ImaginaryPart) << true << ""
-        << "" << -1 << "" << -1 << false;
+        << "" << -1 << "" << -1 << false << QString();
     QTest::newRow("field at phase 40\u00b0")
         << "both"
-        << "" << false << amplitude << true << "" << region << 4 << "" << -1 << false;
+        << "" << false << amplitude << true << "" << region << 4 << "" << -1 << false << QString();
     QTest::newRow("a region of a crop, colour and lines")
         << "both"
-        << "" << false << amplitude << true << "" << region << -1 << "4:31,6:22" << -1 << false;
+        << "" << false << amplitude << true << "" << region << -1 << "4:31,6:22" << -1 << false << QString();
     QTest::newRow("a region, decibels alone") << "colour"
                                               << "" << true << amplitude << false << "-30"
-                                              << "" << -1 << "20:50,11:40" << -1 << false;
+                                              << "" << -1 << "20:50,11:40" << -1 << false << QString();
     QTest::newRow("frame 2 of a series, colour") << "both"
                                                  << "" << false << amplitude << true << ""
-                                                 << "" << -1 << "" << 1 << false;
+                                                 << "" << -1 << "" << 1 << false << QString();
     QTest::newRow("frame 3 of a series, each on its own scale") << "colour"
                                                                 << "" << false << amplitude << true << ""
-                                                                << "" << -1 << "" << 2 << true;
+                                                                << "" << -1 << "" << 2 << true << QString();
     QTest::newRow("frame 3 of a series, own scale, decibels alone")
         << "both"
         << "" << false << amplitude << false << "-20"
-        << "" << -1 << "" << 2 << true;
+        << "" << -1 << "" << 2 << true << QString();
+    QTest::newRow("lines, heights limited by hand")
+        << "lines"
+        << "" << false << amplitude << true << "" << region << -1 << "" << -1 << false << "0.2:0.7";
+    QTest::newRow("colour and lines, limited by hand")
+        << "both"
+        << "" << false << amplitude << true << "" << region << -1 << "" << -1 << false << "0.1:0.6";
+    QTest::newRow("real part, symmetric limits")
+        << "colour"
+        << "" << false << static_cast<int>(kvx::OptionButton::RealPart) << false << "" << region << -1 << ""
+        << -1 << false << "symmetric";
+    QTest::newRow("decibels alone, limits in dB") << "colour"
+                                                  << "" << true << amplitude << false << "-30"
+                                                  << "" << -1 << "" << -1 << false << "-20:-5";
+    QTest::newRow("frame 2 of a series, at the 99.5th percentile of all frames")
+        << "both"
+        << "" << false << amplitude << true << ""
+        << "" << -1 << "" << 1 << false << "99.5%";
 }
 
 void ExplorerBatchImageTest::theBatchToolWritesWhatTheExplorerSaves()
@@ -178,6 +198,7 @@ void ExplorerBatchImageTest::theBatchToolWritesWhatTheExplorerSaves()
     QFETCH(QString, box);
     QFETCH(int, seriesFrame);
     QFETCH(bool, ownScale);
+    QFETCH(QString, limits);
     // An example, perhaps cropped, with axes in units, saved as a parameter file.
     const QDir examples(QString(KVX_SOURCE_DIR) + "/examples");
     m_chooser->answer(examples.filePath("gaussian-2fig.kvx").toStdString());
@@ -209,6 +230,9 @@ void ExplorerBatchImageTest::theBatchToolWritesWhatTheExplorerSaves()
         colour.colourMap = kvx::colourMapNamed(colourMap.toStdString());
     }
     colour.wireframe = colourWireframe;
+    if (!limits.isEmpty()) {
+        colour.limits = *kvx::valueLimitsNamed(limits.toStdString());
+    }
     explorer->setColourChoice(colour);
     if (phase >= 0) {
         auto* source = explorer->frameBar().findChild<QComboBox*>("frameSource");
@@ -292,6 +316,9 @@ void ExplorerBatchImageTest::theBatchToolWritesWhatTheExplorerSaves()
     }
     if (!box.isEmpty()) {
         arguments << "--region" << box;
+    }
+    if (!limits.isEmpty()) {
+        arguments << "--limits" << limits;
     }
     if (ownScale) {
         arguments << "--frame-scale"

@@ -12,11 +12,16 @@
 #include "render/MapColour.h"
 #include "support/ScriptedFileChooser.h"
 #include "ui/EM.h"
+#include "ui/ExplorerLimitsDialog.h"
 #include "ui/ExplorerWindow.h"
 
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -82,6 +87,8 @@ private slots:
     void theHotCornerIsWhereTheProjectionPutsIt();
     void vectorFilesEmbedTheColourImage();
     void theContextMenuSwitchesTheMapsModes();
+    void theColourBarEndsInArrowsWhereLimitsClip();
+    void theLimitsDialogSetsTheLimitsTheMenuKeeps();
 };
 
 void ExplorerColourTest::theHotCornerIsWhereTheProjectionPutsIt_data()
@@ -245,6 +252,115 @@ void ExplorerColourTest::theContextMenuSwitchesTheMapsModes()
     QTRY_VERIFY_WITH_TIMEOUT(explorer->idle() && explorer->picture() != nullptr, 10000);
     QVERIFY(!explorer->picture()->colour);
     QVERIFY(!explorer->canvas().colourBar());
+}
+
+void ExplorerColourTest::theColourBarEndsInArrowsWhereLimitsClip()
+{
+    const QRect place(0, 0, 64, 200);
+    const QRect strip = kvx::render::colourBarStrip(place);
+    const auto barOf = [&](bool low, bool high) {
+        QImage image(place.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        kvx::ColourScale scale{-1, 1, 1, false, low, high};
+        kvx::render::paintColourBar(painter, place, {ColourMapName::Viridis, scale});
+        return image;
+    };
+    const std::span<const kvx::Rgb> table = kvx::colourTable(ColourMapName::Viridis);
+    // Inside each triangle, near its base: the colour of its end.
+    const auto inside = [&](bool upper) {
+        const QPolygonF end = kvx::render::colourBarEnd(strip, upper);
+        return QPoint(static_cast<int>(end[2].x()), static_cast<int>((end[0].y() * 3 + end[2].y()) / 4));
+    };
+    const struct {
+        bool low;
+        bool high;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        const QImage bar = barOf(c.low, c.high);
+        const QRgb top = bar.pixel(inside(true));
+        const QRgb bottom = bar.pixel(inside(false));
+        QCOMPARE(distance(top, table.back()) < 30, c.high);
+        QCOMPARE(distance(bottom, table.front()) < 30, c.low);
+        QCOMPARE(top == qRgb(255, 255, 255), !c.high);
+        QCOMPARE(bottom == qRgb(255, 255, 255), !c.low);
+    }
+}
+
+void ExplorerColourTest::theLimitsDialogSetsTheLimitsTheMenuKeeps()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("wave.dat");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("9 7\n");
+    for (int i = 1; i <= 9; ++i) {
+        for (int j = 1; j <= 7; ++j) {
+            file.write(QByteArray::number(std::sin(i * 0.7) * std::cos(j * 0.5), 'g', 9) + "\n");
+        }
+    }
+    file.close();
+    kvx::ui::EM window;
+    window.setFileChooser(std::make_unique<kvx::testing::ScriptedFileChooser>());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.form().setText(kvx::TextField::InputFileName, path.toStdString());
+    window.form().setText(kvx::TextField::DataY, "7");
+    window.form().setText(kvx::TextField::DataX, "9");
+    window.findChild<QAction*>("miExplorer")->trigger();
+    kvx::ui::ExplorerWindow* explorer = window.explorer();
+    QVERIFY(explorer != nullptr);
+    explorer->findChild<QAction*>("map_colour")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(explorer->idle() && explorer->picture() && explorer->picture()->colour, 10000);
+    const kvx::ColourScale own = explorer->picture()->colour->scale;
+    QVERIFY(!own.clippedLow && !own.clippedHigh);
+
+    auto* limits = explorer->findChild<QAction*>("colourLimits");
+    QVERIFY(limits != nullptr);
+    QVERIFY(explorer->actions().contains(limits));
+    limits->trigger();
+    auto* dialog = explorer->findChild<kvx::ui::ExplorerLimitsDialog*>();
+    QVERIFY(dialog != nullptr);
+    QTRY_VERIFY(dialog->isVisible());
+    QVERIFY(dialog->findChild<QRadioButton*>("limitNone")->isChecked());
+    dialog->findChild<QRadioButton*>("limitManual")->setChecked(true);
+    auto* low = dialog->findChild<QLineEdit*>("limitLow");
+    auto* high = dialog->findChild<QLineEdit*>("limitHigh");
+    low->setText("2");
+    high->setText("1");
+    dialog->accept();
+    // Refused in one line; the dialog stays.
+    QCOMPARE(dialog->findChild<QLabel*>("limitMessage")->text(),
+        QString("The lower limit 2 is not below the upper limit 1"));
+    QVERIFY(dialog->isVisible());
+    low->clear();
+    QTest::keyClicks(low, "-0.2");
+    high->setText("0.3");
+    dialog->accept();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        explorer->idle() && explorer->picture()->colour && explorer->picture()->colour->scale.high == 0.3,
+        10000);
+    const kvx::ColourScale limited = explorer->picture()->colour->scale;
+    QCOMPARE(limited.low, -0.2);
+    QVERIFY(limited.clippedLow && limited.clippedHigh);
+    QCOMPARE(explorer->pictureRequest().colour.limits, (kvx::ValueLimits{kvx::LimitKind::Manual, -0.2, 0.3}));
+
+    // Another mode keeps the limits; the dialog opens at them.
+    explorer->findChild<QAction*>("map_both")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(explorer->idle() && explorer->picture()->colour
+            && explorer->picture()->colour->choice.map == MapMode::ColourAndLines,
+        10000);
+    QCOMPARE(explorer->picture()->colour->scale, limited);
+    limits->trigger();
+    QTRY_VERIFY(explorer->findChildren<kvx::ui::ExplorerLimitsDialog*>().size() == 1);
+    dialog = explorer->findChild<kvx::ui::ExplorerLimitsDialog*>();
+    QTRY_VERIFY(dialog->isVisible());
+    QVERIFY(dialog->findChild<QRadioButton*>("limitManual")->isChecked());
+    QCOMPARE(dialog->findChild<QLineEdit*>("limitLow")->text(), QString("-0.2"));
+    dialog->findChild<QRadioButton*>("limitNone")->setChecked(true);
+    dialog->accept();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        explorer->idle() && explorer->picture()->colour && explorer->picture()->colour->scale == own, 10000);
 }
 
 QTEST_MAIN(ExplorerColourTest)
