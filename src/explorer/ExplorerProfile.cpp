@@ -44,7 +44,7 @@ Result<LineProfile> lineProfile(const ExplorerData& data, const ProfileLine& lin
     const std::string unit = commonUnit(units);
     profile.distanceTitle = unit.empty() ? "distance" : "distance (" + unit + ")";
     profile.valueTitle = explorerQuantityTitle(data);
-    profile.lineText = "from (" + shortNumberText(units.x(line.from.x)) + ", "
+    profile.lineText = "along the line from (" + shortNumberText(units.x(line.from.x)) + ", "
         + shortNumberText(units.y(line.from.y)) + ") to (" + shortNumberText(units.x(line.to.x)) + ", "
         + shortNumberText(units.y(line.to.y)) + ")";
     return profile;

@@ -19,7 +19,8 @@ struct LineProfile {
     std::vector<ProfileSample> samples; // at least one, in order along the line
     std::string distanceTitle; // "distance (μm)"
     std::string valueTitle; // "Amplitude, dB"
-    // "from (0.1, 0.2) to (0.5, 0.2)", in the axes' units
+    // Where the values lie, after the title: "along the line from (0.1, 0.2)
+    // to (0.5, 0.2)", in the axes' units; a trace's point.
     std::string lineText;
 };
 

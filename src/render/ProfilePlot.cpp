@@ -186,7 +186,7 @@ void paintProfilePlot(QPainter& painter, QSize size, const LineProfile& profile)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plan.area);
     // The quantity and the line above, the distance's title below at the right.
-    const QString title = textOf(profile.valueTitle + "   along the line " + profile.lineText);
+    const QString title = textOf(profile.valueTitle + "   " + profile.lineText);
     painter.drawText(QRectF(plan.area.left(), kGap, size.width() - plan.area.left() - kGap, line),
         Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(title, Qt::ElideRight, plan.area.width()));
     painter.drawText(QRectF(plan.area.left(), size.height() - kGap - line, plan.area.width(), line),

@@ -7,9 +7,12 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
@@ -75,12 +78,19 @@ std::string coloursOf(const ColorMapObject* map)
         static_cast<std::size_t>(map->ColorCount) * sizeof(GifColorType)};
 }
 
-// The extension's sub-blocks, read to its end, as one string.
-Result<std::string> readExtension(const GifInput& input, GifByteType* block)
+// The tag and the transparency are all the join reads of an extension;
+// anything longer is no tag of ours.
+constexpr std::size_t kLongestKeptExtension = 64 * 1024;
+
+// The extension's sub-blocks, read to its end as they stream: up to
+// `keep` bytes of them as one string, the rest passed over, so that a
+// part's extension of any size costs no memory.
+Result<std::string> readExtension(const GifInput& input, GifByteType* block, std::size_t keep)
 {
     std::string bytes;
     while (block != nullptr) {
-        bytes.append(reinterpret_cast<const char*>(block + 1), block[0]);
+        const std::size_t room = keep - std::min(keep, bytes.size());
+        bytes.append(reinterpret_cast<const char*>(block + 1), std::min<std::size_t>(block[0], room));
         if (DGifGetExtensionNext(input.get(), &block) != GIF_OK) {
             return input.fail();
         }
@@ -231,7 +241,7 @@ Result<std::uint64_t> copyPart(
             if (Result<void> copied = output.copyExtension(input, code, block); !copied) {
                 return failure(copied.error());
             }
-        } else if (Result<std::string> skipped = readExtension(input, block); !skipped) {
+        } else if (Result<std::string> skipped = readExtension(input, block, 0); !skipped) {
             return failure(skipped.error());
         }
     }
@@ -275,7 +285,7 @@ Result<PartHeader> readGifHeader(const std::string& path)
         if (record != EXTENSION_RECORD_TYPE || DGifGetExtension(gif, &code, &block) != GIF_OK) {
             return input.fail();
         }
-        Result<std::string> bytes = readExtension(input, block);
+        Result<std::string> bytes = readExtension(input, block, kLongestKeptExtension);
         if (!bytes) {
             return failure(bytes.error());
         }

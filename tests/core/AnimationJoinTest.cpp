@@ -4,6 +4,7 @@
 // the refusals, which leave an old target as it was.
 #include "video/AnimationJoin.h"
 #include "support/DecodedVideo.h"
+#include "support/Failure.h"
 #include "support/TempFolder.h"
 #include "video/AnimationWriter.h"
 #include "video/SegmentTag.h"
@@ -19,10 +20,13 @@ extern "C" {
 #include <gif_lib.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -250,6 +254,69 @@ TEST(AnimationJoinTest, AJoinedGifKeepsOneLoopAndEachPartsPalette)
     }
     EXPECT_EQ(loops, 1);
     EXPECT_EQ(comments, 0);
+    DGifCloseFile(gif, &error);
+}
+
+// The process's peak resident memory since `resetPeakMemory`, in bytes;
+// none where the system does not keep it.
+bool resetPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+std::optional<std::int64_t> memoryLine(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0) {
+            return std::stoll(line.substr(std::string(key).size())) * 1024;
+        }
+    }
+    return std::nullopt;
+}
+
+// An extension of 64 MB in a part (a GIF may hold any application data)
+// is passed over as it streams, not gathered first.
+TEST(AnimationJoinTest, AHugeExtensionOfAPartCostsNoMemory)
+{
+    TempFolder folder;
+    std::vector<std::string> parts{folder.file("a.gif"), folder.file("b.gif")};
+    writeSegment(parts[0], {0, 2, 4});
+    writeSegment(parts[1], {2, 2, 4});
+    std::string bytes = TempFolder::read(parts[1]);
+    ASSERT_EQ(bytes.back(), '\x3b');
+    std::string extension = "\x21\xff\x0bKOVANETEST1";
+    const std::string block = "\xff" + std::string(255, 'x');
+    for (int k = 0; k < 64 * 1024 * 1024 / 256; ++k) {
+        extension += block;
+    }
+    extension += '\0';
+    bytes.insert(bytes.size() - 1, extension);
+    extension.clear();
+    extension.shrink_to_fit();
+    folder.write("b.gif", bytes);
+    bytes.clear();
+    bytes.shrink_to_fit();
+
+    if (!resetPeakMemory()) {
+        GTEST_SKIP() << "the system keeps no peak memory to reset";
+    }
+    const std::optional<std::int64_t> before = memoryLine("VmRSS:");
+    const std::string joined = folder.file("joined.gif");
+    const Result<JoinedAnimation> done = joinAnimations(joined, parts);
+    ASSERT_TRUE(done.has_value()) << failureOf(done);
+    const std::optional<std::int64_t> peak = memoryLine("VmHWM:");
+    ASSERT_TRUE(before && peak);
+    EXPECT_LT(*peak - *before, 16 * 1024 * 1024) << "the extension was held in memory";
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(joined.c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->ImageCount, 4);
     DGifCloseFile(gif, &error);
 }
 
