@@ -250,7 +250,7 @@ TEST(ExplorerProfile, ItsTitlesNameTheQuantityAndTheLegendsUnit)
     ASSERT_TRUE(profile) << failureOf(profile);
     EXPECT_EQ(profile->distanceTitle, "distance (\u03bcm)");
     EXPECT_EQ(profile->valueTitle, "Amplitude, dB");
-    EXPECT_EQ(profile->lineText, "from (0, 0) to (0.08, 0.04)");
+    EXPECT_EQ(profile->lineText, "along the line from (0, 0) to (0.08, 0.04)");
     units.titleY = "y (nm)";
     EXPECT_EQ(lineProfile(*data, {{0, 0}, {4, 2}}, units)->distanceTitle, "distance");
 }
