@@ -60,6 +60,9 @@ public:
     // "Cannot write <target>: <reason>"
     [[nodiscard]] const std::string& error() const { return m_error; }
     [[nodiscard]] const std::string& targetPath() const { return m_target; }
+    // The file being written, whole once finish() has succeeded: a writer
+    // may read it back to prove what it holds before replace().
+    [[nodiscard]] const std::string& writtenPath() const { return m_temporary.path; }
 
 private:
     // Bytes between hints to the system to start writing them to the disk.

@@ -212,10 +212,22 @@ Result<JoinedAnimation> joinAnimations(const std::string& target, const std::vec
         file.abandon();
         return failure(copied.error());
     }
-    if (!file.commit()) {
+    if (!file.finish()) {
         return failure(file.error());
     }
-    return JoinedAnimation{checked->back().tag.total};
+    // What was written is read back before it replaces anything.
+    const std::uint64_t total = checked->back().tag.total;
+    const Result<void> proved = *format == VideoFormat::Gif
+        ? video::checkJoinedGif(file.writtenPath(), target, total)
+        : video::checkJoinedVideo(file.writtenPath(), target, total);
+    if (!proved) {
+        file.abandon();
+        return failure(proved.error());
+    }
+    if (!file.replace()) {
+        return failure(file.error());
+    }
+    return JoinedAnimation{total};
 }
 
 } // namespace kvx

@@ -327,4 +327,58 @@ Result<void> copyGifs(AtomicFile& file, const std::vector<JoinPart>& parts)
     return output.finish();
 }
 
+Result<void> checkJoinedGif(const std::string& path, const std::string& target, std::uint64_t total)
+{
+    const auto refuse = [&target](const std::string& why) -> Result<void> {
+        return failure("Cannot write " + target + ": read back, the joined file " + why
+            + "; the target was left as it was");
+    };
+    GifInput input;
+    if (Result<void> opened = input.open(path); !opened) {
+        return refuse("cannot be read");
+    }
+    GifFileType* gif = input.get();
+    std::vector<GifPixelType> line;
+    std::uint64_t frames = 0;
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) != GIF_OK) {
+            return refuse("cannot be read to its end");
+        }
+        if (record == TERMINATE_RECORD_TYPE) {
+            break;
+        }
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) != GIF_OK || !readExtension(input, block, 0)) {
+                return refuse("cannot be read to its end");
+            }
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif) != GIF_OK) {
+            return refuse("cannot be read to its end");
+        }
+        // Every frame decoded, within the screen, as a player shows it.
+        const GifImageDesc& image = gif->Image;
+        if (image.Width <= 0 || image.Height <= 0 || image.Left < 0 || image.Top < 0
+            || image.Left + image.Width > gif->SWidth || image.Top + image.Height > gif->SHeight) {
+            return refuse("holds frame " + std::to_string(frames) + " of " + std::to_string(image.Width) + "x"
+                + std::to_string(image.Height) + " outside its " + std::to_string(gif->SWidth) + "x"
+                + std::to_string(gif->SHeight) + " picture");
+        }
+        line.resize(static_cast<std::size_t>(image.Width));
+        for (int y = 0; y < image.Height; ++y) {
+            if (DGifGetLine(gif, line.data(), image.Width) != GIF_OK) {
+                return refuse("cannot decode frame " + std::to_string(frames));
+            }
+        }
+        ++frames;
+    }
+    if (frames != total) {
+        return refuse("holds " + std::to_string(frames) + " frames, not " + std::to_string(total));
+    }
+    return {};
+}
+
 } // namespace kvx::video

@@ -43,6 +43,15 @@ struct JoinPart {
     AtomicFile& file, VideoFormat format, const std::vector<JoinPart>& parts);
 [[nodiscard]] Result<void> copyGifs(AtomicFile& file, const std::vector<JoinPart>& parts);
 
+// The joined file at `path` (the target's temporary file) read back: every
+// frame there, `total` in all, one a frame time apart from 0 on (a video's
+// packets' timestamps; each frame of a GIF decoded). "Cannot write
+// <target>: ..." when it is not so.
+[[nodiscard]] Result<void> checkJoinedVideo(
+    const std::string& path, const std::string& target, std::uint64_t total);
+[[nodiscard]] Result<void> checkJoinedGif(
+    const std::string& path, const std::string& target, std::uint64_t total);
+
 // The refusal of a part that holds `frames` frames, or success when its
 // tag names as many.
 [[nodiscard]] Result<void> checkFrameCount(const JoinPart& part, std::uint64_t frames);

@@ -10,7 +10,10 @@ extern "C" {
 #include <libavutil/dict.h>
 }
 
+#include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kvx::video {
 namespace {
@@ -165,6 +168,61 @@ private:
     AVStream* m_stream = nullptr;
 };
 
+// A part's frames as their timestamps place them: each a whole frame time
+// from the part's first, every one of the frames its tag names once.
+class FrameTimes {
+public:
+    FrameTimes(const JoinPart& part, const AVStream& stream)
+        : m_part(part)
+        , m_timeBase(stream.time_base)
+        , m_frameTime(av_inv_q(stream.avg_frame_rate))
+        , m_start(stream.start_time)
+        , m_seen(static_cast<std::size_t>(part.tag.count), false)
+    {
+    }
+
+    Result<void> take(const AVPacket& packet)
+    {
+        if (packet.pts == AV_NOPTS_VALUE || m_frameTime.num <= 0 || m_frameTime.den <= 0) {
+            return altered("a frame without a time");
+        }
+        if (m_start == AV_NOPTS_VALUE) {
+            m_start = packet.pts;
+        }
+        const std::int64_t since = packet.pts - m_start;
+        const std::int64_t frame = av_rescale_q(since, m_timeBase, m_frameTime);
+        // Whole frame times, to the time base's tick.
+        const std::int64_t back = av_rescale_q(frame, m_frameTime, m_timeBase);
+        if (since < 0 || frame < 0 || static_cast<std::uint64_t>(frame) >= m_seen.size() || back - since > 1
+            || since - back > 1) {
+            return altered("a frame at " + secondsText(since) + " s, not one of its "
+                + std::to_string(m_seen.size()) + " frame times");
+        }
+        if (m_seen[static_cast<std::size_t>(frame)]) {
+            return altered("two frames at " + secondsText(since) + " s");
+        }
+        m_seen[static_cast<std::size_t>(frame)] = true;
+        return {};
+    }
+
+private:
+    [[nodiscard]] std::string secondsText(std::int64_t ticks) const
+    {
+        return std::to_string(static_cast<double>(ticks) * av_q2d(m_timeBase));
+    }
+    [[nodiscard]] Result<void> altered(const std::string& what) const
+    {
+        return failure(m_part.path + " holds " + what + " (frames " + std::to_string(m_part.tag.first) + "-"
+            + std::to_string(m_part.tag.first + m_part.tag.count - 1) + "): its timestamps were altered");
+    }
+
+    const JoinPart& m_part;
+    AVRational m_timeBase;
+    AVRational m_frameTime;
+    std::int64_t m_start;
+    std::vector<bool> m_seen;
+};
+
 std::string bytesOf(const AVCodecParameters& parameters)
 {
     if (parameters.extradata == nullptr) {
@@ -229,6 +287,7 @@ Result<void> copyVideos(AtomicFile& file, VideoFormat format, const std::vector<
         const AVRational frameTime = av_inv_q(input.stream()->avg_frame_rate);
         const std::int64_t offset
             = av_rescale_q(static_cast<std::int64_t>(framesBefore), frameTime, output.timeBase());
+        FrameTimes times(parts[k], *input.stream());
         std::uint64_t frames = 0;
         for (;;) {
             Result<bool> read = input.next(packet.get());
@@ -237,6 +296,10 @@ Result<void> copyVideos(AtomicFile& file, VideoFormat format, const std::vector<
             }
             if (!*read) {
                 break;
+            }
+            if (Result<void> timed = times.take(*packet.get()); !timed) {
+                av_packet_unref(packet.get());
+                return timed;
             }
             const Result<void> written = output.write(packet.get(), input.stream()->time_base, offset);
             av_packet_unref(packet.get());
@@ -251,6 +314,43 @@ Result<void> copyVideos(AtomicFile& file, VideoFormat format, const std::vector<
         framesBefore += frames;
     }
     return output.finish();
+}
+
+Result<void> checkJoinedVideo(const std::string& path, const std::string& target, std::uint64_t total)
+{
+    quietFfmpeg();
+    const auto refuse = [&target](const std::string& why) -> Result<void> {
+        return failure("Cannot write " + target + ": read back, the joined file " + why
+            + "; the target was left as it was");
+    };
+    Input input;
+    if (Result<void> opened = input.open(path); !opened) {
+        return refuse("cannot be read");
+    }
+    JoinPart whole{path, SegmentTag{}};
+    whole.tag.count = total;
+    FrameTimes times(whole, *input.stream());
+    const Packet packet;
+    std::uint64_t frames = 0;
+    for (;;) {
+        Result<bool> read = input.next(packet.get());
+        if (!read) {
+            return refuse("cannot be read to its end");
+        }
+        if (!*read) {
+            break;
+        }
+        const Result<void> timed = times.take(*packet.get());
+        av_packet_unref(packet.get());
+        if (!timed) {
+            return refuse("holds frames out of their times");
+        }
+        ++frames;
+    }
+    if (frames != total) {
+        return refuse("holds " + std::to_string(frames) + " frames, not " + std::to_string(total));
+    }
+    return {};
 }
 
 } // namespace kvx::video

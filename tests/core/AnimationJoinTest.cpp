@@ -7,6 +7,7 @@
 #include "support/Failure.h"
 #include "support/TempFolder.h"
 #include "video/AnimationWriter.h"
+#include "video/JoinParts.h"
 #include "video/SegmentTag.h"
 
 #include <gtest/gtest.h>
@@ -320,9 +321,14 @@ TEST(AnimationJoinTest, AHugeExtensionOfAPartCostsNoMemory)
     DGifCloseFile(gif, &error);
 }
 
-// A copy of a segment without its first packet (a key frame), tagged for
-// the frames that stay: a segment that does not start on a key frame.
-void dropFirstPacket(const std::string& from, const std::string& to, const SegmentTag& tag)
+// How a copy of a segment is altered.
+enum class Alteration {
+    DropFirst, // without its first packet (a key frame): it does not start on one
+    Squeeze, // every frame one tick after the one before, as sample durations of 0 give
+};
+
+// A copy of a segment, altered, tagged for the frames that stay.
+void alteredCopy(const std::string& from, const std::string& to, const SegmentTag& tag, Alteration alteration)
 {
     AVFormatContext* input = nullptr;
     ASSERT_GE(avformat_open_input(&input, from.c_str(), nullptr, nullptr), 0);
@@ -332,16 +338,24 @@ void dropFirstPacket(const std::string& from, const std::string& to, const Segme
     avcodec_parameters_copy(stream->codecpar, input->streams[0]->codecpar);
     stream->codecpar->codec_tag = 0;
     stream->time_base = input->streams[0]->time_base;
+    stream->avg_frame_rate = input->streams[0]->avg_frame_rate;
     av_dict_set(&output->metadata, "comment", segmentComment(tag).c_str(), 0);
     ASSERT_GE(avio_open(&output->pb, to.c_str(), AVIO_FLAG_WRITE), 0);
     ASSERT_GE(avformat_write_header(output, nullptr), 0);
     AVPacket* packet = av_packet_alloc();
     for (int k = 0; av_read_frame(input, packet) >= 0; ++k) {
-        if (k > 0) {
-            av_packet_rescale_ts(packet, input->streams[0]->time_base, stream->time_base);
-            packet->pos = -1;
-            EXPECT_GE(av_write_frame(output, packet), 0);
+        if (alteration == Alteration::DropFirst && k == 0) {
+            av_packet_unref(packet);
+            continue;
         }
+        av_packet_rescale_ts(packet, input->streams[0]->time_base, stream->time_base);
+        if (alteration == Alteration::Squeeze) {
+            packet->pts = k;
+            packet->dts = k;
+            packet->duration = 0;
+        }
+        packet->pos = -1;
+        EXPECT_GE(av_write_frame(output, packet), 0);
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
@@ -374,7 +388,7 @@ TEST(AnimationJoinTest, PartsThatDoNotFitAreRefusedAndTheOldTargetStays)
     writeSegment(folder.file("small.mp4"), {6, 3, 12, kRun, 0, 96, 64});
     writeSegment(folder.file("fast.mp4"), {6, 3, 12, kRun, 0, kWidth, kHeight, 24});
     writeSegment(folder.file("short.mp4"), {6, 2, 12, kRun, 3});
-    dropFirstPacket(folder.file("b.mp4"), folder.file("no-key.mp4"), {7, 2, 12, kRun});
+    alteredCopy(folder.file("b.mp4"), folder.file("no-key.mp4"), {7, 2, 12, kRun}, Alteration::DropFirst);
     writeSegment(folder.file("a.webm"), {0, 6});
     writeSegment(folder.file("short.webm"), {6, 2, 12, kRun, 3});
     writeSegment(folder.file("c.webm"), {9, 3});
@@ -449,6 +463,49 @@ TEST(AnimationJoinTest, PartsThatDoNotFitAreRefusedAndTheOldTargetStays)
     for (const char* old : {"out.mp4", "out.webm", "out.gif"}) {
         EXPECT_EQ(TempFolder::read(folder.file(old)), "the old animation");
     }
+}
+
+// A join proves what it wrote before it replaces the target: a part whose
+// frames are squeezed together is refused by name, and the joined file is
+// read back, its frames counted and each found at its own frame time.
+TEST(AnimationJoinTest, AJoinProvesWhatItWroteBeforeTheTargetIsReplaced)
+{
+    TempFolder folder;
+    writeSegment(folder.file("a.mp4"), {0, 6});
+    writeSegment(folder.file("b.mp4"), {6, 3});
+    writeSegment(folder.file("c.mp4"), {9, 3});
+    alteredCopy(folder.file("b.mp4"), folder.file("squeezed.mp4"), {6, 3, 12, kRun}, Alteration::Squeeze);
+    folder.write("out.mp4", "the old animation");
+    const Result<JoinedAnimation> squeezed = joinAnimations(
+        folder.file("out.mp4"), {folder.file("a.mp4"), folder.file("squeezed.mp4"), folder.file("c.mp4")});
+    ASSERT_FALSE(squeezed);
+    EXPECT_EQ(squeezed.error().rfind(folder.file("squeezed.mp4") + " plays ", 0), 0U) << squeezed.error();
+    EXPECT_EQ(TempFolder::read(folder.file("out.mp4")), "the old animation");
+    // Its three frames, read back, lie within one frame time.
+    const Result<void> squeezedBack = video::checkJoinedVideo(folder.file("squeezed.mp4"), "out.mp4", 3);
+    ASSERT_FALSE(squeezedBack);
+    EXPECT_EQ(squeezedBack.error(),
+        "Cannot write out.mp4: read back, the joined file holds frames out of their times; the target was "
+        "left as it was");
+
+    // The read-back, on a whole file of 12 frames.
+    ASSERT_TRUE(joinAnimations(
+        folder.file("whole.mp4"), {folder.file("a.mp4"), folder.file("b.mp4"), folder.file("c.mp4")}));
+    EXPECT_TRUE(video::checkJoinedVideo(folder.file("whole.mp4"), "out.mp4", 12));
+    const Result<void> short13 = video::checkJoinedVideo(folder.file("whole.mp4"), "out.mp4", 13);
+    ASSERT_FALSE(short13);
+    EXPECT_EQ(short13.error(),
+        "Cannot write out.mp4: read back, the joined file holds 12 frames, not 13; the target was left as it "
+        "was");
+    writeSegment(folder.file("a.gif"), {0, 6});
+    writeSegment(folder.file("b.gif"), {6, 6});
+    ASSERT_TRUE(joinAnimations(folder.file("whole.gif"), {folder.file("a.gif"), folder.file("b.gif")}));
+    EXPECT_TRUE(video::checkJoinedGif(folder.file("whole.gif"), "out.gif", 12));
+    const Result<void> gif13 = video::checkJoinedGif(folder.file("whole.gif"), "out.gif", 13);
+    ASSERT_FALSE(gif13);
+    EXPECT_EQ(gif13.error(),
+        "Cannot write out.gif: read back, the joined file holds 12 frames, not 13; the target was left as it "
+        "was");
 }
 
 } // namespace
