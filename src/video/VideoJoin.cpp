@@ -1,5 +1,6 @@
 // MP4 and WebM segments joined by copying their packets: no decoding, no
 // encoding; each part's timestamps moved on by the frames before it.
+#include "text/NumberText.h"
 #include "video/AtomicFileIo.h"
 #include "video/EncoderFailure.h"
 #include "video/JoinParts.h"
@@ -208,7 +209,7 @@ public:
 private:
     [[nodiscard]] std::string secondsText(std::int64_t ticks) const
     {
-        return std::to_string(static_cast<double>(ticks) * av_q2d(m_timeBase));
+        return shortNumberText(static_cast<double>(ticks) * av_q2d(m_timeBase));
     }
     [[nodiscard]] Result<void> altered(const std::string& what) const
     {

@@ -488,6 +488,29 @@ TEST(AnimationJoinTest, AJoinProvesWhatItWroteBeforeTheTargetIsReplaced)
         "Cannot write out.mp4: read back, the joined file holds frames out of their times; the target was "
         "left as it was");
 
+    // An edit list whose media time lies far beyond the part's samples, in
+    // any part: refused by the part's name.
+    for (const char* part : {"a.mp4", "b.mp4"}) {
+        std::string bytes = TempFolder::read(folder.file(part));
+        const std::size_t list = bytes.find("elst");
+        ASSERT_NE(list, std::string::npos) << "the writer's MP4 has an edit list";
+        ASSERT_EQ(bytes[list + 4], '\0') << "version 0: 32-bit times";
+        bytes.replace(list + 16, 4, "\x7f\xff\xff\xff");
+        folder.write(std::string("edited-") + part, bytes);
+    }
+    for (const auto& parts : {std::vector<std::string>{"edited-a.mp4", "b.mp4", "c.mp4"},
+             std::vector<std::string>{"a.mp4", "edited-b.mp4", "c.mp4"}}) {
+        std::vector<std::string> paths;
+        for (const std::string& part : parts) {
+            paths.push_back(folder.file(part));
+        }
+        const std::string edited = parts[0] == "edited-a.mp4" ? paths[0] : paths[1];
+        const Result<JoinedAnimation> join = joinAnimations(folder.file("out.mp4"), paths);
+        ASSERT_FALSE(join) << edited;
+        EXPECT_EQ(join.error().rfind(edited + " ", 0), 0U) << join.error();
+        EXPECT_EQ(TempFolder::read(folder.file("out.mp4")), "the old animation");
+    }
+
     // The read-back, on a whole file of 12 frames.
     ASSERT_TRUE(joinAnimations(
         folder.file("whole.mp4"), {folder.file("a.mp4"), folder.file("b.mp4"), folder.file("c.mp4")}));
