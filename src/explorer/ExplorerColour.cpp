@@ -29,13 +29,7 @@ ColourScale finished(ColourScale scale, ColourMapName map)
         scale.low = -reach;
         scale.high = reach;
     }
-    if (!(scale.high > scale.low) || !std::isfinite(scale.high - scale.low)) {
-        const double centre = std::isfinite(scale.low) ? (scale.low + scale.high) / 2 : 0.0;
-        const double half = centre == 0.0 ? 1.0 : std::fabs(centre) / 2;
-        scale.low = centre - half;
-        scale.high = centre + half;
-    }
-    return scale;
+    return widenedScale(scale);
 }
 
 bool normalizedDecibels(const GridOptions& options)
@@ -52,6 +46,17 @@ ColourScale normalizedDecibelScale(const GridOptions& options)
 }
 
 } // namespace
+
+ColourScale widenedScale(ColourScale scale)
+{
+    if (!(scale.high > scale.low) || !std::isfinite(scale.high - scale.low)) {
+        const double centre = std::isfinite(scale.low) ? (scale.low + scale.high) / 2 : 0.0;
+        const double half = centre == 0.0 ? 1.0 : std::fabs(centre) / 2;
+        scale.low = centre - half;
+        scale.high = centre + half;
+    }
+    return scale;
+}
 
 std::string mapModeText(MapMode mode)
 {

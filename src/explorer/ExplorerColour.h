@@ -69,6 +69,10 @@ struct ColourScale {
     friend bool operator==(const ColourScale&, const ColourScale&) = default;
 };
 
+// A range of one value (or none) widened about its centre, so that colours
+// have room to span it.
+[[nodiscard]] ColourScale widenedScale(ColourScale scale);
+
 // A grid's own scale: its smallest to its largest value; a diverging map
 // reaches as far below 0 as above. A range of one value is widened about it.
 [[nodiscard]] ColourScale colourScale(const ValueGrid& grid, const GridOptions& options, ColourMapName map);

@@ -308,17 +308,22 @@ ExplorerChange ExplorerSession::chooseColour(const ColourChoice& choice)
         return change;
     }
     m_colour = choice;
+    ExplorerJob job;
+    job.colour = m_colour;
+    redrawWith(change, std::move(job));
+    return change;
+}
+
+void ExplorerSession::redrawWith(ExplorerChange& change, ExplorerJob job)
+{
     if (m_open && !m_picture) {
-        // The first picture is still to come: asked for again, with the colour.
+        // The first picture is still to come: asked for again, with the choice.
         read(change);
     } else if (m_open) {
         takeFields(change);
-        ExplorerJob job;
-        job.colour = m_colour;
         job.coarseness = coarseness();
         submit(change, std::move(job));
     }
-    return change;
 }
 
 ExplorerChange ExplorerSession::chooseEqualAspect(bool equal)
@@ -328,15 +333,9 @@ ExplorerChange ExplorerSession::chooseEqualAspect(bool equal)
         return change;
     }
     m_equalAspect = equal;
-    if (m_open && !m_picture) {
-        read(change);
-    } else if (m_open) {
-        takeFields(change);
-        ExplorerJob job;
-        job.equalAspect = m_equalAspect;
-        job.coarseness = coarseness();
-        submit(change, std::move(job));
-    }
+    ExplorerJob job;
+    job.equalAspect = m_equalAspect;
+    redrawWith(change, std::move(job));
     return change;
 }
 

@@ -163,6 +163,8 @@ public:
 
 private:
     void submit(ExplorerChange& change, ExplorerJob job);
+    // The picture drawn again with a choice of how it is drawn.
+    void redrawWith(ExplorerChange& change, ExplorerJob job);
     void read(ExplorerChange& change);
     void takeFields(ExplorerChange& change);
     void showRegion(ExplorerChange& change);

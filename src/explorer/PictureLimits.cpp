@@ -18,19 +18,6 @@ double decibels(double linear)
     return 20.0 * std::log(linear) / std::log(10.0);
 }
 
-// A range of one value, or none, widened about its centre as a grid's own
-// scale is.
-ColourScale widened(ColourScale scale)
-{
-    if (!(scale.high > scale.low) || !std::isfinite(scale.high - scale.low)) {
-        const double centre = std::isfinite(scale.low) ? (scale.low + scale.high) / 2 : 0.0;
-        const double half = centre == 0.0 ? 1.0 : std::fabs(centre) / 2;
-        scale.low = centre - half;
-        scale.high = centre + half;
-    }
-    return scale;
-}
-
 } // namespace
 
 LimitBasis gridLimitBasis(const ValueGrid& grid, const ColourScale& scale, const ValueLimits& limits)
@@ -103,7 +90,7 @@ ColourScale limitedScale(ColourScale scale, const ValueLimits& limits, const Lim
         break;
     }
     }
-    scale = widened(scale);
+    scale = widenedScale(scale);
     scale.clippedLow = basis.low < scale.low;
     scale.clippedHigh = basis.high > scale.high;
     return scale;

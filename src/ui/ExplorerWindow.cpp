@@ -659,18 +659,24 @@ void ExplorerWindow::saveImage()
     });
 }
 
+RequestOutcome ExplorerWindow::framesRequest(
+    const std::string& command, const std::optional<ExplorerPlayback>& frames) const
+{
+    if (!frames) {
+        return failure(command
+            + " needs frames: a slice that fixes an axis by index, a file series (* or ? in the file name) "
+              "or complex data");
+    }
+    ExplorerFields fields(m_form.model());
+    return overviewRequest(fields.form, OverviewMode::OverviewDrawOnly);
+}
+
 void ExplorerWindow::saveAnimation()
 {
     pause();
     LineReporter status([this](const std::string& message) { say(message); });
     const std::optional<ExplorerPlayback> frames = playback();
-    if (!frames) {
-        status.showStatus("Save Animation needs frames: a slice that fixes an axis by index, a file series "
-                          "(* or ? in the file name) or complex data");
-        return;
-    }
-    ExplorerFields fields(m_form.model());
-    const RequestOutcome asked = overviewRequest(fields.form, OverviewMode::OverviewDrawOnly);
+    const RequestOutcome asked = framesRequest("Save Animation", frames);
     if (!asked) {
         status.showStatus(asked.error());
         return;
@@ -701,16 +707,9 @@ void ExplorerWindow::tracePinnedPoint()
     LineReporter status([this](const std::string& message) { say(message); });
     const std::optional<GridPoint> pin = m_session.pinned();
     const std::optional<ExplorerPlayback> frames = playback();
-    if (!pin || !frames) {
-        status.showStatus(!frames ? "Trace Pinned Point needs frames: a slice that fixes an axis by index, a "
-                                    "file series (* or ? in the file name) or complex data"
-                                  : "Click the figures to pin a point to trace first");
-        return;
-    }
-    ExplorerFields fields(m_form.model());
-    const RequestOutcome asked = overviewRequest(fields.form, OverviewMode::OverviewDrawOnly);
-    if (!asked) {
-        status.showStatus(asked.error());
+    const RequestOutcome asked = framesRequest("Trace Pinned Point", frames);
+    if (!asked || !pin) {
+        status.showStatus(!asked ? asked.error() : "Click the figures to pin a point to trace first");
         return;
     }
     Result<std::unique_ptr<FramePlan>> plan = framePlan(*asked, frames->choice);

@@ -15,6 +15,7 @@
 #include "explorer/ExplorerSession.h"
 #include "explorer/PictureRequest.h"
 #include "form/FormFields.h"
+#include "overview/FormRequest.h"
 #include "ui/ExplorerCanvas.h"
 #include "ui/ExplorerWorker.h"
 
@@ -137,6 +138,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The fields' request for `command` over the frames shown, or why there
+    // is none ("<command> needs frames: ...", or the Overview's refusal).
+    [[nodiscard]] RequestOutcome framesRequest(
+        const std::string& command, const std::optional<ExplorerPlayback>& frames) const;
     // At its first opening: no larger than the main window's screen has
     // room for, and on it, beside the main window where there is room.
     void placeOnScreen();
