@@ -4,6 +4,7 @@
 #include "explorer/ExplorerPicture.h"
 #include "explorer/ExplorerRegion.h"
 #include "frames/FramePlan.h"
+#include "overview/FormRequest.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,28 @@ ExplorerLabels explorerLabels(const ExplorerData& data, const ExplorerPicture& p
     const std::optional<ExplorerFramesShown>& frames)
 {
     return {explorerDrawingCaption(data, picture, frames), explorerAxes(data, picture, regionOffset(data))};
+}
+
+Result<std::vector<ProjectedPoint>> pictureStructureOutline(
+    const StructureChoice& choice, const ExplorerFields& fields, const ExplorerDrawing& drawing)
+{
+    const RequestOutcome field = overviewRequest(fields.form, OverviewMode::OverviewDrawOnly);
+    if (!field) {
+        return failure(field.error());
+    }
+    Result<ValueGrid> structure = loadStructureGrid(field->data, choice.inputText);
+    if (!structure) {
+        return failure(std::move(structure.error()));
+    }
+    // A region's outline is that of the structure cut as the field was.
+    if (drawing.region) {
+        structure = cropGrid(*structure, *drawing.region, field->data.options);
+    }
+    const Result<StructureOutline> outline = traceStructureOutline(*structure, choice.levels);
+    if (!outline) {
+        return failure(outline.error());
+    }
+    return projectStructureOutline(*outline, drawing.picture->view);
 }
 
 Result<ExplorerStill> drawPicture(const PictureRequest& request)
@@ -63,6 +86,14 @@ Result<ExplorerStill> drawPicture(const PictureRequest& request)
         return failure("The input has no frame " + std::to_string(request.frame->index));
     }
     ExplorerStill still;
+    if (request.structure) {
+        Result<std::vector<ProjectedPoint>> outline
+            = pictureStructureOutline(*request.structure, *request.fields, *drawn);
+        if (!outline) {
+            return failure(std::move(outline.error()));
+        }
+        still.structureOutline = std::move(*outline);
+    }
     still.labels = explorerLabels(*drawn->data, *drawn->picture, drawn->frames);
     still.drawn = std::move(*drawn);
     return still;

@@ -17,6 +17,10 @@ ExplorerScene pictureScene(const ExplorerStill& still, const PictureRequest& req
         viewing.wireframeMark = wireframePlace(data, picture, *pin);
         viewing.contourMapMark = contourMapPlace(data, picture, *pin);
     }
+    viewing.structureOutline.reserve(still.structureOutline.size());
+    for (const ProjectedPoint& point : still.structureOutline) {
+        viewing.structureOutline.push_back({point.u, point.v});
+    }
     return explorerScene(picture, still.labels, viewing);
 }
 
