@@ -143,7 +143,7 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
 render::ExplorerScene frameScene(const DrawnFrame& frame, const AnimationOptions& options)
 {
     return render::explorerScene(
-        frame.picture, frame.labels, {{}, {}, options.wireframeZoom, options.contourMapZoom});
+        frame.picture, frame.labels, {{}, {}, options.wireframeZoom, options.contourMapZoom, {}});
 }
 
 // Renders the frame and lets its lists go before the picture is encoded.

@@ -9,7 +9,7 @@ namespace kvx::render {
 
 ExplorerScene pictureScene(const ExplorerStill& still, const PictureRequest& request)
 {
-    ExplorerViewing viewing{{}, {}, request.wireframeZoom, request.contourMapZoom};
+    ExplorerViewing viewing{{}, {}, request.wireframeZoom, request.contourMapZoom, {}};
     const ExplorerData& data = *still.drawn.data;
     const ExplorerPicture& picture = *still.drawn.picture;
     if (const std::optional<GridPoint> pin
