@@ -3,8 +3,8 @@
 
 #include "explorer/ExplorerPicture.h"
 #include "explorer/ExplorerRegion.h"
+#include "explorer/PictureStructure.h"
 #include "frames/FramePlan.h"
-#include "overview/FormRequest.h"
 
 #include <memory>
 #include <string>
@@ -36,19 +36,7 @@ ExplorerLabels explorerLabels(const ExplorerData& data, const ExplorerPicture& p
 Result<std::vector<ProjectedPoint>> pictureStructureOutline(
     const StructureChoice& choice, const ExplorerFields& fields, const ExplorerDrawing& drawing)
 {
-    const RequestOutcome field = overviewRequest(fields.form, OverviewMode::OverviewDrawOnly);
-    if (!field) {
-        return failure(field.error());
-    }
-    Result<ValueGrid> structure = loadStructureGrid(field->data, choice.inputText);
-    if (!structure) {
-        return failure(std::move(structure.error()));
-    }
-    // A region's outline is that of the structure cut as the field was.
-    if (drawing.region) {
-        structure = cropGrid(*structure, *drawing.region, field->data.options);
-    }
-    const Result<StructureOutline> outline = traceStructureOutline(*structure, choice.levels);
+    const Result<StructureOutline> outline = traceStructureOn(choice, fields.form, drawing.region);
     if (!outline) {
         return failure(outline.error());
     }

@@ -72,28 +72,6 @@ void paintAxes(QPainter& painter, const ExplorerScene& scene, const ExplorerLayo
     }
 }
 
-// The outline as one path of lines in each figure: vectors in SVG and PDF.
-void paintStructureOutline(
-    QPainter& painter, const QRect& place, const UserCoordinates& coordinates, const std::vector<PlotPoint>& outline)
-{
-    QPainterPath path;
-    for (std::size_t k = 0; k + 1 < outline.size(); k += 2) {
-        path.moveTo(place.left() + coordinates.pixelX(outline[k].p, place.width()),
-            place.top() + coordinates.pixelY(-outline[k].q, place.height()));
-        path.lineTo(place.left() + coordinates.pixelX(outline[k + 1].p, place.width()),
-            place.top() + coordinates.pixelY(-outline[k + 1].q, place.height()));
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setClipRect(place);
-    QPen pen(kStructure);
-    pen.setWidthF(1.5);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.restore();
-}
-
 void paintMarks(QPainter& painter, const ExplorerScene& scene, const ExplorerLayout& layout)
 {
     if (!scene.structureOutline.empty()) {
@@ -242,6 +220,28 @@ void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const Fi
     const ExplorerAxesDrawing drawing = layOutExplorerAxes(layout, coordinates, axes, size, scale);
     paintFigureAxes(painter, drawing.wireframe);
     paintFigureAxes(painter, drawing.contourMap);
+}
+
+// The outline as one path of lines in each figure: vectors in SVG and PDF.
+void paintStructureOutline(QPainter& painter, const QRect& place, const UserCoordinates& coordinates,
+    const std::vector<PlotPoint>& outline)
+{
+    QPainterPath path;
+    for (std::size_t k = 0; k + 1 < outline.size(); k += 2) {
+        path.moveTo(place.left() + coordinates.pixelX(outline[k].p, place.width()),
+            place.top() + coordinates.pixelY(-outline[k].q, place.height()));
+        path.lineTo(place.left() + coordinates.pixelX(outline[k + 1].p, place.width()),
+            place.top() + coordinates.pixelY(-outline[k + 1].q, place.height()));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipRect(place);
+    QPen pen(kStructure);
+    pen.setWidthF(1.5);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
 }
 
 void paintExplorerMark(

@@ -117,6 +117,10 @@ struct ExplorerAxesDrawing {
 // Draws them, measured at the painter's device's scale.
 void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const FigureCoordinates& coordinates,
     const ExplorerAxes& axes, QSize size);
+// The structure's outline, two plot points a segment, as one path of
+// orange lines in a figure.
+void paintStructureOutline(QPainter& painter, const QRect& place, const UserCoordinates& coordinates,
+    const std::vector<PlotPoint>& outline);
 // The pin: a small red ring with a dot, at a plot point of a figure.
 void paintExplorerMark(
     QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at);

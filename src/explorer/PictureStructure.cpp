@@ -1,0 +1,46 @@
+// The structure's outline on the grid a picture shows.
+#include "explorer/PictureStructure.h"
+
+#include "explorer/ExplorerData.h"
+#include "overview/FormRequest.h"
+
+#include <cstdio>
+
+namespace kvx {
+
+Result<StructureOutline> traceStructureOn(
+    const StructureChoice& choice, const FormModel& form, const std::optional<GridRegion>& region)
+{
+    const RequestOutcome field = overviewRequest(form, OverviewMode::OverviewDrawOnly);
+    if (!field) {
+        return failure(field.error());
+    }
+    Result<ValueGrid> structure = loadStructureGrid(field->data, choice.inputText);
+    if (!structure) {
+        return failure(std::move(structure.error()));
+    }
+    // A region's outline is that of the structure cut as the field was.
+    if (region) {
+        structure = cropGrid(*structure, *region, field->data.options);
+    }
+    return traceStructureOutline(*structure, choice.levels);
+}
+
+std::string structureKey(
+    const StructureChoice& choice, const FormModel& form, const std::optional<GridRegion>& region)
+{
+    std::string key = choice.inputText + '\x1f';
+    for (const double level : choice.levels) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g,", level);
+        key += text;
+    }
+    key += '\x1f' + explorerDataKey(form) + '\x1f';
+    if (region) {
+        key += std::to_string(region->firstI) + ':' + std::to_string(region->lastI) + ','
+            + std::to_string(region->firstJ) + ':' + std::to_string(region->lastJ);
+    }
+    return key;
+}
+
+} // namespace kvx
