@@ -75,7 +75,8 @@ Result<void> checkFileNames(const BatchOptions& options)
         return failure("--structure needs --explorer-image: it is drawn on the Explorer's picture");
     }
     if (options.structure && options.hasFrames()) {
-        return failure("--structure is drawn on the Explorer image of one field, not with --frames or --phases");
+        return failure(
+            "--structure is drawn on the Explorer image of one field, not with --frames or --phases");
     }
     if (options.profileCsv) {
         return checkFrameName("--profile-csv", *options.profileCsv, options.hasFrames(), "profile-%04d.csv");

@@ -45,8 +45,7 @@ StructureOutline boundaries(const ValueGrid& grid)
         const double x = (grid.X[i] + grid.X[i + 1]) / 2.0;
         for (std::size_t j = 1; j <= countJ; ++j) {
             if (grid.Z(i, j) != grid.Z(i + 1, j)) {
-                outline.segments.push_back(
-                    {{x, cellLow(grid.Y, j)}, {x, cellHigh(grid.Y, j, countJ)}});
+                outline.segments.push_back({{x, cellLow(grid.Y, j)}, {x, cellHigh(grid.Y, j, countJ)}});
             }
         }
     }
@@ -54,8 +53,7 @@ StructureOutline boundaries(const ValueGrid& grid)
         const double y = (grid.Y[j] + grid.Y[j + 1]) / 2.0;
         for (std::size_t i = 1; i <= countI; ++i) {
             if (grid.Z(i, j) != grid.Z(i, j + 1)) {
-                outline.segments.push_back(
-                    {{cellLow(grid.X, i), y}, {cellHigh(grid.X, i, countI), y}});
+                outline.segments.push_back({{cellLow(grid.X, i), y}, {cellHigh(grid.X, i, countI), y}});
             }
         }
     }
@@ -118,7 +116,8 @@ Result<ValueGrid> loadStructureGrid(const GridRequest& field, const std::string&
     if (*plane && ((*plane)->plane.countI != dataX || (*plane)->plane.countJ != dataY)) {
         return failure("The structure " + (*plane)->name + " is "
             + sizeText((*plane)->plane.countI, (*plane)->plane.countJ) + ", but the field "
-            + field.source.path + " is " + sizeText(dataX, dataY) + "; the structure takes the field's shape");
+            + field.source.path + " is " + sizeText(dataX, dataY)
+            + "; the structure takes the field's shape");
     }
     FieldSource source = field.source;
     source.path = inputText;
@@ -146,7 +145,8 @@ Result<StructureOutline> traceStructureOutline(const ValueGrid& structure, const
     return boundaries(structure);
 }
 
-std::vector<ProjectedPoint> projectStructureOutline(const StructureOutline& outline, const GridProjection& view)
+std::vector<ProjectedPoint> projectStructureOutline(
+    const StructureOutline& outline, const GridProjection& view)
 {
     std::vector<ProjectedPoint> points;
     points.reserve(outline.segments.size() * 2);
@@ -168,7 +168,8 @@ Result<std::vector<double>> parseStructureLevels(const std::string& text)
         item.erase(item.find_last_not_of(" \t") + 1);
         double value = 0.0;
         const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
-        if (item.empty() || error != std::errc() || end != item.data() + item.size() || !std::isfinite(value)) {
+        if (item.empty() || error != std::errc() || end != item.data() + item.size()
+            || !std::isfinite(value)) {
             return failure("The structure's level \"" + item + "\" is not a number");
         }
         levels.push_back(value);

@@ -77,7 +77,8 @@ void paintMarks(QPainter& painter, const ExplorerScene& scene, const ExplorerLay
     if (!scene.structureOutline.empty()) {
         if (scene.wireframe != nullptr) {
             paintStructureOutline(painter, layout.wireframe,
-                zoomedCoordinates(scene.wireframe->coordinates(), scene.wireframeZoom), scene.structureOutline);
+                zoomedCoordinates(scene.wireframe->coordinates(), scene.wireframeZoom),
+                scene.structureOutline);
         }
         if (scene.contourMap != nullptr) {
             paintStructureOutline(painter, layout.contourMap,

@@ -197,7 +197,8 @@ TEST_F(BatchExplorerImageTest, TheStructureIsOutlinedOnThePictureAsVectorPaths)
     folder.write("narrow.npy", structureNpy(60, 61));
     const std::string common = "--draw-only --size 320x160 --map colour ";
     const BatchRun plain = run(common + "--explorer-image out/plain.png gaussian-2fig.kvx");
-    const BatchRun outlined = run(common + "--structure eps.npy --explorer-image out/eps.png gaussian-2fig.kvx");
+    const BatchRun outlined
+        = run(common + "--structure eps.npy --explorer-image out/eps.png gaussian-2fig.kvx");
     ASSERT_EQ(plain.status, 0) << plain.err;
     ASSERT_EQ(outlined.status, 0) << outlined.err;
     EXPECT_NE(read("out/plain.png"), read("out/eps.png"));
@@ -215,12 +216,14 @@ TEST_F(BatchExplorerImageTest, TheStructureIsOutlinedOnThePictureAsVectorPaths)
     ASSERT_EQ(plainSvg.status, 0) << plainSvg.err;
     const std::regex orangePath(R"(<g [^>]*stroke="#ff8000"[^>]*>\s*<path)");
     const std::string text = read("out/eps.svg");
-    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), orangePath), std::sregex_iterator()), 2)
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), orangePath), std::sregex_iterator()), 2)
         << text.substr(0, 4000);
     EXPECT_EQ(read("out/plain.svg").find("#ff8000"), std::string::npos);
 
     // Another shape is refused naming both; nothing is written.
-    const BatchRun wrong = run(common + "--structure narrow.npy --explorer-image out/n.png gaussian-2fig.kvx");
+    const BatchRun wrong
+        = run(common + "--structure narrow.npy --explorer-image out/n.png gaussian-2fig.kvx");
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(std::count(wrong.err.begin(), wrong.err.end(), '\n'), 1) << wrong.err;
     EXPECT_NE(wrong.err.find("60 × 61"), std::string::npos) << wrong.err;
@@ -256,7 +259,8 @@ TEST_F(BatchExplorerImageTest, MistakesAreUsageErrorsBeforeTheRun)
             "or none"},
         {"--limits symmetric", "kovane-batch: --limits needs --explorer-image, --animation or --scan-scale"},
         {"--structure eps.npy", "kovane-batch: --structure needs --explorer-image"},
-        {"--structure-levels 1,2 --explorer-image out/e.png", "kovane-batch: --structure-levels needs --structure"},
+        {"--structure-levels 1,2 --explorer-image out/e.png",
+            "kovane-batch: --structure-levels needs --structure"},
         {"--structure eps.npy --structure-levels 1,x --explorer-image out/e.png",
             "kovane-batch: --structure-levels: The structure's level \"x\" is not a number"},
         {"--structure eps.npy --frames all --explorer-image out/e-%d.png",

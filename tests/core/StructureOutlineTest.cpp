@@ -59,9 +59,9 @@ TEST(StructureOutline, EveryBoundaryBetweenValuesIsTheEdgeTheirCellsShare)
     } cases[] = {
         {"a block of a second material inside the first",
             {{1, 1, 1, 1}, {1, 4, 4, 1}, {1, 4, 4, 1}, {1, 1, 1, 1}}, 1,
-            {seg(0.5, 0.5, 0.5, 1.5), seg(0.5, 1.5, 0.5, 2.5), seg(2.5, 0.5, 2.5, 1.5), seg(2.5, 1.5, 2.5, 2.5),
-                seg(0.5, 0.5, 1.5, 0.5), seg(1.5, 0.5, 2.5, 0.5), seg(0.5, 2.5, 1.5, 2.5),
-                seg(1.5, 2.5, 2.5, 2.5)}},
+            {seg(0.5, 0.5, 0.5, 1.5), seg(0.5, 1.5, 0.5, 2.5), seg(2.5, 0.5, 2.5, 1.5),
+                seg(2.5, 1.5, 2.5, 2.5), seg(0.5, 0.5, 1.5, 0.5), seg(1.5, 0.5, 2.5, 0.5),
+                seg(0.5, 2.5, 1.5, 2.5), seg(1.5, 2.5, 2.5, 2.5)}},
         {"a boundary reaching the grid's edge stops there", {{1, 1}, {2, 2}, {2, 2}}, 1,
             {seg(0.5, 0, 0.5, 0.5), seg(0.5, 0.5, 0.5, 1)}},
         {"three values meeting at a point", {{1, 1}, {2, 3}}, 1,
@@ -110,8 +110,8 @@ TEST(StructureOutline, TheOutlineFollowsARegion)
     const Result<StructureOutline> outline = traceStructureOutline(region, {});
     ASSERT_TRUE(outline) << outline.error();
     EXPECT_EQ(outline->segments,
-        (std::vector{seg(0.5, 0.5, 0.5, 1.5), seg(0.5, 1.5, 0.5, 2), seg(0.5, 0.5, 1.5, 0.5),
-            seg(1.5, 0.5, 2, 0.5)}));
+        (std::vector{
+            seg(0.5, 0.5, 0.5, 1.5), seg(0.5, 1.5, 0.5, 2), seg(0.5, 0.5, 1.5, 0.5), seg(1.5, 0.5, 2, 0.5)}));
 }
 
 // The field's request for a plane of Data X × Data Y points.
