@@ -71,12 +71,13 @@ Result<void> checkFileNames(const BatchOptions& options)
     if (!options.structureLevels.empty() && !options.structure) {
         return failure("--structure-levels needs --structure");
     }
-    if (options.structure && !options.explorerImage) {
-        return failure("--structure needs --explorer-image: it is drawn on the Explorer's picture");
-    }
-    if (options.structure && options.hasFrames()) {
+    if (options.structure && !options.explorerImage && !options.animation) {
         return failure(
-            "--structure is drawn on the Explorer image of one field, not with --frames or --phases");
+            "--structure needs --explorer-image or --animation: it is drawn on the Explorer's picture");
+    }
+    if (options.structure && options.explorerImage && options.hasFrames()) {
+        return failure("--structure is drawn on --animation with --frames or --phases, not on each frame's "
+                       "--explorer-image");
     }
     if (options.profileCsv) {
         return checkFrameName("--profile-csv", *options.profileCsv, options.hasFrames(), "profile-%04d.csv");

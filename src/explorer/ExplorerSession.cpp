@@ -376,15 +376,15 @@ void ExplorerSession::showStructure(ExplorerChange& change)
         if (!traced) {
             m_structure.reset();
             m_structureKey.clear();
-            m_structureTraced = {};
+            m_structureTraced.reset();
             m_message = traced.error();
             change.status = m_message;
             return;
         }
-        m_structureTraced = std::move(*traced);
+        m_structureTraced = std::make_shared<const StructureOutline>(std::move(*traced));
         m_structureKey = std::move(key);
     }
-    m_structureOutline = projectStructureOutline(m_structureTraced, m_picture->view);
+    m_structureOutline = projectStructureOutline(*m_structureTraced, m_picture->view);
 }
 
 std::uint64_t ExplorerSession::frameCount() const

@@ -164,6 +164,12 @@ public:
     // The structure's outline on the ground plane of the picture shown, two
     // points a segment; empty without a structure.
     [[nodiscard]] const std::vector<ProjectedPoint>& structureOutline() const { return m_structureOutline; }
+    // The outline as traced on the data shown (their region's), for an
+    // animation of their frames; none without a structure.
+    [[nodiscard]] std::shared_ptr<const StructureOutline> structureTraced() const
+    {
+        return m_structure ? m_structureTraced : nullptr;
+    }
     [[nodiscard]] const std::optional<ExplorerFramesShown>& frames() const { return m_frames; }
     [[nodiscard]] const std::optional<FrameAsk>& frameAsk() const { return m_frameAsk; }
     [[nodiscard]] bool playing() const { return m_playing; }
@@ -212,7 +218,7 @@ private:
     // m_structureKey, and that outline on the picture shown.
     std::optional<StructureChoice> m_structure;
     std::string m_structureKey;
-    StructureOutline m_structureTraced;
+    std::shared_ptr<const StructureOutline> m_structureTraced;
     std::vector<ProjectedPoint> m_structureOutline;
     std::optional<ExplorerFramesShown> m_frames; // of the newest picture
     std::optional<FrameAsk> m_frameAsk;

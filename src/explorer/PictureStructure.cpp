@@ -3,6 +3,7 @@
 
 #include "explorer/ExplorerData.h"
 #include "overview/FormRequest.h"
+#include "overview/GridLoading.h"
 
 #include <cstdio>
 
@@ -15,13 +16,19 @@ Result<StructureOutline> traceStructureOn(
     if (!field) {
         return failure(field.error());
     }
-    Result<ValueGrid> structure = loadStructureGrid(field->data, choice.inputText);
+    return traceStructureFor(choice, field->data, region);
+}
+
+Result<StructureOutline> traceStructureFor(
+    const StructureChoice& choice, const GridRequest& field, const std::optional<GridRegion>& region)
+{
+    Result<ValueGrid> structure = loadStructureGrid(field, choice.inputText);
     if (!structure) {
         return failure(std::move(structure.error()));
     }
     // A region's outline is that of the structure cut as the field was.
     if (region) {
-        structure = cropGrid(*structure, *region, field->data.options);
+        structure = cropGrid(*structure, *region, field.options);
     }
     return traceStructureOutline(*structure, choice.levels);
 }

@@ -24,7 +24,7 @@ const QColor kMark(220, 0, 0);
 // The structure's outline: a strong orange, far from the contour lines'
 // magenta, green and blue, from viridis and grey, and darker and yellower
 // than the red end of coolwarm, so it reads over lines and colours alike.
-const QColor kStructure(255, 128, 0);
+const QColor kStructure = QColor::fromRgb(kStructureInk);
 constexpr int kMargin = 6;
 constexpr double kMarkRadius = 4.5;
 // Two lines of the small Gothic font (12 pixels), a little apart.

@@ -117,6 +117,8 @@ struct ExplorerAxesDrawing {
 // Draws them, measured at the painter's device's scale.
 void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const FigureCoordinates& coordinates,
     const ExplorerAxes& axes, QSize size);
+// The structure outline's colour (0xRRGGBB).
+inline constexpr std::uint32_t kStructureInk = 0xff8000;
 // The structure's outline, two plot points a segment, as one path of
 // orange lines in a figure.
 void paintStructureOutline(QPainter& painter, const QRect& place, const UserCoordinates& coordinates,

@@ -711,6 +711,7 @@ void ExplorerWindow::saveAnimation()
     }
     ask.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
     ask.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
+    ask.structure = m_session.structureTraced();
     kvx::ui::saveAnimation(*this, ask, m_chooser(), status);
 }
 

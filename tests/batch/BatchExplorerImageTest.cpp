@@ -258,13 +258,13 @@ TEST_F(BatchExplorerImageTest, MistakesAreUsageErrorsBeforeTheRun)
             "kovane-batch: --limits: Limits \"wide\" are not LOW:HIGH, symmetric, a percentile such as 99.5% "
             "or none"},
         {"--limits symmetric", "kovane-batch: --limits needs --explorer-image, --animation or --scan-scale"},
-        {"--structure eps.npy", "kovane-batch: --structure needs --explorer-image"},
+        {"--structure eps.npy", "kovane-batch: --structure needs --explorer-image or --animation"},
         {"--structure-levels 1,2 --explorer-image out/e.png",
             "kovane-batch: --structure-levels needs --structure"},
         {"--structure eps.npy --structure-levels 1,x --explorer-image out/e.png",
             "kovane-batch: --structure-levels: The structure's level \"x\" is not a number"},
         {"--structure eps.npy --frames all --explorer-image out/e-%d.png",
-            "kovane-batch: --structure is drawn on the Explorer image of one field"},
+            "kovane-batch: --structure is drawn on --animation with --frames or --phases"},
         {"--explorer-image out/e-%d.png",
             "kovane-batch: --explorer-image out/e-%d.png holds a frame number; number frames with --frames "
             "or "
