@@ -3,6 +3,7 @@
 
 #include "data/FrameRange.h"
 #include "explorer/ExplorerColour.h"
+#include "explorer/StructureOutline.h"
 #include "explorer/ValueLimits.h"
 #include "figures/ColourMap.h"
 #include "frames/FrameShard.h"
@@ -287,6 +288,22 @@ Result<void> takeTraceCsv(const GivenValues& given, BatchOptions& options)
     return {};
 }
 
+Result<void> takeStructure(const GivenValues& given, BatchOptions& options)
+{
+    options.structure = given.values.front();
+    return {};
+}
+
+Result<void> takeStructureLevels(const GivenValues& given, BatchOptions& options)
+{
+    Result<std::vector<double>> levels = parseStructureLevels(given.values.front());
+    if (!levels) {
+        return failure("--structure-levels: " + levels.error());
+    }
+    options.structureLevels = std::move(*levels);
+    return {};
+}
+
 Result<void> takeScanScale(const GivenValues& given, BatchOptions& options)
 {
     options.scanScale = given.values.front();
@@ -435,6 +452,21 @@ const OptionRow kRows[] = {
                 "included, numbered from 1 as the Explorer's probe\n"
                 "reads them), as a region boxed on its map",
         .take = takeRegion},
+    {.name = "--structure",
+        .argument = "INPUT",
+        .takes = OneValue,
+        .help = "outline a structure over the Explorer's picture: INPUT\n"
+                "is read as the input file is (an HDF5 dataset with its\n"
+                "slice and crop, a NumPy array, a text data file), on\n"
+                "the same points, and its boundaries between values are\n"
+                "drawn in orange on the map and the wireframe's ground",
+        .take = takeStructure},
+    {.name = "--structure-levels",
+        .argument = "L1,L2,...",
+        .takes = OneValue,
+        .help = "outline the structure at these values instead: needed\n"
+                "when it holds more than 64 distinct values",
+        .take = takeStructureLevels},
     {.name = "--map",
         .argument = "M",
         .takes = OneValue,

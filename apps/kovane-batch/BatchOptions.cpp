@@ -68,6 +68,17 @@ Result<void> checkFileNames(const BatchOptions& options)
     if (options.trace && !options.hasFrames()) {
         return failure("--trace needs --frames or --phases");
     }
+    if (!options.structureLevels.empty() && !options.structure) {
+        return failure("--structure-levels needs --structure");
+    }
+    if (options.structure && !options.explorerImage && !options.animation) {
+        return failure(
+            "--structure needs --explorer-image or --animation: it is drawn on the Explorer's picture");
+    }
+    if (options.structure && options.explorerImage && options.hasFrames()) {
+        return failure("--structure is drawn on --animation with --frames or --phases, not on each frame's "
+                       "--explorer-image");
+    }
     if (options.profileCsv) {
         return checkFrameName("--profile-csv", *options.profileCsv, options.hasFrames(), "profile-%04d.csv");
     }
@@ -209,6 +220,7 @@ std::string batchUsage()
                      [--explorer-image FILE] [--size WxH] [--region I0:I1,J0:J1]
                      [--map lines|colour|both] [--colormap NAME] [--colour-wireframe]
                      [--square-cells] [--limits LOW:HIGH|symmetric|P%|none]
+                     [--structure INPUT [--structure-levels L1,L2,...]]
                      [--profile X0,Y0,X1,Y1 --profile-csv FILE] [--trace X,Y --trace-csv FILE]
                      [--scan-scale FILE | --scale FILE...] [--shard K/N|slurm]
                      PARAMETER_FILE

@@ -48,6 +48,10 @@ struct BatchOptions {
     std::optional<GridRegion> region;
     // The cells in the proportions of Scale X and Y, or square.
     bool equalAspect = true;
+    // The structure outlined on the Explorer's picture, and the levels of
+    // its outline (none: every boundary between its values).
+    std::optional<std::string> structure;
+    std::vector<double> structureLevels;
     // A split run: this task's block of the frames ("K/N" or "slurm"), the
     // series' scale from files instead of a pass (one of all frames, or the
     // parts of a split scan), or only that pass, its scale written to a file.

@@ -23,6 +23,9 @@ PictureRequest explorerPictureRequest(const BatchOptions& options, const FormMod
     if (options.region) {
         request.regions.push_back(*options.region);
     }
+    if (options.structure) {
+        request.structure = StructureChoice{*options.structure, options.structureLevels};
+    }
     request.size = {options.animationWidth, options.animationHeight};
     return request;
 }

@@ -13,6 +13,7 @@
 #include "commands/FormCommands.h"
 #include "commands/ParameterFile.h"
 #include "data/LoadFieldData.h"
+#include "explorer/PictureStructure.h"
 #include "explorer/PointTrace.h"
 #include "export/TemporaryFiles.h"
 #include "figures/ListedFigureWindows.h"
@@ -222,7 +223,7 @@ private:
 
 // What the options ask of each frame and of the frames together.
 animation::FramePictures framePictures(const batch::BatchOptions& options, const OverviewRequest& oneFrame,
-    const std::optional<ProfileAsk>& profile)
+    const std::optional<ProfileAsk>& profile, std::shared_ptr<const StructureOutline> structure)
 {
     animation::FramePictures ask;
     const bool explorerPictures = options.animation || options.explorerImage;
@@ -244,6 +245,7 @@ animation::FramePictures framePictures(const batch::BatchOptions& options, const
         animation.colour = options.colour;
         animation.region = options.region;
         animation.equalAspect = options.equalAspect;
+        animation.structure = std::move(structure);
         ask.animation = animation;
     }
     return ask;
@@ -298,7 +300,18 @@ int runFrames(const batch::BatchOptions& options, const OverviewRequest& oneFram
         std::cout << *options.scanScale << '\n';
         return 0;
     }
-    animation::FramePictures ask = framePictures(options, oneFrame, profile);
+    // The structure is traced once, on the first frame's grid, for all frames.
+    std::shared_ptr<const StructureOutline> structure;
+    if (options.structure && options.animation) {
+        Result<StructureOutline> traced = traceStructureFor(
+            StructureChoice{*options.structure, options.structureLevels}, oneFrame.data, options.region);
+        if (!traced) {
+            std::cerr << oneLine(traced.error()) << '\n';
+            return kFailure;
+        }
+        structure = std::make_shared<const StructureOutline>(std::move(*traced));
+    }
+    animation::FramePictures ask = framePictures(options, oneFrame, profile, std::move(structure));
     Result<TaskFrames> task = batch::taskFrames(options, std::move(*frames), ask.images || ask.animation);
     if (!task) {
         std::cerr << oneLine(task.error()) << '\n';

@@ -23,6 +23,7 @@ namespace {
 struct DrawnFrame {
     ExplorerPicture picture;
     ExplorerLabels labels;
+    std::vector<PlotPoint> structureOutline;
 };
 
 // The frames the options pick, as places in the plan, or why they cannot be.
@@ -117,6 +118,11 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
     }
     auto frame = std::make_unique<DrawnFrame>();
     frame->picture = drawExplorerPicture(*grid, settings, *coordinates, std::move(colour));
+    if (options.structure) {
+        for (const ProjectedPoint& point : projectStructureOutline(*options.structure, frame->picture.view)) {
+            frame->structureOutline.push_back({point.u, point.v});
+        }
+    }
     // What the caption and the axes tell of the data, without the parts
     // kept for the probe: the grid's extent and its extremes.
     ExplorerData data;
@@ -142,8 +148,8 @@ Result<std::unique_ptr<DrawnFrame>> drawFrame(const FramePlan& plan, std::uint64
 // What is rendered of the frame; it points into the frame.
 render::ExplorerScene frameScene(const DrawnFrame& frame, const AnimationOptions& options)
 {
-    return render::explorerScene(
-        frame.picture, frame.labels, {{}, {}, options.wireframeZoom, options.contourMapZoom});
+    return render::explorerScene(frame.picture, frame.labels,
+        {{}, {}, options.wireframeZoom, options.contourMapZoom, frame.structureOutline});
 }
 
 // Renders the frame and lets its lists go before the picture is encoded.
@@ -178,6 +184,9 @@ VideoSettings animationSettings(const AnimationOptions& options)
     settings.height = options.size.height();
     settings.framesPerSecond = options.framesPerSecond;
     settings.inks = render::explorerInks();
+    if (options.structure) {
+        settings.inks.push_back(render::kStructureInk);
+    }
     if (options.colour.any()) {
         // Every fourth colour of each map: room for them all, no blends.
         for (const ColourMapName map :

@@ -5,6 +5,7 @@
 
 #include "explorer/ExplorerColour.h"
 #include "explorer/ExplorerRegion.h"
+#include "explorer/StructureOutline.h"
 #include "figures/FigureZoom.h"
 #include "frames/FramePlan.h"
 #include "overview/WireframeAndMap.h"
@@ -41,6 +42,9 @@ struct AnimationOptions {
     std::optional<GridRegion> region;
     FigureZoom wireframeZoom;
     FigureZoom contourMapZoom;
+    // The structure's outline on each frame's grid (its region's), traced
+    // once for all frames; none: no outline.
+    std::shared_ptr<const StructureOutline> structure;
 };
 
 // What is being done: the pass that finds the frames' range, then the frames.

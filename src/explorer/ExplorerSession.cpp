@@ -1,6 +1,7 @@
 // The Explorer's state and the rules its events follow.
 #include "explorer/ExplorerSession.h"
 
+#include "explorer/PictureStructure.h"
 #include "form/FormModel.h"
 #include "overview/StepOptions.h"
 
@@ -346,6 +347,45 @@ ExplorerChange ExplorerSession::chooseLimits(const ValueLimits& limits)
     return chooseColour(choice);
 }
 
+ExplorerChange ExplorerSession::chooseStructure(std::optional<StructureChoice> choice)
+{
+    ExplorerChange change;
+    m_structure = std::move(choice);
+    m_structureKey.clear();
+    showStructure(change);
+    return change;
+}
+
+// Traced once for the data's fields and region, projected for each picture.
+void ExplorerSession::showStructure(ExplorerChange& change)
+{
+    change.marks = true;
+    m_structureOutline.clear();
+    if (!m_structure || !m_data || !m_picture) {
+        return;
+    }
+    std::optional<GridRegion> region;
+    if (m_data->whole) {
+        region = GridRegion{m_data->firstI, m_data->firstI + m_data->grid.CountX - 1, m_data->firstJ,
+            m_data->firstJ + m_data->grid.CountY - 1};
+    }
+    std::string key = structureKey(*m_structure, m_form, region);
+    if (key != m_structureKey) {
+        Result<StructureOutline> traced = traceStructureOn(*m_structure, m_form, region);
+        if (!traced) {
+            m_structure.reset();
+            m_structureKey.clear();
+            m_structureTraced.reset();
+            m_message = traced.error();
+            change.status = m_message;
+            return;
+        }
+        m_structureTraced = std::make_shared<const StructureOutline>(std::move(*traced));
+        m_structureKey = std::move(key);
+    }
+    m_structureOutline = projectStructureOutline(*m_structureTraced, m_picture->view);
+}
+
 std::uint64_t ExplorerSession::frameCount() const
 {
     return m_frames ? m_frames->sources[m_frames->selection.source].count : 0;
@@ -542,6 +582,7 @@ ExplorerChange ExplorerSession::receive(const ExplorerArrival& arrival)
     change.picture = true;
     showAxisProblem(change, m_picture->settings.axes.problem);
     change.marks = true;
+    showStructure(change);
     // The profile follows frames, regions and the view.
     showProfile(change);
     if (anotherFrame && m_pin) {

@@ -13,6 +13,7 @@
 #include "explorer/ExplorerProfile.h"
 #include "explorer/ExplorerRegion.h"
 #include "explorer/PointTrace.h"
+#include "explorer/StructureOutline.h"
 #include "view3d/ProjectionOptions.h"
 
 #include <cstdint>
@@ -111,6 +112,10 @@ public:
     ExplorerChange chooseEqualAspect(bool equal);
     // The colour choice with other limits of its colours and heights.
     ExplorerChange chooseLimits(const ValueLimits& limits);
+    // The structure outlined over every picture (none: no outline); one
+    // that cannot be outlined on the grid shown is refused in the status
+    // line, and none is kept.
+    ExplorerChange chooseStructure(std::optional<StructureChoice> choice);
 
     // Frames: shown at k (kept within the source), stepped, played.
     ExplorerChange showFrame(std::uint64_t k);
@@ -155,6 +160,16 @@ public:
     [[nodiscard]] const std::optional<PointTrace>& trace() const { return m_trace; }
     [[nodiscard]] const ColourChoice& colour() const { return m_colour; }
     [[nodiscard]] bool equalAspect() const { return m_equalAspect; }
+    [[nodiscard]] const std::optional<StructureChoice>& structure() const { return m_structure; }
+    // The structure's outline on the ground plane of the picture shown, two
+    // points a segment; empty without a structure.
+    [[nodiscard]] const std::vector<ProjectedPoint>& structureOutline() const { return m_structureOutline; }
+    // The outline as traced on the data shown (their region's), for an
+    // animation of their frames; none without a structure.
+    [[nodiscard]] std::shared_ptr<const StructureOutline> structureTraced() const
+    {
+        return m_structure ? m_structureTraced : nullptr;
+    }
     [[nodiscard]] const std::optional<ExplorerFramesShown>& frames() const { return m_frames; }
     [[nodiscard]] const std::optional<FrameAsk>& frameAsk() const { return m_frameAsk; }
     [[nodiscard]] bool playing() const { return m_playing; }
@@ -173,6 +188,7 @@ private:
     void takeFrames(ExplorerChange& change, const ExplorerArrival& arrival);
     void showProfile(ExplorerChange& change);
     void showAxisProblem(ExplorerChange& change, const std::string& problem);
+    void showStructure(ExplorerChange& change);
 
     const FormModel& m_form;
     bool m_open = false;
@@ -200,6 +216,12 @@ private:
     std::optional<PointTrace> m_trace; // of the pinned point
     ColourChoice m_colour;
     bool m_equalAspect = true;
+    // The structure, its outline traced once for the data and region of
+    // m_structureKey, and that outline on the picture shown.
+    std::optional<StructureChoice> m_structure;
+    std::string m_structureKey;
+    std::shared_ptr<const StructureOutline> m_structureTraced;
+    std::vector<ProjectedPoint> m_structureOutline;
     std::optional<ExplorerFramesShown> m_frames; // of the newest picture
     std::optional<FrameAsk> m_frameAsk;
     bool m_playing = false;

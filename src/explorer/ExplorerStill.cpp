@@ -3,6 +3,7 @@
 
 #include "explorer/ExplorerPicture.h"
 #include "explorer/ExplorerRegion.h"
+#include "explorer/PictureStructure.h"
 #include "frames/FramePlan.h"
 
 #include <memory>
@@ -30,6 +31,16 @@ ExplorerLabels explorerLabels(const ExplorerData& data, const ExplorerPicture& p
     const std::optional<ExplorerFramesShown>& frames)
 {
     return {explorerDrawingCaption(data, picture, frames), explorerAxes(data, picture, regionOffset(data))};
+}
+
+Result<std::vector<ProjectedPoint>> pictureStructureOutline(
+    const StructureChoice& choice, const ExplorerFields& fields, const ExplorerDrawing& drawing)
+{
+    const Result<StructureOutline> outline = traceStructureOn(choice, fields.form, drawing.region);
+    if (!outline) {
+        return failure(outline.error());
+    }
+    return projectStructureOutline(*outline, drawing.picture->view);
 }
 
 Result<ExplorerStill> drawPicture(const PictureRequest& request)
@@ -63,6 +74,14 @@ Result<ExplorerStill> drawPicture(const PictureRequest& request)
         return failure("The input has no frame " + std::to_string(request.frame->index));
     }
     ExplorerStill still;
+    if (request.structure) {
+        Result<std::vector<ProjectedPoint>> outline
+            = pictureStructureOutline(*request.structure, *request.fields, *drawn);
+        if (!outline) {
+            return failure(std::move(outline.error()));
+        }
+        still.structureOutline = std::move(*outline);
+    }
     still.labels = explorerLabels(*drawn->data, *drawn->picture, drawn->frames);
     still.drawn = std::move(*drawn);
     return still;

@@ -7,6 +7,7 @@
 #include "explorer/ExplorerDrawer.h"
 #include "explorer/ExplorerFrames.h"
 #include "explorer/ExplorerRegion.h"
+#include "explorer/StructureOutline.h"
 #include "figures/FigureZoom.h"
 #include "grid/GridPoint.h"
 #include "view3d/ProjectionOptions.h"
@@ -41,6 +42,9 @@ struct PictureRequest {
     std::vector<GridRegion> regions;
     // The pinned point, numbered as the whole grid, marked in both figures.
     std::optional<GridPoint> pin;
+    // The structure outlined on the map and the wireframe's ground plane,
+    // the same for every frame; none: no outline.
+    std::optional<StructureChoice> structure;
     FigureZoom wireframeZoom;
     FigureZoom contourMapZoom;
     PictureSize size;

@@ -9,6 +9,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,10 @@ namespace {
 const QColor kGround(192, 192, 192);
 const QColor kFrame(128, 128, 128);
 const QColor kMark(220, 0, 0);
+// The structure's outline: a strong orange, far from the contour lines'
+// magenta, green and blue, from viridis and grey, and darker and yellower
+// than the red end of coolwarm, so it reads over lines and colours alike.
+const QColor kStructure = QColor::fromRgb(kStructureInk);
 constexpr int kMargin = 6;
 constexpr double kMarkRadius = 4.5;
 // Two lines of the small Gothic font (12 pixels), a little apart.
@@ -69,6 +74,18 @@ void paintAxes(QPainter& painter, const ExplorerScene& scene, const ExplorerLayo
 
 void paintMarks(QPainter& painter, const ExplorerScene& scene, const ExplorerLayout& layout)
 {
+    if (!scene.structureOutline.empty()) {
+        if (scene.wireframe != nullptr) {
+            paintStructureOutline(painter, layout.wireframe,
+                zoomedCoordinates(scene.wireframe->coordinates(), scene.wireframeZoom),
+                scene.structureOutline);
+        }
+        if (scene.contourMap != nullptr) {
+            paintStructureOutline(painter, layout.contourMap,
+                zoomedCoordinates(scene.contourMap->coordinates(), scene.contourMapZoom),
+                scene.structureOutline);
+        }
+    }
     if (scene.wireframe != nullptr && scene.wireframeMark) {
         paintExplorerMark(painter, layout.wireframe,
             zoomedCoordinates(scene.wireframe->coordinates(), scene.wireframeZoom), *scene.wireframeMark);
@@ -206,6 +223,28 @@ void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const Fi
     paintFigureAxes(painter, drawing.contourMap);
 }
 
+// The outline as one path of lines in each figure: vectors in SVG and PDF.
+void paintStructureOutline(QPainter& painter, const QRect& place, const UserCoordinates& coordinates,
+    const std::vector<PlotPoint>& outline)
+{
+    QPainterPath path;
+    for (std::size_t k = 0; k + 1 < outline.size(); k += 2) {
+        path.moveTo(place.left() + coordinates.pixelX(outline[k].p, place.width()),
+            place.top() + coordinates.pixelY(-outline[k].q, place.height()));
+        path.lineTo(place.left() + coordinates.pixelX(outline[k + 1].p, place.width()),
+            place.top() + coordinates.pixelY(-outline[k + 1].q, place.height()));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setClipRect(place);
+    QPen pen(kStructure);
+    pen.setWidthF(1.5);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
+}
+
 void paintExplorerMark(
     QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at)
 {
@@ -302,6 +341,7 @@ ExplorerScene explorerScene(
     scene.contourMap = &picture.contourMap->list();
     scene.wireframeMark = viewing.wireframeMark;
     scene.contourMapMark = viewing.contourMapMark;
+    scene.structureOutline = viewing.structureOutline;
     for (const std::string& line : labels.caption) {
         scene.caption << QString::fromStdString(line);
     }

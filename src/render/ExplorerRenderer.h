@@ -35,6 +35,9 @@ struct ExplorerScene {
     // The pinned point, in plot coordinates (q pointing up), in each figure.
     std::optional<PlotPoint> wireframeMark;
     std::optional<PlotPoint> contourMapMark;
+    // The structure's outline on the ground plane, two points a segment, in
+    // plot coordinates (q pointing up): the same in both figures.
+    std::vector<PlotPoint> structureOutline;
     // The lines under the figures: the data and the view they show.
     QStringList caption;
     // The picture's colour: the map's image and the colour bar; none for lines only.
@@ -52,6 +55,7 @@ struct ExplorerViewing {
     std::optional<PlotPoint> contourMapMark;
     FigureZoom wireframeZoom;
     FigureZoom contourMapZoom;
+    std::vector<PlotPoint> structureOutline;
 };
 
 // The scene of a picture and its labels as viewed: the one way a scene is
@@ -113,6 +117,12 @@ struct ExplorerAxesDrawing {
 // Draws them, measured at the painter's device's scale.
 void paintExplorerAxes(QPainter& painter, const ExplorerLayout& layout, const FigureCoordinates& coordinates,
     const ExplorerAxes& axes, QSize size);
+// The structure outline's colour (0xRRGGBB).
+inline constexpr std::uint32_t kStructureInk = 0xff8000;
+// The structure's outline, two plot points a segment, as one path of
+// orange lines in a figure.
+void paintStructureOutline(QPainter& painter, const QRect& place, const UserCoordinates& coordinates,
+    const std::vector<PlotPoint>& outline);
 // The pin: a small red ring with a dot, at a plot point of a figure.
 void paintExplorerMark(
     QPainter& painter, const QRect& place, const UserCoordinates& coordinates, PlotPoint at);

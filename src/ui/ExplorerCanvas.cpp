@@ -45,6 +45,12 @@ void ExplorerCanvas::setMarks(std::optional<PlotPoint> wireframe, std::optional<
     update();
 }
 
+void ExplorerCanvas::setStructureOutline(std::vector<PlotPoint> outline)
+{
+    m_structureOutline = std::move(outline);
+    update();
+}
+
 void ExplorerCanvas::setColourBar(const std::optional<render::ColourBar>& bar)
 {
     if (bar != m_colourBar) {
@@ -224,6 +230,12 @@ void ExplorerCanvas::paintEvent(QPaintEvent* /*event*/)
         render::paintExplorerAxes(painter, layout,
             {shownCoordinates(ExplorerFigure::Wireframe), shownCoordinates(ExplorerFigure::ContourMap)},
             m_labels->axes, size());
+    }
+    if (!m_structureOutline.empty()) {
+        render::paintStructureOutline(
+            painter, layout.wireframe, shownCoordinates(ExplorerFigure::Wireframe), m_structureOutline);
+        render::paintStructureOutline(
+            painter, layout.contourMap, shownCoordinates(ExplorerFigure::ContourMap), m_structureOutline);
     }
     if (m_wireframeMark) {
         render::paintExplorerMark(

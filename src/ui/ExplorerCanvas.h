@@ -20,6 +20,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kvx::ui {
 
@@ -35,6 +37,8 @@ public:
     void showFigures(const QImage& wireframe, const QImage& contourMap, const UserCoordinates& coordinates,
         const FigureZoom& wireframeZoom = {}, const FigureZoom& contourMapZoom = {});
     void setMarks(std::optional<PlotPoint> wireframe, std::optional<PlotPoint> contourMap);
+    // The structure's outline in both figures, two plot points a segment.
+    void setStructureOutline(std::vector<PlotPoint> outline);
     // The colour bar beside the map; none: no bar, the map as wide as ever.
     void setColourBar(const std::optional<render::ColourBar>& bar);
     [[nodiscard]] const std::optional<render::ColourBar>& colourBar() const { return m_colourBar; }
@@ -67,7 +71,7 @@ public:
     [[nodiscard]] render::ExplorerScene scene(const ExplorerPicture& picture) const
     {
         return render::explorerScene(picture, m_labels.value_or(ExplorerLabels{}),
-            {m_wireframeMark, m_contourMapMark, m_wireframeZoom, m_contourMapZoom});
+            {m_wireframeMark, m_contourMapMark, m_wireframeZoom, m_contourMapZoom, m_structureOutline});
     }
 
     [[nodiscard]] render::ExplorerLayout figureLayout() const
@@ -132,6 +136,7 @@ private:
     FigureZoom m_contourMapDrawn;
     std::optional<PlotPoint> m_wireframeMark;
     std::optional<PlotPoint> m_contourMapMark;
+    std::vector<PlotPoint> m_structureOutline;
     std::optional<std::array<PlotPoint, 4>> m_regionBox;
     std::optional<std::array<PlotPoint, 2>> m_profileLine;
     std::optional<ExplorerLabels> m_labels;

@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
@@ -164,6 +165,16 @@ ExplorerWindow::ExplorerWindow(FormAdapter& form, std::function<FileChooser&()> 
     connect(aspectAction, &QAction::toggled, this,
         [this](bool equal) { apply(m_session.chooseEqualAspect(equal)); });
     addAction(aspectAction);
+    auto* structureAction = new QAction("Structure…", this);
+    structureAction->setObjectName("chooseStructure");
+    structureAction->setToolTip("Outlines a structure read on the field's points at every boundary between "
+                                "its values");
+    connect(structureAction, &QAction::triggered, this, &ExplorerWindow::chooseStructure);
+    auto* noStructureAction = new QAction("No Structure", this);
+    noStructureAction->setObjectName("clearStructure");
+    connect(noStructureAction, &QAction::triggered, this,
+        [this] { apply(m_session.chooseStructure(std::nullopt)); });
+    addActions({structureAction, noStructureAction});
     connect(m_colourMenu, &ExplorerColourMenu::limitsChosen, this, &ExplorerWindow::setLimits);
     auto* regionAction = new QAction("Use Region in Main Window", this);
     regionAction->setObjectName("useRegion");
@@ -593,6 +604,12 @@ void ExplorerWindow::pinAt(ExplorerFigure figure, PlotPoint at)
 void ExplorerWindow::showMarks()
 {
     showPin();
+    std::vector<PlotPoint> outline;
+    outline.reserve(m_session.structureOutline().size());
+    for (const ProjectedPoint& point : m_session.structureOutline()) {
+        outline.push_back({point.u, point.v});
+    }
+    m_canvas->setStructureOutline(std::move(outline));
     const ExplorerData* data = m_session.data().get();
     const std::optional<GridPoint> pin = m_session.pinned();
     const std::optional<GridPoint> shown
@@ -630,6 +647,7 @@ PictureRequest ExplorerWindow::pictureRequest() const
     request.equalAspect = m_session.equalAspect();
     request.regions = m_session.regions();
     request.pin = m_session.pinned();
+    request.structure = m_session.structure();
     request.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
     request.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
     request.size = {m_canvas->width(), m_canvas->height()};
@@ -648,6 +666,7 @@ void ExplorerWindow::exportPicture(const std::function<void(const render::Drawin
     shown.drawn.picture = m_session.picture();
     shown.drawn.frames = m_session.frames();
     shown.labels = m_canvas->labels();
+    shown.structureOutline = m_session.structureOutline();
     const PictureRequest request = pictureRequest();
     use(render::ExplorerDrawing(render::pictureScene(shown, request), render::pictureSize(request)), status);
 }
@@ -698,6 +717,7 @@ void ExplorerWindow::saveAnimation()
     }
     ask.wireframeZoom = m_canvas->zoom(ExplorerFigure::Wireframe);
     ask.contourMapZoom = m_canvas->zoom(ExplorerFigure::ContourMap);
+    ask.structure = m_session.structureTraced();
     kvx::ui::saveAnimation(*this, ask, m_chooser(), status);
 }
 
@@ -740,6 +760,41 @@ void ExplorerWindow::setColourChoice(const ColourChoice& choice)
 {
     m_colourMenu->setChoice(choice);
     apply(m_session.chooseColour(choice));
+}
+
+void ExplorerWindow::chooseStructure()
+{
+    const std::optional<StructureChoice>& now = m_session.structure();
+    bool ok = false;
+    const QString input = QInputDialog::getText(this, "Structure",
+        "Input text of the structure, read on the field's points (an HDF5 dataset with its slice, a NumPy "
+        "array, a text data file):",
+        QLineEdit::Normal, now ? QString::fromStdString(now->inputText) : QString(), &ok);
+    if (!ok || input.trimmed().isEmpty()) {
+        return;
+    }
+    QString levelsText;
+    if (now && !now->levels.empty()) {
+        for (const double level : now->levels) {
+            levelsText += (levelsText.isEmpty() ? "" : ",") + QString::number(level, 'g', 17);
+        }
+    }
+    const QString levels = QInputDialog::getText(this, "Structure",
+        "Levels to outline it at, as 1.5,4 (empty: every boundary between its values, for up to 64 values):",
+        QLineEdit::Normal, levelsText, &ok);
+    if (!ok) {
+        return;
+    }
+    StructureChoice choice{input.trimmed().toStdString(), {}};
+    if (!levels.trimmed().isEmpty()) {
+        Result<std::vector<double>> parsed = parseStructureLevels(levels.toStdString());
+        if (!parsed) {
+            say(parsed.error());
+            return;
+        }
+        choice.levels = std::move(*parsed);
+    }
+    apply(m_session.chooseStructure(std::move(choice)));
 }
 
 void ExplorerWindow::setLimits(const ValueLimits& limits)

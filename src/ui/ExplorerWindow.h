@@ -128,6 +128,8 @@ public:
     void setColourChoice(const ColourChoice& choice);
     // The colours' and heights' limits, the rest of the colour choice kept.
     void setLimits(const ValueLimits& limits);
+    // Asks for the structure's input text and, if it needs them, its levels.
+    void chooseStructure();
 
 signals:
     // A new picture is on screen, drawn from every `coarseness`-th point.

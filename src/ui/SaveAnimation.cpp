@@ -92,6 +92,7 @@ void saveAnimation(QWidget& parent, const AnimationAsk& ask, FileChooser& choose
     options.colour = ask.colour;
     options.equalAspect = ask.equalAspect;
     options.region = ask.region;
+    options.structure = ask.structure;
     options.wireframeZoom = ask.wireframeZoom;
     options.contourMapZoom = ask.contourMapZoom;
     const KindedResult<std::uint64_t> written = writeWithProgress(parent, **plan, options);

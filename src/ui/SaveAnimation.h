@@ -5,6 +5,7 @@
 
 #include "explorer/ExplorerColour.h"
 #include "explorer/ExplorerRegion.h"
+#include "explorer/StructureOutline.h"
 #include "figures/FigureZoom.h"
 #include "frames/FramePlan.h"
 #include "overview/OverviewRequest.h"
@@ -13,6 +14,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,6 +40,8 @@ struct AnimationAsk {
     bool equalAspect = true; // the Explorer's: cells in the units' proportions
     // The Explorer's region (none: the whole grid) and zoom.
     std::optional<GridRegion> region;
+    // The structure's outline on that region, traced once; none: no outline.
+    std::shared_ptr<const StructureOutline> structure;
     FigureZoom wireframeZoom;
     FigureZoom contourMapZoom;
 };

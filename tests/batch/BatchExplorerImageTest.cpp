@@ -1,5 +1,6 @@
 // kovane-batch --explorer-image: the Explorer's picture of a run in each
 // format and colour, of a crop, of each frame, and its refusals.
+#include "support/ArrayFiles.h"
 #include "support/BatchToolRun.h"
 #include "support/FileSizeLimit.h"
 #include "support/Hdf5Files.h"
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -174,6 +178,59 @@ TEST_F(BatchExplorerImageTest, ACropDrawsThePictureOfItsRegion)
     EXPECT_FALSE(fs::exists(folder.file("out/wrong.png")));
 }
 
+// A 61 × 61 structure (or another shape) of two materials: a block of
+// 4 in a background of 1.
+std::string structureNpy(std::uint64_t countI, std::uint64_t countJ)
+{
+    std::string values;
+    for (std::uint64_t i = 0; i < countI; ++i) {
+        for (std::uint64_t j = 0; j < countJ; ++j) {
+            kvx::testing::appendValue(values, i >= 20 && i < 40 && j >= 25 && j < 35 ? 4.0 : 1.0);
+        }
+    }
+    return kvx::testing::npyBytes("<f8", false, {countI, countJ}, values);
+}
+
+TEST_F(BatchExplorerImageTest, TheStructureIsOutlinedOnThePictureAsVectorPaths)
+{
+    folder.write("eps.npy", structureNpy(61, 61));
+    folder.write("narrow.npy", structureNpy(60, 61));
+    const std::string common = "--draw-only --size 320x160 --map colour ";
+    const BatchRun plain = run(common + "--explorer-image out/plain.png gaussian-2fig.kvx");
+    const BatchRun outlined
+        = run(common + "--structure eps.npy --explorer-image out/eps.png gaussian-2fig.kvx");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(outlined.status, 0) << outlined.err;
+    EXPECT_NE(read("out/plain.png"), read("out/eps.png"));
+    // Levels between the two values draw an outline of their own.
+    const BatchRun levelled = run(
+        common + "--structure eps.npy --structure-levels 2.5 --explorer-image out/lev.png gaussian-2fig.kvx");
+    ASSERT_EQ(levelled.status, 0) << levelled.err;
+    EXPECT_NE(read("out/lev.png"), read("out/eps.png"));
+    EXPECT_NE(read("out/lev.png"), read("out/plain.png"));
+
+    // In SVG the outline is a path in its orange, in both figures.
+    const BatchRun svg = run(common + "--structure eps.npy --explorer-image out/eps.svg gaussian-2fig.kvx");
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    const BatchRun plainSvg = run(common + "--explorer-image out/plain.svg gaussian-2fig.kvx");
+    ASSERT_EQ(plainSvg.status, 0) << plainSvg.err;
+    const std::regex orangePath(R"(<g [^>]*stroke="#ff8000"[^>]*>\s*<path)");
+    const std::string text = read("out/eps.svg");
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), orangePath), std::sregex_iterator()), 2)
+        << text.substr(0, 4000);
+    EXPECT_EQ(read("out/plain.svg").find("#ff8000"), std::string::npos);
+
+    // Another shape is refused naming both; nothing is written.
+    const BatchRun wrong
+        = run(common + "--structure narrow.npy --explorer-image out/n.png gaussian-2fig.kvx");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(std::count(wrong.err.begin(), wrong.err.end(), '\n'), 1) << wrong.err;
+    EXPECT_NE(wrong.err.find("60 × 61"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("61 × 61"), std::string::npos) << wrong.err;
+    EXPECT_FALSE(fs::exists(folder.file("out/n.png")));
+}
+
 TEST_F(BatchExplorerImageTest, MistakesAreUsageErrorsBeforeTheRun)
 {
     const auto before = snapshot();
@@ -201,6 +258,13 @@ TEST_F(BatchExplorerImageTest, MistakesAreUsageErrorsBeforeTheRun)
             "kovane-batch: --limits: Limits \"wide\" are not LOW:HIGH, symmetric, a percentile such as 99.5% "
             "or none"},
         {"--limits symmetric", "kovane-batch: --limits needs --explorer-image, --animation or --scan-scale"},
+        {"--structure eps.npy", "kovane-batch: --structure needs --explorer-image or --animation"},
+        {"--structure-levels 1,2 --explorer-image out/e.png",
+            "kovane-batch: --structure-levels needs --structure"},
+        {"--structure eps.npy --structure-levels 1,x --explorer-image out/e.png",
+            "kovane-batch: --structure-levels: The structure's level \"x\" is not a number"},
+        {"--structure eps.npy --frames all --explorer-image out/e-%d.png",
+            "kovane-batch: --structure is drawn on --animation with --frames or --phases"},
         {"--explorer-image out/e-%d.png",
             "kovane-batch: --explorer-image out/e-%d.png holds a frame number; number frames with --frames "
             "or "

@@ -42,6 +42,8 @@ const std::vector<Sample>& samples()
         {"--map", "both", {"--explorer-image", "out/e.png"}},
         {"--colormap", "grey", {"--explorer-image", "out/e.png"}},
         {"--limits", "-0.5:0.5", {"--explorer-image", "out/e.png"}},
+        {"--structure", "run.h5:eps[:,:,5]", {"--explorer-image", "out/e.png"}},
+        {"--structure-levels", "1.5, 4", {"--explorer-image", "out/e.png", "--structure", "eps.npy"}},
         {"--fps", "5", {"--frames", "all", "--animation", "out/a.gif"}},
         {"--profile", "0,-1.5,2e1,+3", {"--profile-csv", "p.csv"}},
         {"--profile-csv", "p.csv", {"--profile", "0,0,1,1"}},

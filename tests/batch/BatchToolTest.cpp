@@ -820,6 +820,34 @@ TEST_F(BatchFramesTest, AnimationsAreWrittenInEachFormatWithEveryFrame)
     EXPECT_EQ(both.out, printed + "out/b.gif\n");
 }
 
+TEST_F(BatchFramesTest, AnAnimationCarriesTheStructuresOutline)
+{
+    writeTimeSeries();
+    // A block of a second material over the lower half along i.
+    std::vector<double> eps(static_cast<std::size_t>(kX * kY), 1.0);
+    for (int i = 0; i < kX / 2; ++i) {
+        for (int j = 2; j < 5; ++j) {
+            eps[static_cast<std::size_t>(i * kY + j)] = 3.0;
+        }
+    }
+    ASSERT_TRUE(kvx::testing::writeHdf5File(folder.file("eps.h5"), {{"eps", {kX, kY}, eps, {}}}));
+    const std::string common = "--draw-only --set Option10=1 --frames all --size 192x128 --animation ";
+    const BatchRun plain = run(on("run.h5:ez[:,:,0]", "out/ez", common + "out/plain.gif"));
+    const BatchRun outlined
+        = run(on("run.h5:ez[:,:,0]", "out/ez", common + "out/eps.gif --structure eps.h5:eps"));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(outlined.status, 0) << outlined.err;
+    EXPECT_EQ(outlined.out, "out/eps.gif\n");
+    EXPECT_NE(TempFolder::read(folder.file("out/eps.gif")), TempFolder::read(folder.file("out/plain.gif")));
+    // A structure of another shape is refused before any frame is drawn.
+    ASSERT_TRUE(kvx::testing::writeHdf5File(folder.file("wide.h5"), {{"eps", {kY, kX}, eps, {}}}));
+    const BatchRun wrong
+        = run(on("run.h5:ez[:,:,0]", "out/ez", common + "out/wrong.gif --structure wide.h5:eps"));
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("7 × 9"), std::string::npos) << wrong.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("out/wrong.gif")));
+}
+
 TEST_F(BatchFramesTest, AnAnimationThatFailsLeavesTheOldFileWhole)
 {
     writeTimeSeries();

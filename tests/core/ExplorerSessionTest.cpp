@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -537,6 +538,70 @@ TEST(ExplorerSession, ClosingForgetsTheDataAndAResultStillOnItsWay)
     // The region's picture drawn before the window closed is not shown.
     EXPECT_FALSE(session.receive(explorer.serve()).picture);
     EXPECT_FALSE(session.picture());
+}
+
+} // namespace
+} // namespace kvx
+
+namespace kvx {
+namespace {
+
+// A block of a second material at the sampled points i 4…5, j 3…4 of the
+// 9 × 7 grid: x 3…4, y 2…3.
+Hdf5DatasetSpec blockStructure()
+{
+    Hdf5DatasetSpec spec{"eps", {kX, kY}, {}, {}};
+    for (hsize_t i = 0; i < kX; ++i) {
+        for (hsize_t j = 0; j < kY; ++j) {
+            spec.real.push_back(i >= 3 && i < 5 && j >= 2 && j < 4 ? 4.0 : 1.0);
+        }
+    }
+    return spec;
+}
+
+TEST(ExplorerSession, TheStructureIsTracedOnceAndFollowsFramesAndRegions)
+{
+    ExplorerRun explorer;
+    ExplorerSession& session = explorer.session;
+    ASSERT_TRUE(session.picture());
+    const std::string structure = explorer.folder.file("eps.h5");
+    ASSERT_TRUE(testing::writeHdf5File(structure, {blockStructure()}));
+    explorer.take(session.chooseStructure(StructureChoice{structure + ":eps", {}}));
+    // Eight edges, two points each; the first is the block's left edge.
+    ASSERT_EQ(session.structureOutline().size(), 16u) << explorer.statusLine;
+    const GridProjection& view = session.picture()->view;
+    const ProjectedPoint first = ProjectPoint(view, 2.5, 1.5, view.BaseLevel);
+    EXPECT_EQ(session.structureOutline().front().u, first.u);
+    EXPECT_EQ(session.structureOutline().front().v, first.v);
+
+    // Another frame and a view drawn again keep it, traced once: the file
+    // is no longer read.
+    std::filesystem::rename(structure, structure + ".gone");
+    explorer.run({Do::Frame, 2});
+    explorer.run({Do::DrawAll});
+    explorer.run({Do::Redraw, 1});
+    explorer.run({Do::DrawAll});
+    EXPECT_EQ(session.structureOutline().size(), 16u);
+    std::filesystem::rename(structure + ".gone", structure);
+
+    // The region i 2…5, j 2…5 cuts the block's right edge off: six edges.
+    explorer.run({Do::Region});
+    explorer.run({Do::DrawAll});
+    ASSERT_EQ(session.regions().size(), 1u);
+    EXPECT_EQ(session.structureOutline().size(), 12u);
+
+    explorer.take(session.chooseStructure(std::nullopt));
+    EXPECT_TRUE(session.structureOutline().empty());
+
+    // Another shape is refused in the status line; no structure is kept.
+    Hdf5DatasetSpec wide = blockStructure();
+    wide.shape = {kY, kX};
+    ASSERT_TRUE(testing::writeHdf5File(explorer.folder.file("wide.h5"), {wide}));
+    explorer.take(session.chooseStructure(StructureChoice{explorer.folder.file("wide.h5") + ":eps", {}}));
+    EXPECT_FALSE(session.structure());
+    EXPECT_TRUE(session.structureOutline().empty());
+    EXPECT_NE(explorer.statusLine.find("7 × 9"), std::string::npos) << explorer.statusLine;
+    EXPECT_NE(explorer.statusLine.find("9 × 7"), std::string::npos) << explorer.statusLine;
 }
 
 } // namespace
